@@ -1,0 +1,37 @@
+// Static calls into the host by (class, method, signature), optionally with one string
+// argument; when the lookup fails nothing happens. On the desktop the host registers a
+// handler per (class, method); on Android the same call is JNI (FindClass,
+// GetStaticMethodID, CallStaticVoidMethod). Every call is traced as "host METHOD [ARG]".
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace engine {
+
+class Bridge {
+  public:
+    using Handler = std::function<void(const std::optional<std::string>& arg)>;
+    // The platform's transport (JNI on Android); the desktop leaves it unset and uses the
+    // handler registry.
+    using Transport =
+        std::function<bool(std::string_view cls, std::string_view method,
+                           std::string_view signature, const std::optional<std::string>& arg)>;
+
+    void setTransport(Transport t) { transport_ = std::move(t); }
+    void registerHandler(std::string cls, std::string method, Handler h);
+
+    // Returns whether the method was found.
+    bool callStatic(std::string_view cls, std::string_view method, std::string_view signature,
+                    std::optional<std::string> arg = std::nullopt);
+
+  private:
+    Transport transport_;
+    std::map<std::pair<std::string, std::string>, Handler, std::less<>> handlers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+// The director: the one running scene, the main loop, the view and every engine service.
+//
+// One frame, always in this order:
+//   1. input: queued touches, back-key presses and posted host callbacks, in arrival order;
+//   2. tick: timers first, then actions, then particle systems and headless sound;
+//   3. scene change: a pending replacement takes effect (the old scene leaves now and is
+//      destroyed after the frame; the new one enters and first ticks in the next frame);
+//   4. draw.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/action.h"
+#include "engine/audio.h"
+#include "engine/bridge.h"
+#include "engine/math.h"
+#include "engine/node.h"
+#include "engine/random.h"
+#include "engine/render.h"
+#include "engine/scheduler.h"
+#include "engine/storage.h"
+#include "engine/touch.h"
+#include "engine/trace.h"
+
+namespace engine {
+
+enum class ResolutionPolicy { ExactFit };
+
+// The game's application object: the host's lifecycle calls arrive here.
+class Application {
+  public:
+    virtual ~Application() = default;
+    // Runs the launch steps; returns true.
+    virtual bool didFinishLaunching() = 0;
+    virtual void didEnterBackground() = 0;
+    virtual void willEnterForeground() = 0;
+};
+
+class Director {
+  public:
+    // The process's director. The host creates it (with its services) before the launch.
+    static Director& instance();
+    Director();
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+    // --- services ----------------------------------------------------------------------
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actionManager() { return actions_; }
+    TouchDispatcher& touchDispatcher() { return touches_; }
+    Files& files() { return files_; }
+    Settings& settings() { return settings_; }
+    TextureCache& textureCache() { return textures_; }
+    Bridge& bridge() { return bridge_; }
+    Random& random() { return random_; }
+    Trace& trace() { return trace_; }
+    Audio& audio() { return *audio_; }
+    void setAudio(std::unique_ptr<Audio> audio);
+    Renderer* renderer() { return renderer_.get(); }
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+
+    // --- the view ----------------------------------------------------------------------
+    // The view's size in pixels, as the host reports it.
+    void setFrameSize(Size pixels);
+    Size frameSize() const { return frame_; }
+    void attachView() { viewAttached_ = true; }
+    bool hasView() const { return viewAttached_; }
+    void setDesignResolution(Size design, ResolutionPolicy policy);
+    // The window as the game sees it: the design size once it is set, the frame before.
+    Size windowSize() const;
+    // View pixels (origin top left, y down) to design coordinates (origin bottom left, y up),
+    // with the exact-fit mapping.
+    Vec2 convertToGL(Vec2 viewPoint) const;
+
+    // --- scenes ------------------------------------------------------------------------
+    void runWithScene(std::unique_ptr<Scene> scene);
+    // Takes effect at the end of the current frame's tick.
+    void replaceScene(std::unique_ptr<Scene> scene);
+    Scene* runningScene() const { return running_.get(); }
+    // Keeps a removed node alive until the end of the frame.
+    void releaseLater(std::unique_ptr<Node> node);
+    // Called whenever a scene starts running (the runner traces "scene CLASS").
+    void setSceneObserver(std::function<void(Scene&)> fn) { sceneObserver_ = std::move(fn); }
+
+    // --- the loop ----------------------------------------------------------------------
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double animationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { stats_ = on; }
+    bool displayStats() const { return stats_; }
+    // Seconds of game time since launch.
+    double time() const { return time_; }
+
+    // Runs one frame of dt seconds. `draw` false skips drawing (headless between shots).
+    void mainLoop(float dt, bool draw = true);
+    // Builds the frame's draw list and renders it onto the renderer's target.
+    void drawScene();
+    const DrawList& lastDrawList() const { return drawList_; }
+
+    // --- input, queued for the next frame's input step ---------------------------------
+    void queueTouch(TouchPhase phase, int finger, Vec2 viewPoint);
+    void queueBackKey();
+    // Thread-safe: the host's callbacks from any thread run on the main loop, in order.
+    void post(std::function<void()> fn);
+
+    // --- notifications -----------------------------------------------------------------
+    void addObserver(std::string name, std::function<void()> fn);
+    void postNotification(std::string_view name);
+
+    // Drops the running scene and everything pending (end of process, tests).
+    void reset();
+
+  private:
+    void dispatchInput();
+    void dispatchBackKey(Node& node);
+    void changeScene();
+
+    Files files_;
+    Settings settings_;
+    TextureCache textures_{files_};
+    Scheduler scheduler_;
+    ActionManager actions_;
+    TouchDispatcher touches_;
+    Bridge bridge_;
+    Random random_;
+    Trace trace_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Renderer> renderer_;
+
+    Size frame_{768, 1024};
+    Size design_{};
+    bool designSet_ = false;
+    bool viewAttached_ = false;
+
+    std::unique_ptr<Scene> running_;
+    std::unique_ptr<Scene> next_;
+    std::vector<std::unique_ptr<Node>> graveyard_;
+    std::function<void(Scene&)> sceneObserver_;
+
+    bool paused_ = false;
+    double interval_ = 1.0 / 60;
+    bool stats_ = false;
+    double time_ = 0;
+    DrawList drawList_;
+
+    struct InputEvent {
+        enum class Kind { Touch, Back, Posted } kind = Kind::Touch;
+        TouchPhase phase = TouchPhase::Began;
+        int finger = 0;
+        Vec2 view;
+        std::function<void()> fn;
+    };
+    std::mutex inputMutex_;
+    std::vector<InputEvent> input_;
+    std::vector<InputEvent> inputNow_;
+    std::vector<Touch> fingers_;
+    std::vector<Touch> eventTouches_;
+    std::vector<std::pair<std::string, std::function<void()>>> observers_;
+};
+
+}  // namespace engine

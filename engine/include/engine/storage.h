@@ -1,0 +1,99 @@
+// Stored settings, the writable folder, the asset search path and the texture cache.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Writes a whole file next to its destination and renames it over the old one, so a crash
+// never leaves a torn file. Returns false (and leaves any old file untouched) on failure.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Stored key-value settings, one file in the writable folder. Every write is traced as
+// "setting KEY VALUE", every flush as "flush". A missing or unreadable file counts as empty
+// (and is replaced cleanly by the next flush).
+class Settings {
+  public:
+    void open(std::filesystem::path file);
+    void setBool(std::string_view key, bool v);
+    void setInt(std::string_view key, int v);
+    void setFloat(std::string_view key, float v);
+    void setString(std::string_view key, std::string_view v);
+    bool getBool(std::string_view key, bool fallback = false) const;
+    int getInt(std::string_view key, int fallback = 0) const;
+    float getFloat(std::string_view key, float fallback = 0) const;
+    std::string getString(std::string_view key, std::string_view fallback = {}) const;
+    bool has(std::string_view key) const;
+    // Writes the complete file atomically; returns false when it could not.
+    bool flush();
+    const std::filesystem::path& file() const { return file_; }
+
+  private:
+    void set(std::string_view key, std::string value, std::string traced);
+    std::filesystem::path file_;
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+// Where files are read from and written to.
+class Files {
+  public:
+    void setWritableFolder(std::filesystem::path dir);  // created when missing
+    const std::filesystem::path& writableFolder() const { return writable_; }
+    void addSearchPath(std::filesystem::path dir);
+    const std::vector<std::filesystem::path>& searchPaths() const { return search_; }
+    // The first existing file of that name on the search path (absolute names as they are).
+    std::optional<std::filesystem::path> find(std::string_view name) const;
+    // Logs "missing asset NAME" (or another reason) the first time for each name only.
+    void reportOnce(std::string_view name, std::string_view reason);
+
+  private:
+    std::filesystem::path writable_;
+    std::vector<std::filesystem::path> search_;
+    std::set<std::string, std::less<>> reported_;
+};
+
+class Renderer;
+
+// A decoded picture, owned by the renderer backend.
+class Texture {
+  public:
+    virtual ~Texture() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    const std::string& name() const { return name_; }
+
+  protected:
+    std::string name_;
+};
+
+// Every picture is decoded once and shared; a missing or broken file yields null (logged
+// once per name).
+class TextureCache {
+  public:
+    explicit TextureCache(Files& files) : files_(files) {}
+    void setRenderer(Renderer* r) { renderer_ = r; }
+    std::shared_ptr<Texture> get(std::string_view file);
+    // Drops every texture no sprite holds any more.
+    void removeUnused();
+    // Drops every texture from the cache; those still in use stay alive with their users.
+    void removeAll();
+    std::size_t size() const { return textures_.size(); }
+    int decodeCount() const { return decodes_; }
+
+  private:
+    Files& files_;
+    Renderer* renderer_ = nullptr;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+    std::set<std::string, std::less<>> failed_;
+    int decodes_ = 0;
+};
+
+}  // namespace engine
