@@ -1,0 +1,40 @@
+// A timed action that plays a sound effect when it starts and cuts it when it stops, so a
+// voice cue can wait in a sequence after a delay and be heard for a limited time only.
+// Also the background music and the music switch.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/engine.h"
+
+class SoundCueAction : public engine::IntervalAction {
+  public:
+    SoundCueAction(std::string_view file, float seconds);
+    // The cue for `file`, allowed to sound for `seconds`.
+    static std::unique_ptr<SoundCueAction> create(std::string_view file, float seconds);
+
+    void start(engine::Node* target) override;
+    void update(float) override {}
+    void stop() override;
+    engine::ActionPtr clone() const override;
+    engine::ActionPtr reverse() const override;
+
+    const std::string& getFileName() const { return fileName; }
+    unsigned int getID() const { return soundId; }
+
+  private:
+    std::string fileName;
+    unsigned int soundId = 0;
+};
+
+// The background music, which lasts for the life of the process once started.
+inline constexpr const char* kMusicFile = "MUSIC.mp3";
+
+// Starts "MUSIC.mp3" looping at volume 1, then applies the music switch.
+void startBackgroundMusic();
+// Flips sound_flag (1 to 0, anything else to 1) and applies it.
+void toggleMusicSwitch();
+// Music volume 1 when sound_flag is 1, else 0; the effects volume is always 1.
+void applyMusicSwitch();
