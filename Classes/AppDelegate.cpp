@@ -1,0 +1,78 @@
+#include "AppDelegate.h"
+
+#include <array>
+
+#include "GameState.h"
+#include "SplashScreen.h"
+#include "demoClass.h"
+
+namespace {
+
+// The squeeze for the landscape sizes of common devices; every other size gets the default.
+struct RatioRow {
+    float width;
+    float height;
+    float ratio;
+};
+constexpr std::array<RatioRow, 5> kRatioTable{{
+    {1024, 600, 0.82f},
+    {960, 540, 0.80f},
+    {1776, 1080, 0.82f},
+    {1920, 1080, 0.80f},
+    {1280, 720, 0.80f},
+}};
+constexpr float kDefaultRatio = 0.85f;
+
+constexpr engine::Size kDesignSize{768, 1024};
+
+}  // namespace
+
+float AppDelegate::chooseScaleingRatio(engine::Size window) {
+    for (const RatioRow& row : kRatioTable) {
+        if (window.width == row.width && window.height == row.height) {
+            return row.ratio;
+        }
+    }
+    return kDefaultRatio;
+}
+
+bool AppDelegate::didFinishLaunching() {
+    auto& director = engine::Director::instance();
+    director.attachView();
+
+    // The view's own size, read before the design resolution replaces it as the window.
+    ScaleingRatio = chooseScaleingRatio(director.frameSize());
+    director.setDesignResolution(kDesignSize, engine::ResolutionPolicy::ExactFit);
+
+    // Read only by the host; rewritten with the same values at every launch.
+    auto& settings = director.settings();
+    settings.setFloat("AdScaleRatio", 1.0f);
+    settings.flush();
+    settings.setFloat("Scale_Ratio", 1.0f);
+    settings.flush();
+    settings.setBool("Ad_Gravity_Bottom", true);
+    settings.flush();
+
+    demoClass::My_LanguageCodeIs(13);
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60);
+    director.runWithScene(SplashScreen::scene());
+    return true;
+}
+
+void AppDelegate::didEnterBackground() {
+    auto& director = engine::Director::instance();
+    director.pause();
+    director.audio().setMusicVolume(0);
+    director.audio().setEffectsVolume(0);
+}
+
+void AppDelegate::willEnterForeground() {
+    auto& director = engine::Director::instance();
+    director.resume();
+    director.audio().setEffectsVolume(1);
+    // With the music switched off it stays at the silence the background left it in.
+    if (sound_flag == 1) {
+        director.audio().setMusicVolume(1);
+    }
+}

@@ -1,0 +1,50 @@
+#include "SoundCueAction.h"
+
+#include "GameState.h"
+
+SoundCueAction::SoundCueAction(std::string_view file, float seconds)
+    : engine::IntervalAction(seconds), fileName(file) {}
+
+std::unique_ptr<SoundCueAction> SoundCueAction::create(std::string_view file, float seconds) {
+    return std::make_unique<SoundCueAction>(file, seconds);
+}
+
+void SoundCueAction::start(engine::Node* target) {
+    engine::IntervalAction::start(target);
+    soundId = engine::Director::instance().audio().playEffect(fileName, false);
+}
+
+void SoundCueAction::stop() {
+    engine::IntervalAction::stop();
+    // A cue stopped before it ever started (its sequence was cut during the delay) has no
+    // sound to cut.
+    if (soundId != 0) {
+        engine::Director::instance().audio().stopEffect(soundId);
+    }
+}
+
+engine::ActionPtr SoundCueAction::clone() const {
+    return create(fileName, duration());
+}
+
+engine::ActionPtr SoundCueAction::reverse() const {
+    return create(fileName, duration());
+}
+
+void startBackgroundMusic() {
+    auto& audio = engine::Director::instance().audio();
+    audio.playMusic(kMusicFile, true);
+    audio.setMusicVolume(1);
+    applyMusicSwitch();
+}
+
+void toggleMusicSwitch() {
+    sound_flag = sound_flag == 1 ? 0 : 1;
+    applyMusicSwitch();
+}
+
+void applyMusicSwitch() {
+    auto& audio = engine::Director::instance().audio();
+    audio.setMusicVolume(sound_flag == 1 ? 1 : 0);
+    audio.setEffectsVolume(1);
+}
