@@ -1,0 +1,1002 @@
+#!/usr/bin/env python3
+"""Writes the SVG sources of the pictures of Levels 2, 3 and 4 into the folder above.
+
+Run it after changing a drawing: python3 make.py. The build only renders the SVG files,
+so both this generator and what it writes are kept in the repository. names.txt lists the
+pictures this folder owns; the run stops if one of them has no drawing or a drawing has
+no name there.
+"""
+import os
+import sys
+
+from draw import (C, CORAL, CREAM, E, GLASS, GRAIN, LILAC, MINT, OUT, PINK, PLUM, R, RED, SKIN1,
+                  SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, P, Picture, Poly, arrow,
+                  blob, dark, flat, group, heart, light, line, n, sparkle, tube)
+import props as pr
+import scenes as sc
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT_DIR = os.path.dirname(HERE)
+
+PICTURES = {}
+
+
+def picture(name, w, h):
+    def register(fn):
+        PICTURES[name] = (w, h, fn)
+        return fn
+    return register
+
+
+def frames(stem, count, w, h, fn, first=0):
+    for k in range(first, first + count):
+        PICTURES["%s%d.png" % (stem, k)] = (w, h, lambda p, k=k: fn(p, k))
+
+
+# ---------------------------------------------------------------------------------------
+# Level 2: the drip and the injection (patient 1)
+# ---------------------------------------------------------------------------------------
+
+@picture("phase2backgrounds_ipad.png", 768, 820)
+def l2_background(p):
+    def extras(q):
+        sc.bunting(q, 26, 150, 620)
+        sc.frame_picture(q, 470, 250, 96, 110,
+                         lambda r: (blob(r, heart(518, 300, 22), CORAL, sw=3),))
+    sc.room(p, WALL, LILAC, 430, (585, 600, 150, 200), extras)
+
+
+@picture("phase2Chair.png", 560, 620)
+def l2_chair(p):
+    sc.armchair(p, 560, 620, PLUM, LILAC)
+
+
+@picture("phase2saten.png", 180, 800)
+def l2_rod(p):
+    # the saline rod: its hook (design (80, 915)) is where the blood bottle hangs
+    sc.iv_pole(p, 180, 800, 103, 40, 160)
+
+
+@picture("phase2tebale.png", 800, 290)
+def l2_table(p):
+    sc.table(p, 800, 290, 160, WOOD, light(SKY, 0.2))
+
+
+@picture("phase2bottel.png", 130, 160)
+def l2_jar(p):
+    sc.lolly_jar(p, 130, 160)
+
+
+@picture("phase2caledr.png", 110, 110)
+def l2_calendar(p):
+    sc.desk_calendar(p, 110, 110, CORAL)
+
+
+@picture("phase2phone.png", 130, 100)
+def l2_phone(p):
+    sc.desk_phone(p, 130, 100, MINT)
+
+
+@picture("phase2tools.png", 120, 150)
+def l2_tools(p):
+    sc.tool_cup(p, 120, 150)
+
+
+@picture("phase2nest_11.png", 260, 100)
+def l2_cushion(p):
+    sc.cushion(p, 260, 100, PINK)
+
+
+L2_ARM_UPPER = [(318, 52), (338, 300)]
+L2_ARM_FORE = [(338, 300), (176, 360)]
+
+
+def l2_arm(p):
+    """Patient 1's arm from the shoulder to the hand resting on the cushion.
+
+    Canvas 430 x 430 placed at design (388, 551); the back of the hand, where the vein
+    is found and the needle goes in, is at canvas (105, 368) = design (278, 398)."""
+    skin = SKIN1
+    pr.limb(p, L2_ARM_UPPER, 70, skin)
+    pr.limb(p, L2_ARM_FORE, 62, skin)
+    # hand: thumb above, the back of the hand, curled fingers to the left
+    pr.limb(p, [(150, 338), (112, 326)], 24, skin)
+    blob(p, E(108, 372, 66, 42), skin, sw=4, hi_at=(0.35, 0.3))
+    for i, (x, y) in enumerate(((48, 352), (42, 374), (46, 396))):
+        blob(p, E(x, y, 18, 12), skin, sw=3.5, hi=False)
+    pr.limb_shade(p, L2_ARM_UPPER, 70, skin)
+    pr.limb_shade(p, L2_ARM_FORE, 62, skin)
+    line(p, "M318 300 Q330 318 344 314", dark(skin, 0.75), 3)
+    # short sleeve over the shoulder
+    group(p, "translate(322 60) rotate(4)",
+          lambda q: (blob(q, R(-56, -60, 112, 116, 36), SKY, sw=5),
+                     blob(q, R(-58, 36, 116, 24, 12), light(SKY, 0.45), sw=4, hi=False)))
+
+
+@picture("phase2hend.png", 430, 430)
+def l2_hand(p):
+    l2_arm(p)
+
+
+@picture("phase2veins.png", 200, 150)
+def l2_veins(p):
+    pr.veins(p, 200, 150)
+
+
+@picture("phase2cotan.png", 120, 90)
+def l2_cotton(p):
+    pr.cotton_patch(p, 120, 90)
+
+
+@picture("phase2botteal_icon.png", 110, 150)
+def l2_bottle_icon(p):
+    pr.bottle_upright(p, 110, 150, RED, CORAL, level=0.7)
+
+
+@picture("phase23stand.png", 118, 192)
+def l2_cage(p):
+    pr.cage(p)
+
+
+@picture("phase21botteal.png", 96, 168)
+def l2_bottle(p):
+    pr.drip_bottle(p)
+
+
+@picture("phase22blood.png", 96, 168)
+def l2_blood(p):
+    pr.drip_blood(p)
+
+
+@picture("phase2bubble002.png", 14, 14)
+def l2_bubble(p):
+    flat(p, C(7, 7, 5.2), WHITE, opacity=0.55, sw=1.6, stroke=dark(RED, 0.7))
+    flat(p, C(5.4, 5.4, 1.6), WHITE)
+
+
+# The drip tube hangs from the bottle's neck down to the back of the patient's hand. It
+# is a child of the bottle holder at (-452, -158) from the holder's lower-left corner, so
+# with the holder hung at design (80, 810) its end lies on the hand at (275, 397).
+WIRE_W, WIRE_H = 1440, 370
+
+
+@picture("phase2wire.png", WIRE_W, WIRE_H)
+def l2_wire(p):
+    d = "M1231 10 C1226 120 1218 220 1262 282 S1372 338 1424 342"
+    pr.tube(p, d, WHITE, 7, outline=3)
+    line(p, d, RED, 2.5, opacity=0.8)
+    blob(p, R(1222, 2, 18, 14, 5), CORAL, sw=3, hi=False)
+    blob(p, C(1426, 342, 9), SKY, sw=3, hi=False)
+
+
+@picture("phase2plaster0.png", 100, 46)
+def l2_plaster(p):
+    pr.plaster(p, 100, 46)
+
+
+@picture("phase2plaster_icon.png", 130, 90)
+def l2_plaster_icon(p):
+    blob(p, C(65, 45, 42), light(PINK, 0.5), sw=3, hi=False)
+    pr.place(p, 65, 45, 1.1, lambda q: pr.plaster(q, 100, 46), rotate=-20, cx=50, cy=23)
+
+
+@picture("phase2Needles_hend.png", 860, 420)
+def l2_needle_hand(p):
+    pr.glove_needle_hand(p, shadow=False)
+
+
+@picture("phase2Needles_sedow_icon.png", 860, 420)
+def l2_needle_icon(p):
+    # The shelf shows this at design (42, 5): only its upper right (the hand and the
+    # needle) is on screen, over the touch zone of the needle step.
+    pr.glove_needle_hand(p, shadow=True)
+
+
+# Clock overlay: the clock's round face is centred at (72, 62) of its own canvas, where the
+# hand turns; the dial picture sits at (86, 70) and draws its face 14 left and 8 lower.
+@picture("clock.png", 144, 150)
+def l2_clock(p):
+    for x in (36, 108):
+        line(p, "M72 40 L%d 22" % x, OUT, 6)
+    blob(p, E(34, 24, 24, 16), YELLOW, sw=4)
+    blob(p, E(110, 24, 24, 16), YELLOW, sw=4)
+    blob(p, R(64, 14, 16, 14, 4), CORAL, sw=3, hi=False)
+    for x in (40, 104):
+        line(p, "M%d 134 l%d 12" % (x, -8 if x < 72 else 8), OUT, 7)
+    blob(p, C(72, 88, 58), CORAL, sw=5)
+
+
+@picture("Chngdown.png", 120, 120)
+def l2_dial(p):
+    blob(p, C(46, 68, 45), CREAM, sw=4, hi=False, sdx=0.5, sdy=0.5)
+    for i in range(12):
+        import math
+        a = math.radians(i * 30)
+        r = 36 if i % 3 else 34
+        flat(p, C(46 + math.sin(a) * r, 68 - math.cos(a) * r, 4 if i % 3 == 0 else 2.5),
+             PLUM if i % 3 == 0 else LILAC)
+
+
+@picture("Chngup.png", 44, 44)
+def l2_hand_of_clock(p):
+    line(p, "M39.6 39.6 L9 9", OUT, 8)
+    line(p, "M39.6 39.6 L9 9", PLUM, 3.5)
+    blob(p, C(39.6, 39.6, 4), YELLOW, sw=2.5, hi=False, shade=False)
+
+
+# Instruction cards of Level 2 (shown at 0.7 of their size)
+
+def mini_arm_hand(q, x, y, s, skin=SKIN1):
+    """A little arm and hand pictogram, the back of the hand at (x, y)."""
+    def d(r):
+        pr.limb(r, [(60, -40), (10, 0)], 30, skin, sw=3)
+        blob(r, E(0, 4, 26, 18), skin, sw=3)
+        for fy in (-6, 6, 16):
+            blob(r, E(-24, fy, 8, 6), skin, sw=2.5, hi=False)
+    pr.place(q, x, y, s, d)
+
+
+@picture("hint_botteal.png", 176, 176)
+def hint_bottle(p):
+    def d(q):
+        pr.place(q, 68, 50, 0.28, lambda r: sc.iv_pole(r, 180, 800, 103, 40, 160), cx=90, cy=400)
+        pr.place(q, 26, 66, 0.34, lambda r: (pr.drip_blood(r), pr.drip_bottle(r), pr.cage(r)),
+                 cx=59, cy=96)
+        arrow(q, 28, 40, 66, 28, bend=-0.35, sw=4)
+    pr.card(p, 176, d)
+
+
+@picture("hint_botteal-syringe.png", 176, 176)
+def hint_bottle_syringe(p):
+    def d(q):
+        pr.place(q, 36, 50, 0.4, lambda r: (pr.drip_blood(r), pr.drip_bottle(r), pr.cage(r)),
+                 cx=59, cy=96)
+        pr.place(q, 70, 52, 0.42, lambda r: pr.syringe_v(r, 40, 285, 112, 243, 1, MINT, SKY,
+                                                       bw=38), rotate=90, cx=40, cy=160)
+        arrow(q, 84, 78, 58, 78, sw=4)
+    pr.card(p, 176, d)
+
+
+@picture("hint_tweezers.png", 176, 176)
+def hint_tweezers(p):
+    def d(q):
+        mini_arm_hand(q, 36, 66, 0.9)
+        pr.place(q, 68, 36, 0.36, lambda r: pr.tweezers_cotton(r, (100, 22), (30, 168)),
+                 rotate=-100, cx=60, cy=90)
+        arrow(q, 64, 58, 44, 64, sw=4, bend=0.3)
+    pr.card(p, 176, d)
+
+
+@picture("hint_Needles_hend.png", 176, 176)
+def hint_needle(p):
+    def d(q):
+        mini_arm_hand(q, 62, 40, 0.9)
+        pr.place(q, 36, 66, 0.12, lambda r: pr.glove_needle_hand(r, False), cx=640, cy=200)
+        arrow(q, 40, 40, 56, 36, sw=4, bend=-0.3)
+    pr.card(p, 176, d)
+
+
+@picture("hint_plaster.png", 176, 176)
+def hint_plaster(p):
+    def d(q):
+        mini_arm_hand(q, 58, 64, 0.95)
+        pr.place(q, 34, 30, 0.45, lambda r: pr.plaster(r, 100, 46), rotate=-15, cx=50, cy=23)
+        arrow(q, 36, 42, 54, 58, sw=4, bend=0.3)
+        sparkle(q, 78, 46, 6, YELLOW, 1)
+    pr.card(p, 176, d)
+
+
+# ---------------------------------------------------------------------------------------
+# Level 3: the blood test (patient 2)
+# ---------------------------------------------------------------------------------------
+
+@picture("Phase3_bg.png", 768, 820)
+def l3_background(p):
+    def extras(q):
+        sc.bunting(q, 24, 300, 700, (MINT, SKY, YELLOW, CORAL))
+        sc.frame_picture(q, 320, 230, 110, 96,
+                         lambda r: (blob(r, C(375, 278, 20), YELLOW, sw=3),
+                                    sparkle(r, 406, 252, 8, CORAL, 1)))
+    sc.room(p, CREAM, MINT, 430, (120, 640, 170, 210), extras)
+
+
+@picture("Phase3_chair.png", 520, 600)
+def l3_chair(p):
+    sc.armchair(p, 520, 600, MINT, SKY)
+
+
+@picture("Phase3_saten.png", 170, 640)
+def l3_plant(p):
+    sc.plant_stand(p, 170, 640)
+
+
+@picture("Phase3_table.png", 800, 290)
+def l3_table(p):
+    sc.table(p, 800, 290, 160, light(SKY, 0.55), LILAC)
+
+
+@picture("Phase3_nest_11.png", 270, 90)
+def l3_cushion(p):
+    sc.cushion(p, 270, 90, LILAC)
+
+
+L3_UPPER = [(252, 56), (168, 244)]
+L3_FORE = [(168, 244), (66, 288)]
+
+
+@picture("Phas3_hand.png", 440, 400)
+def l3_hand(p):
+    """Patient 2's arm, canvas 440 x 400 at design (406, 531): the inner elbow (the vein,
+    design (352, 486)) is at canvas (166, 245); the band goes round the upper arm."""
+    skin = SKIN2
+    pr.limb(p, L3_UPPER, 66, skin)
+    pr.limb(p, L3_FORE, 58, skin)
+    pr.limb(p, [(60, 262), (30, 254)], 22, skin)
+    blob(p, E(38, 290, 40, 30), skin, sw=4)
+    for x, y in ((8, 282), (6, 300)):
+        blob(p, E(x, y, 12, 9), skin, sw=3.5, hi=False)
+    pr.limb_shade(p, L3_UPPER, 66, skin)
+    pr.limb_shade(p, L3_FORE, 58, skin)
+    line(p, "M150 232 Q164 252 184 246", dark(skin, 0.75), 3)
+    group(p, "translate(262 60) rotate(24)",
+          lambda q: (blob(q, R(-54, -58, 108, 104, 34), YELLOW, sw=5),
+                     blob(q, R(-56, 30, 112, 22, 11), light(YELLOW, 0.5), sw=4, hi=False)))
+
+
+@picture("Phase3_vain.png", 150, 100)
+def l3_vein(p):
+    pr.veins(p, 150, 100)
+
+
+@picture("Phase3_caton.png", 110, 80)
+def l3_cotton(p):
+    pr.cotton_patch(p, 110, 80)
+
+
+@picture("Phase3_phone.png", 120, 100)
+def l3_phone(p):
+    sc.desk_phone(p, 120, 100, CORAL)
+
+
+@picture("Phase3_calander.png", 110, 110)
+def l3_calendar(p):
+    sc.desk_calendar(p, 110, 110, SKY)
+
+
+@picture("Phase3_blood_test_part.png", 170, 150)
+def l3_rack(p):
+    sc.test_rack(p, 170, 150)
+
+
+def belt_frame(p, k):
+    pr.band(p, tight=(k == 2))
+
+
+PICTURES["Phase3_Belt01.png"] = (150, 90, lambda p: pr.band(p, False))
+PICTURES["Phase3_Belt02.png"] = (150, 90, lambda p: pr.band(p, True))
+
+
+@picture("Phase3_tweezers.png", 120, 180)
+def l3_tweezers(p):
+    # the cotton is 40 right of and 70 above the centre, where the level tests it
+    pr.tweezers_cotton(p, (100, 22), (28, 168))
+
+
+@picture("Phase3_bud.png", 50, 250)
+def l3_bud(p):
+    pr.cotton_bud(p, 50, 250)
+
+
+frames("Phase3_syringe_", 5, 100, 210, lambda p, k: pr.syringe_l3(p, k / 4))
+
+
+@picture("Phase3_tray.png", 360, 110)
+def l3_tray(p):
+    blob(p, R(6, 24, 348, 76, 30), MINT, sw=5)
+    blob(p, R(24, 34, 312, 48, 20), light(MINT, 0.45), sw=4, hi=False, shade=False)
+    blob(p, R(40, 44, 70, 28, 10), WHITE, sw=3, hi=False)
+    flat(p, heart(75, 58, 8), CORAL)
+
+
+@picture("Phase3_mirror.png", 150, 50)
+def l3_slide(p):
+    blob(p, R(6, 8, 138, 34, 8), GLASS, sw=3.5, opacity=0.7)
+    blob(p, R(10, 12, 30, 26, 5), WHITE, sw=2.5, hi=False, shade=False)
+    flat(p, R(52, 14, 60, 5, 2.5), WHITE, opacity=0.7)
+
+
+@picture("Phase3_blood.png", 60, 26)
+def l3_blood_drop(p):
+    blob(p, E(30, 14, 26, 10), RED, sw=2.5)
+
+
+@picture("Phase3_light.png", 260, 300)
+def l3_lamp(p):
+    # desk lamp standing on the right; its head points down-left at the test tray
+    blob(p, E(186, 286, 62, 12), PLUM, sw=4, hi=False)
+    tube(p, "M186 280 L196 60 Q194 24 150 34 L62 176", STEEL, 10, outline=4)
+    blob(p, C(196, 60, 12), PLUM, sw=4, hi=False)
+    group(p, "translate(56 190) rotate(35)",
+          lambda q: (blob(q, P("M-38 -34 H38 L54 26 H-54 Z", (-54, -34, 108, 60)), YELLOW, sw=4),
+                     blob(q, E(0, 26, 48, 10), light(YELLOW, 0.6), sw=3.5, hi=False,
+                          shade=False)))
+
+
+@picture("Phase3_light_ON.png", 400, 280)
+def l3_lamp_glow(p):
+    p.add('<path d="M392 12 L330 0 L34 196 Q200 270 360 196 Z" fill="%s" fill-opacity="0.33"/>'
+          % YELLOW)
+    flat(p, E(200, 200, 160, 52), YELLOW, opacity=0.35)
+    flat(p, E(200, 200, 96, 30), light(YELLOW, 0.5), opacity=0.5)
+    for x, y, r in ((120, 120, 10), (280, 90, 8), (250, 170, 7)):
+        sparkle(p, x, y, r)
+
+
+@picture("Phase3_chartSmall.png", 110, 130)
+def l3_chart(p):
+    pr.clipboard_chart(p, 110, 130)
+
+
+@picture("phase3_intersect_img.png", 64, 64)
+def l3_hitbox(p):
+    # never shown: only its box is tested, so it is drawn as a plain marked square
+    flat(p, R(4, 4, 56, 56, 10), MINT, opacity=0.35)
+    line(p, "M8 8 H56 V56 H8 Z", PLUM, 3, dash="8 6")
+
+
+@picture("Round_Indication.png", 120, 120)
+def l3_round(p):
+    flat(p, C(60, 60, 50), YELLOW, opacity=0.25)
+    p.add('<circle cx="60" cy="60" r="48" fill="none" stroke="%s" stroke-width="12"/>' % OUT)
+    p.add('<circle cx="60" cy="60" r="48" fill="none" stroke="%s" stroke-width="6"/>' % YELLOW)
+
+
+@picture("Indication_Hand.png", 100, 120)
+def l3_hand_hint(p):
+    pr.pointing_hand(p)
+
+
+# Shelf icons of Level 3
+
+def badge(p, w, h, colour):
+    blob(p, E(w / 2, h / 2 + 6, w / 2 - 6, h / 2 - 12), light(colour, 0.6), sw=3, hi=False)
+
+
+@picture("Phase3_tool1.png", 150, 120)
+def l3_tool_band(p):
+    badge(p, 150, 120, CORAL)
+    pr.place(p, 75, 60, 0.95, lambda q: pr.band(q, False), cx=75, cy=45)
+
+
+@picture("Phase3_tool2.png", 150, 120)
+def l3_tool_tweezers(p):
+    badge(p, 150, 120, YELLOW)
+    pr.place(p, 75, 62, 0.7, lambda q: pr.tweezers_cotton(q, (100, 22), (28, 168)), rotate=30,
+             cx=60, cy=90)
+
+
+@picture("Phase3_tool3.png", 150, 120)
+def l3_tool_syringe(p):
+    badge(p, 150, 120, MINT)
+    pr.place(p, 75, 62, 0.62, lambda q: pr.syringe_l3(q, 0), rotate=50, cx=50, cy=105)
+
+
+@picture("Phase3_tool4.png", 150, 120)
+def l3_tool_bud(p):
+    badge(p, 150, 120, SKY)
+    for dx, rot in ((-12, 60), (12, 70)):
+        pr.place(p, 75 + dx, 62, 0.5, lambda q: pr.cotton_bud(q, 50, 250), rotate=rot, cx=25,
+                 cy=125)
+
+
+@picture("Phase3_tool5.png", 150, 120)
+def l3_tool_full(p):
+    badge(p, 150, 120, RED)
+    pr.place(p, 75, 62, 0.62, lambda q: pr.syringe_l3(q, 1), rotate=50, cx=50, cy=105)
+
+
+# Instruction cards of Level 3 (shown at their own size)
+
+def mini_elbow(q, x, y, s):
+    """A little bent arm pictogram with the inner elbow at (x, y)."""
+    def d(r):
+        pr.limb(r, [(40, -60), (0, 0), (-60, 16)], 30, SKIN2, sw=3)
+        blob(r, E(-70, 18, 18, 14), SKIN2, sw=3)
+    pr.place(q, x, y, s, d)
+
+
+def l3_card(draw):
+    return lambda p: pr.card(p, 124, draw)
+
+
+PICTURES["Phase3_Hint1.png"] = (124, 124, l3_card(lambda q: (
+    mini_elbow(q, 56, 64, 0.75),
+    pr.place(q, 62, 40, 0.32, lambda r: pr.band(r, False), cx=75, cy=45),
+    arrow(q, 26, 24, 50, 32, sw=4, bend=-0.3))))
+
+PICTURES["Phase3_Hint2.png"] = (124, 124, l3_card(lambda q: (
+    mini_elbow(q, 50, 68, 0.75),
+    pr.place(q, 66, 38, 0.3, lambda r: pr.tweezers_cotton(r, (100, 22), (28, 168)), rotate=-75,
+             cx=60, cy=90),
+    sparkle(q, 52, 58, 6, YELLOW, 1))))
+
+PICTURES["Phase3_Hint3.png"] = (124, 124, l3_card(lambda q: (
+    mini_elbow(q, 48, 70, 0.75),
+    pr.place(q, 58, 38, 0.3, lambda r: pr.syringe_l3(r, 0.5), cx=50, cy=105),
+    arrow(q, 78, 50, 78, 24, sw=4))))
+
+PICTURES["Phase3_Hint4.png"] = (124, 124, l3_card(lambda q: (
+    mini_elbow(q, 50, 68, 0.75),
+    pr.place(q, 66, 42, 0.26, lambda r: pr.cotton_bud(r, 50, 250), rotate=-25, cx=25, cy=125),
+    arrow(q, 30, 50, 50, 50, sw=3.5, bend=0.4))))
+
+PICTURES["Phase3_Hint5.png"] = (124, 124, l3_card(lambda q: (
+    pr.place(q, 50, 72, 0.4, lambda r: (l3_slide(r), pr.place(r, 75, 25, 1, l3_blood_drop,
+                                                              cx=30, cy=13)), cx=75, cy=25),
+    pr.place(q, 56, 38, 0.3, lambda r: pr.syringe_l3(r, 1), cx=50, cy=105),
+    arrow(q, 80, 24, 80, 56, sw=4))))
+
+
+# Blood examination -----------------------------------------------------------------------
+
+def red_cell(q, x, y, r, rot=0):
+    group(q, "translate(%s %s) rotate(%s)" % (n(x), n(y), n(rot)),
+          lambda s: (blob(s, E(0, 0, r, r * 0.86), RED, sw=max(2, r * 0.12)),
+                     flat(s, E(r * 0.05, r * 0.05, r * 0.42, r * 0.34), dark(RED, 0.82))))
+
+
+def germ(q, x, y, r, colour):
+    import math
+    for i in range(8):
+        a = math.radians(i * 45)
+        line(q, "M%s %s L%s %s" % (n(x + math.cos(a) * r * 0.8), n(y + math.sin(a) * r * 0.8),
+                                   n(x + math.cos(a) * r * 1.3), n(y + math.sin(a) * r * 1.3)),
+             OUT, 3)
+        flat(q, C(x + math.cos(a) * r * 1.35, y + math.sin(a) * r * 1.35, 3.5), colour, sw=2)
+    blob(q, C(x, y, r), colour, sw=3)
+    for dx in (-0.32, 0.32):
+        flat(q, C(x + dx * r, y - r * 0.12, r * 0.14), OUT)
+    line(q, "M%s %s q%s %s %s 0" % (n(x - r * 0.3), n(y + r * 0.25), n(r * 0.3), n(r * 0.22),
+                                    n(r * 0.6)), OUT, 2.5)
+
+
+@picture("Blood_backgrounds_iphone5.png", 80, 104)
+def blood_backdrop(p):
+    p.defs.append('<radialGradient id="g"><stop offset="0" stop-color="%s"/>'
+                  '<stop offset="1" stop-color="%s"/></radialGradient>' % (dark(PLUM, 0.55), OUT))
+    p.add('<rect width="80" height="104" fill="url(#g)"/>')
+
+
+@picture("Blood_backgrounds_iphone0 (2).png", 340, 340)
+def blood_lens(p):
+    cid = p.uid()
+    p.defs.append('<clipPath id="%s"><circle cx="170" cy="170" r="168"/></clipPath>' % cid)
+    p.add('<g clip-path="url(#%s)">' % cid)
+    flat(p, R(0, 0, 340, 340, 0), light(PINK, 0.55))
+    for x, y, r, rot in ((70, 90, 30, 10), (150, 60, 26, -20), (250, 100, 32, 30),
+                         (90, 200, 28, -10), (200, 190, 30, 15), (280, 220, 26, -30),
+                         (140, 280, 30, 0), (240, 290, 26, 20), (40, 280, 24, 10),
+                         (310, 160, 22, 0)):
+        red_cell(p, x, y, r, rot)
+    germ(p, 160, 140, 22, MINT)
+    germ(p, 70, 140, 14, LILAC)
+    germ(p, 220, 245, 16, YELLOW)
+    p.add("</g>")
+    flat(p, E(110, 90, 60, 30), WHITE, opacity=0.25)
+
+
+@picture("Blood_Round.png", 360, 360)
+def blood_ring(p):
+    p.add('<circle cx="180" cy="180" r="174" fill="none" stroke="%s" stroke-width="12"/>' % OUT)
+    p.add('<circle cx="180" cy="180" r="174" fill="none" stroke="%s" stroke-width="6"/>' % PLUM)
+    p.add('<circle cx="180" cy="180" r="164" fill="none" stroke="%s" stroke-width="14"/>'
+          % LILAC)
+    p.add('<circle cx="180" cy="180" r="157" fill="none" stroke="%s" stroke-width="3"/>' % OUT)
+    p.add('<path d="M60 110 A140 140 0 0 1 130 44" fill="none" stroke="#FFFFFF" '
+          'stroke-width="6" stroke-opacity="0.5" stroke-linecap="round"/>')
+
+
+@picture("Blood_pre.png", 130, 260)
+def blood_done(p):
+    # a tab hanging from the top edge; only its lower end shows on a squeezed screen, so
+    # the big tick is there
+    blob(p, R(10, -30, 110, 284, 40), PLUM, sw=5, sdx=1, sdy=0.3)
+    blob(p, C(65, 212, 38), MINT, sw=4.5)
+    p.add('<path d="M46 212 l13 14 l26 -30" fill="none" stroke="%s" stroke-width="13" '
+          'stroke-linecap="round" stroke-linejoin="round"/>' % OUT)
+    p.add('<path d="M46 212 l13 14 l26 -30" fill="none" stroke="#FFFFFF" stroke-width="7" '
+          'stroke-linecap="round" stroke-linejoin="round"/>')
+    sparkle(p, 32, 168, 9, YELLOW, 1)
+
+
+@picture("Blood_BACKPART.png", 130, 130)
+def joystick_base(p):
+    blob(p, C(65, 65, 60), LILAC, sw=5, sdx=0.6, sdy=0.6)
+    flat(p, C(65, 65, 44), light(LILAC, 0.35))
+
+
+@picture("Blood_BTN.png", 160, 160)
+def joystick_pad(p):
+    # its half width is the reach of the stick
+    blob(p, C(80, 80, 76), PLUM, sw=4, hi=False, sdx=0.5, sdy=0.5)
+    flat(p, C(80, 80, 60), dark(PLUM, 0.9))
+    for rot in (0, 90, 180, 270):
+        group(p, "rotate(%d 80 80)" % rot,
+              lambda q: flat(q, Poly([(80, 10), (94, 28), (66, 28)]), YELLOW, sw=2.5))
+
+
+@picture("Blood_CIRCLE.png", 72, 72)
+def joystick_knob(p):
+    blob(p, C(36, 36, 32), CORAL, sw=4)
+    flat(p, C(36, 36, 14), light(CORAL, 0.4))
+
+
+@picture("blood_cells1.png", 76, 76)
+def cells1(p):
+    red_cell(p, 38, 38, 32, 15)
+
+
+@picture("blood_cells2.png", 120, 90)
+def cells2(p):
+    red_cell(p, 40, 50, 30, -10)
+    red_cell(p, 84, 38, 26, 25)
+
+
+@picture("blood_cells3.png", 90, 90)
+def cells3(p):
+    blob(p, P("M45 8 C70 6 86 28 80 50 C76 74 52 86 34 80 C12 74 4 50 12 32 C18 16 30 8 45 8 Z",
+              (6, 6, 80, 80)), light(LILAC, 0.3), sw=4)
+    flat(p, C(40, 44, 14), PLUM, opacity=0.7)
+    flat(p, C(56, 52, 9), PLUM, opacity=0.7)
+
+
+@picture("blood_cells4.png", 130, 110)
+def cells4(p):
+    red_cell(p, 40, 40, 28, 0)
+    red_cell(p, 90, 50, 30, 30)
+    red_cell(p, 56, 80, 24, -20)
+
+
+# ---------------------------------------------------------------------------------------
+# Level 4, first scene: the examination and the syringe (patient 3)
+# ---------------------------------------------------------------------------------------
+
+@picture("phase_4_backgrounds_ipad.png", 768, 820)
+def l4_background(p):
+    def extras(q):
+        sc.bunting(q, 24, 140, 560, (YELLOW, SKY, PINK, MINT))
+        sc.frame_picture(q, 110, 300, 110, 96,
+                         lambda r: (blob(r, heart(165, 348, 20), MINT, sw=3),))
+    sc.room(p, WALL, SKY, 430, (590, 570, 150, 220), extras)
+
+
+@picture("phase_4_Chair.png", 560, 720)
+def l4_chair(p):
+    sc.armchair(p, 560, 720, SKY, MINT)
+
+
+@picture("phase_4_nest_11.png", 300, 150)
+def l4_headrest(p):
+    sc.cushion(p, 300, 150, CREAM)
+
+
+@picture("phase_4_saten.png", 170, 700)
+def l4_giraffe(p):
+    sc.giraffe_chart(p, 170, 700)
+
+
+@picture("phse_4_panel.png", 300, 150)
+def l4_panel(p):
+    pr.medicine_panel(p, 300, 150)
+
+
+@picture("pahse_4_botil_02.png", 58, 134)
+def l4_vial(p):
+    pr.vial_l4(p)
+
+
+@picture("phase_4_syringe_icon.png", 130, 130)
+def l4_syringe_icon(p):
+    pr.syringe_icon(p, 130, MINT, pr.MEDICINE, 0.6)
+
+
+frames("phase_4_syringe_", 5, 80, 320,
+       lambda p, k: pr.syringe_l4(p, k / 4, pr.MEDICINE, MINT))
+
+
+@picture("phase_4_durbin_icon.png", pr.STETHO_W, pr.STETHO_H)
+def l4_stethoscope(p):
+    pr.stethoscope(p)
+
+
+def mini_chest(q, x, y, s, skin=SKIN3):
+    def d(r):
+        blob(r, R(-40, -10, 80, 60, 24), CORAL, sw=3)
+        blob(r, C(0, -34, 26), skin, sw=3)
+        flat(r, heart(0, 16, 10), light(CORAL, 0.6))
+    pr.place(q, x, y, s, d)
+
+
+@picture("Phase_4_Hint_durbin.png", 176, 176)
+def hint_stethoscope(p):
+    def d(q):
+        mini_chest(q, 62, 58, 0.8)
+        pr.place(q, 30, 36, 0.07, pr.stethoscope, cx=300, cy=420)
+        arrow(q, 30, 62, 56, 70, sw=4, bend=0.3)
+    pr.card(p, 176, d)
+
+
+@picture("Phase_4_Hint_syringe.png", 176, 176)
+def hint_vial(p):
+    def d(q):
+        pr.place(q, 38, 62, 0.3, lambda r: pr.syringe_l4(r, 0, pr.MEDICINE, MINT), rotate=-130,
+                 cx=40, cy=160)
+        pr.place(q, 70, 34, 0.42, pr.vial_l4, rotate=-120, cx=29, cy=67)
+        arrow(q, 76, 62, 60, 50, sw=4, bend=0.3)
+    pr.card(p, 176, d)
+
+
+# ---------------------------------------------------------------------------------------
+# Level 4, throat scene. The whole layer is squeezed to 0.8 vertically about the screen
+# centre; design height y shows at 512 + 0.8 (y - 512).
+# ---------------------------------------------------------------------------------------
+
+def screen_y(y):
+    """Where design height y shows in the throat scene, as an SVG row of a full screen."""
+    return 1024 - (512 + 0.8 * (y - 512))
+
+
+@picture("phase_4_i pad.png", 768, 1024)
+def throat_background(p):
+    # The throat scene stretches this by 1.25 and squeezes it by 0.8: it fills the screen.
+    flat(p, R(0, 0, 768, 1024, 0), SKIN3)
+    flat(p, E(384, 1080, 520, 260), dark(SKIN3, 0.9))
+    for x in (70, 698):
+        flat(p, E(x, screen_y(700), 70, 50), PINK, opacity=0.45)
+    # nose at the top, out of the way of the card and the chart button
+    blob(p, P("M330 0 Q340 70 300 96 Q290 128 340 134 Q384 150 428 134 Q478 128 468 96 "
+              "Q428 70 438 0 Z", (290, 0, 188, 140)), dark(SKIN3, 1.08), sw=5, sdx=0.6)
+    for x in (352, 416):
+        flat(p, E(x, 118, 12, 7), dark(SKIN3, 0.7))
+    # lips round the open mouth; the mouth picture fills the opening
+    cy = screen_y(614)
+    blob(p, E(375, cy, 318, 214), dark(CORAL, 0.9), sw=6, sdx=0, sdy=0.8)
+    flat(p, E(375, cy, 290, 180), dark(CORAL, 0.6))
+    flat(p, E(250, cy - 196, 60, 8), WHITE, opacity=0.35)
+
+
+THROAT = "M10 200 C10 60 140 8 280 8 C420 8 550 60 550 200 C550 330 430 412 280 412 " \
+         "C130 412 10 330 10 200 Z"
+
+
+@picture("phase_4_Throat.png", 560, 420)
+def throat(p):
+    deep = dark(CORAL, 0.72)
+    blob(p, P(THROAT, (10, 8, 540, 404)), deep, sw=5, hi=False, sdx=0, sdy=-0.6)
+    flat(p, E(285, 150, 110, 96), dark(deep, 0.7))
+    # soft palate arches down to the tonsils
+    for side in (-1, 1):
+        line(p, "M285 90 Q%s 110 %s 260" % (n(285 + side * 150), n(285 + side * 170)),
+             PINK, 16, opacity=0.7)
+    flat(p, E(285, 40, 200, 36), PINK, opacity=0.6)
+
+
+@picture("Phase_4_Throat_part.png", 60, 100)
+def uvula(p):
+    blob(p, P("M14 0 H46 Q44 50 50 74 Q52 96 30 96 Q8 96 10 74 Q16 50 14 0 Z", (8, 0, 44, 96)),
+         PINK, sw=4)
+
+
+@picture("Phase_4_throat_part (2).png", 440, 240)
+def tongue(p):
+    # the coating sits at (220, 170) of this picture, counted from its lower-left corner
+    blob(p, P("M20 120 C20 40 120 14 220 14 C320 14 420 40 420 120 C420 200 330 236 220 236 "
+              "C110 236 20 200 20 120 Z", (20, 14, 400, 222)), PINK, sw=5)
+    line(p, "M220 40 Q214 120 220 200", dark(PINK, 0.8), 5)
+
+
+@picture("phase_4_teeth.png", 580, 460)
+def teeth(p):
+    import math
+    # the rows follow the upper and lower edges of the open mouth
+    for row, (cy, ry, sign) in enumerate(((218, 206, -1), (218, 206, 1))):
+        for i in range(8):
+            t = -0.78 + i * (1.56 / 7)
+            x = 290 + 272 * math.sin(t)
+            y = cy + sign * ry * math.cos(t) * 0.97
+            ang = math.degrees(t) * (1 if sign < 0 else -1)
+            wth = 34 if abs(i - 3.5) < 1 else 30
+            group(p, "translate(%s %s) rotate(%s)" % (n(x), n(y), n(ang)),
+                  lambda q, wth=wth, sign=sign: blob(q, R(-wth / 2, -26 if sign < 0 else -8,
+                                                          wth, 34, 11), WHITE, sw=3.5,
+                                                      hi=False, sdx=0.3, sdy=0.4))
+
+
+TONSIL = "M50 4 C84 4 96 40 92 74 C88 112 72 136 50 136 C28 136 12 112 8 74 C4 40 16 4 50 4 Z"
+
+
+def tonsil(p, flip):
+    def d(q):
+        blob(q, P(TONSIL, (4, 4, 92, 132)), CORAL, sw=4)
+        for x, y in ((40, 46), (62, 78), (42, 100)):
+            flat(q, C(x, y, 6), dark(CORAL, 0.82))
+    if flip:
+        group(p, "translate(100 0) scale(-1 1)", d)
+    else:
+        d(p)
+
+
+PICTURES["phase_4_tonsil_left.png"] = (100, 140, lambda p: tonsil(p, False))
+PICTURES["phase_4_tonsil_right.png"] = (100, 140, lambda p: tonsil(p, True))
+
+
+def blister(p, k):
+    # all three 90 x 90; the third, at half scale, is also the throat tools' hit box
+    blob(p, C(45, 47, 30 + (k % 2) * 3), light(YELLOW, 0.55), sw=3.5, opacity=0.95)
+    flat(p, C(36, 38, 8), WHITE, opacity=0.8)
+    p.add('<circle cx="45" cy="47" r="%d" fill="none" stroke="%s" stroke-width="4" '
+          'stroke-opacity="0.5"/>' % (36 + (k % 2) * 3, CORAL))
+
+
+for k in (1, 2, 3):
+    PICTURES["phase_4_blisters%d.png" % k] = (90, 90, lambda p, k=k: blister(p, k))
+
+
+@picture("phase_4_ointment.png", 70, 60)
+def ulcer_spot(p):
+    flat(p, E(35, 30, 30, 25), light(CORAL, 0.3), opacity=0.9)
+    blob(p, E(35, 30, 17, 14), CORAL, sw=3)
+    flat(p, E(35, 31, 7, 6), RED)
+
+
+@picture("Phase4_ointment (2).png", 84, 70)
+def cream_patch(p):
+    blob(p, P("M12 40 C8 20 26 8 42 12 C56 4 78 14 74 34 C84 50 66 66 46 60 C30 68 10 58 12 40 Z",
+              (8, 6, 72, 62)), WHITE, sw=3.5)
+    line(p, "M30 38 Q42 26 54 38 Q44 48 36 40", light(MINT, 0.3), 4)
+    sparkle(p, 62, 22, 7, YELLOW, 1)
+
+
+@picture("phase_4_tongueGoo_00.png", 220, 100)
+def tongue_goo(p):
+    shape = P("M20 50 C14 22 60 10 96 16 C130 4 190 10 202 40 C216 64 190 92 150 86 "
+              "C120 96 70 96 46 84 C24 78 22 64 20 50 Z", (14, 6, 196, 90))
+    blob(p, shape, light(YELLOW, 0.72), sw=3.5, sdx=0.5, sdy=0.8)
+    for x, y, r in ((70, 40, 9), (120, 56, 11), (160, 38, 7), (96, 70, 6)):
+        flat(p, C(x, y, r), light(YELLOW, 0.4), opacity=0.9)
+
+
+@picture("phase_4_water01.png", 300, 120)
+def mouth_water(p):
+    shape = P("M14 60 C14 24 80 10 150 10 C220 10 286 24 286 60 C286 96 220 110 150 110 "
+              "C80 110 14 96 14 60 Z", (14, 10, 272, 100))
+    flat(p, shape, light(SKY, 0.35), opacity=0.75)
+    flat(p, shape, "none", sw=3.5, stroke=dark(SKY, 0.8))
+    for x in (90, 150, 210):
+        line(p, "M%d 50 q12 -8 24 0 q12 8 24 0" % (x - 24), WHITE, 4, opacity=0.8)
+    flat(p, E(90, 34, 40, 9), WHITE, opacity=0.45)
+
+
+@picture("Phase4_spray.png", 100, 250)
+def l4_spray(p):
+    pr.spray(p)
+
+
+@picture("Phase4_spray_icon.png", 110, 150)
+def l4_spray_icon(p):
+    blob(p, E(55, 80, 50, 66), light(SKY, 0.6), sw=3, hi=False)
+    pr.place(p, 55, 76, 0.56, pr.spray, cx=50, cy=125)
+
+
+frames("Phase4_Red_syringe_", 5, 80, 320,
+       lambda p, k: pr.syringe_l4(p, k / 4, pr.BLISTER_FLUID, CORAL))
+
+
+@picture("Phase4_Red_syringe_icon.png", 130, 130)
+def l4_red_icon(p):
+    pr.syringe_icon(p, 130, CORAL, pr.BLISTER_FLUID, 0.0)
+
+
+@picture("Phase4_ointment.png", 190, 230)
+def l4_ointment(p):
+    pr.ointment_tube(p)
+
+
+PICTURES["Phase4_suction_tool_icon.png"] = (pr.SUCTION_W, pr.SUCTION_H,
+                                            lambda p: pr.suction_tool(p, None))
+for k in range(1, 6):
+    # played 5, 4, 3, 2, 1: the water enters at the nozzle and runs down to the jar
+    PICTURES["Phase4_suction_tool_%d.png" % k] = (
+        pr.SUCTION_W, pr.SUCTION_H, lambda p, k=k: pr.suction_tool(p, (6 - k) / 5))
+
+
+def mini_mouth(q, x, y, s):
+    def d(r):
+        blob(r, E(0, 0, 44, 32), dark(CORAL, 0.75), sw=3)
+        blob(r, E(0, 18, 28, 12), PINK, sw=2.5, hi=False)
+        for dx in (-30, 30):
+            blob(r, E(dx, 0, 8, 12), CORAL, sw=2.2, hi=False)
+        blob(r, E(0, -22, 6, 9), PINK, sw=2.2, hi=False)
+    pr.place(q, x, y, s, d)
+
+
+@picture("Phase_4_Hint_spray.png", 176, 176)
+def hint_spray(p):
+    def d(q):
+        mini_mouth(q, 60, 40, 0.8)
+        pr.place(q, 30, 66, 0.22, pr.spray, rotate=30, cx=50, cy=125)
+        for i in range(3):
+            flat(q, C(40 + i * 6, 50 - i * 4, 2.5), SKY)
+    pr.card(p, 176, d)
+
+
+@picture("Phase_4_Hint_syringe_tonsil.png", 176, 176)
+def hint_tonsil(p):
+    def d(q):
+        mini_mouth(q, 54, 38, 0.85)
+        blob(q, C(80, 38, 9), YELLOW, sw=0, opacity=0.5)
+        pr.place(q, 72, 70, 0.2, lambda r: pr.syringe_l4(r, 1, pr.MEDICINE, MINT), rotate=150,
+                 cx=40, cy=160)
+        arrow(q, 24, 78, 44, 78, sw=3.5)
+    pr.card(p, 176, d)
+
+
+@picture("Phase_4_Hint_syringe_blisters.png", 176, 176)
+def hint_blisters(p):
+    def d(q):
+        mini_mouth(q, 54, 38, 0.85)
+        for x, y in ((24, 32), (84, 30)):
+            flat(q, C(x, y, 6), light(YELLOW, 0.55), sw=2)
+        pr.place(q, 70, 70, 0.2, lambda r: pr.syringe_l4(r, 0, pr.BLISTER_FLUID, CORAL),
+                 rotate=150, cx=40, cy=160)
+        arrow(q, 24, 80, 44, 80, sw=3.5)
+    pr.card(p, 176, d)
+
+
+@picture("Phase_4_Hint_ointment.png", 176, 176)
+def hint_ointment(p):
+    def d(q):
+        mini_mouth(q, 54, 36, 0.85)
+        for x, y in ((24, 30), (84, 28)):
+            flat(q, C(x, y, 5), CORAL, sw=2)
+        pr.place(q, 66, 70, 0.24, pr.ointment_tube, rotate=-60, cx=96, cy=120)
+        sparkle(q, 30, 70, 7, YELLOW, 1)
+    pr.card(p, 176, d)
+
+
+@picture("Phase_4_Hint_suction_tool.png", 176, 176)
+def hint_suction(p):
+    def d(q):
+        mini_mouth(q, 44, 38, 0.85)
+        flat(q, E(44, 52, 20, 6), light(SKY, 0.2), sw=2)
+        pr.place(q, 60, 62, 0.1, lambda r: pr.suction_tool(r, 0.5), cx=200, cy=300)
+        arrow(q, 86, 76, 60, 58, sw=3.5, bend=0.3)
+    pr.card(p, 176, d)
+
+
+# ---------------------------------------------------------------------------------------
+
+def main():
+    wanted = [row.strip() for row in open(os.path.join(HERE, "names.txt"), encoding="utf-8")
+              if row.strip()]
+    missing = [w for w in wanted if w not in PICTURES]
+    extra = [k for k in PICTURES if k not in wanted]
+    if missing or extra:
+        sys.exit("make.py: no drawing for %s; drawings not in names.txt: %s" % (missing, extra))
+    only = set(sys.argv[1:])
+    for name in wanted:
+        if only and name not in only:
+            continue
+        w, h, fn = PICTURES[name]
+        pic = Picture(w, h)
+        fn(pic)
+        target = os.path.join(OUT_DIR, name[:-4] + ".svg")
+        tmp = target + ".tmp"
+        with open(tmp, "w", encoding="utf-8") as f:
+            f.write(pic.svg())
+        os.replace(tmp, target)
+    print("make.py: wrote %d pictures" % (len(only) or len(wanted)))
+
+
+if __name__ == "__main__":
+    main()
