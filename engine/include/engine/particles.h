@@ -38,7 +38,7 @@ struct ParticleConfig {
     int blendSource = 770, blendDestination = 771;  // GL enums; 770/1 is additive
     std::string textureFileName;
     float maxRadius = 0, maxRadiusVariance = 0;
-    float minRadius = 0;
+    float minRadius = 0, minRadiusVariance = 0;
     float rotatePerSecond = 0, rotatePerSecondVariance = 0;
     float emissionRate = -1;  // -1: maxParticles / lifespan
 
@@ -70,7 +70,7 @@ class ParticleSystem : public Node {
     void onExit() override;
     void draw(DrawList& out, const Affine& world) const override;
 
-    // Advances the simulation; called by the engine's tick for every running system.
+    // Advances the simulation by dt; a running system calls it from its own per-frame timer.
     void update(float dt);
 
   private:

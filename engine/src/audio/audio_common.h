@@ -1,0 +1,44 @@
+// What both sound backends share: effect ids, the trace lines, reading a sound file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Trace;
+class Files;
+}  // namespace engine
+
+namespace engine::audio {
+
+// The next effect id: unique for the life of the process (across every backend), never 0.
+std::uint32_t nextEffectId();
+
+float clampVolume(float v);
+
+void traceMusicPlay(Trace& trace, std::string_view file, bool loop);
+void traceMusicVolume(Trace& trace, float v);
+void traceEffectVolume(Trace& trace, float v);
+void traceEffectPlay(Trace& trace, std::string_view file, std::uint32_t id, bool loop);
+void traceEffectStop(Trace& trace, std::uint32_t id);
+void traceEffectStopAll(Trace& trace);
+
+// Logs a sound problem once per file name.
+class ProblemLog {
+  public:
+    void report(std::string_view file, std::string_view line);
+
+  private:
+    std::set<std::string, std::less<>> reported_;
+};
+
+// The bytes of a sound found on the asset search path; nothing (and the line to log) when it
+// is missing or unreadable.
+std::optional<std::vector<std::uint8_t>> readSound(Files& files, std::string_view name,
+                                                   std::string& problem);
+
+}  // namespace engine::audio

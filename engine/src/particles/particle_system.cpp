@@ -1,0 +1,244 @@
+// Particle systems: emission, simulation (gravity and radius modes) and drawing.
+//
+// Particles are born at the emitter's place in the scene and then live in scene space, so an
+// emitter that moves leaves a trail. A system simulates itself with a per-frame timer while it
+// is in the running scene, using the game's seeded random source: the same seed gives the
+// same particles.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+
+#include "engine/director.h"
+#include "engine/particles.h"
+#include "engine/render.h"
+#include "engine/storage.h"
+#include "engine/trace.h"
+
+namespace engine {
+namespace {
+
+constexpr float kRadians = std::numbers::pi_v<float> / 180;
+constexpr std::string_view kTimer = "particle system";
+
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+std::uint8_t byte(float v) {
+    return static_cast<std::uint8_t>(clamp01(v) * 255 + 0.5f);
+}
+
+}  // namespace
+
+ParticleSystem::ParticleSystem(ParticleConfig config) : config_(std::move(config)) {
+    setPosition(config_.sourcePosition);
+    particles_.reserve(static_cast<std::size_t>(std::max(config_.maxParticles, 0)));
+    if (!config_.textureFileName.empty()) {
+        texture_ = Director::instance().textureCache().get(config_.textureFileName);
+    }
+}
+
+ParticleSystem::~ParticleSystem() = default;
+
+std::unique_ptr<ParticleSystem> ParticleSystem::create(std::string_view file) {
+    Director& director = Director::instance();
+    director.trace().write("particle", file);
+    Files& files = director.files();
+    ParticleConfig config;
+    bool found = false;
+    if (const auto path = files.find(file)) {
+        std::ifstream in(*path, std::ios::binary);
+        const std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in) {
+            found = true;
+            std::vector<std::string> errors;
+            config = ParticleConfig::parse(xml, &errors);
+            if (!errors.empty()) {
+                std::string line = std::string{file} + ": ";
+                for (std::size_t n = 0; n < errors.size(); ++n) {
+                    line += (n ? "; " : "") + errors[n];
+                }
+                files.reportOnce(file, line);
+            }
+        }
+    }
+    if (!found) {
+        // Nothing to show: a system that never emits.
+        files.reportOnce(file, "missing particle description " + std::string{file});
+        config.maxParticles = 0;
+        config.duration = 0;
+    }
+    auto system = std::make_unique<ParticleSystem>(std::move(config));
+    system->file_ = file;
+    if (!found) {
+        system->active_ = false;
+    }
+    return system;
+}
+
+void ParticleSystem::resetSystem() {
+    active_ = true;
+    elapsed_ = 0;
+    emitCounter_ = 0;
+    particles_.clear();
+}
+
+void ParticleSystem::stopSystem() {
+    active_ = false;
+    elapsed_ = config_.duration;
+    emitCounter_ = 0;
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    schedule(kTimer, [this](float dt) { update(dt); });
+}
+
+void ParticleSystem::onExit() {
+    unschedule(kTimer);
+    Node::onExit();
+}
+
+void ParticleSystem::emit() {
+    Random& rnd = Director::instance().random();
+    const ParticleConfig& c = config_;
+    Particle p{};
+
+    const Vec2 offset{c.sourcePositionVariance.x * rnd.nextSigned(),
+                      c.sourcePositionVariance.y * rnd.nextSigned()};
+    p.start = convertToWorldSpace({0, 0});
+    p.pos = convertToWorldSpace(offset);
+
+    p.life = std::max(0.0f, c.lifespan + c.lifespanVariance * rnd.nextSigned());
+    // A particle with no life left still shows for the frame it was born in.
+    const float life = std::max(p.life, 1e-4f);
+
+    const Color4F& s = c.startColor;
+    const Color4F& sv = c.startColorVariance;
+    p.color = {clamp01(s.r + sv.r * rnd.nextSigned()), clamp01(s.g + sv.g * rnd.nextSigned()),
+               clamp01(s.b + sv.b * rnd.nextSigned()), clamp01(s.a + sv.a * rnd.nextSigned())};
+    const Color4F& e = c.finishColor;
+    const Color4F& ev = c.finishColorVariance;
+    const Color4F end{
+        clamp01(e.r + ev.r * rnd.nextSigned()), clamp01(e.g + ev.g * rnd.nextSigned()),
+        clamp01(e.b + ev.b * rnd.nextSigned()), clamp01(e.a + ev.a * rnd.nextSigned())};
+    p.deltaColor = {(end.r - p.color.r) / life, (end.g - p.color.g) / life,
+                    (end.b - p.color.b) / life, (end.a - p.color.a) / life};
+
+    p.size = std::max(0.0f, c.startSize + c.startSizeVariance * rnd.nextSigned());
+    const float endSize =
+        c.finishSize == -1 ? p.size
+                           : std::max(0.0f, c.finishSize + c.finishSizeVariance * rnd.nextSigned());
+    p.deltaSize = (endSize - p.size) / life;
+
+    p.rotation = c.rotationStart + c.rotationStartVariance * rnd.nextSigned();
+    const float endRotation = c.rotationEnd + c.rotationEndVariance * rnd.nextSigned();
+    p.deltaRotation = (endRotation - p.rotation) / life;
+
+    const float angle = (c.angle + c.angleVariance * rnd.nextSigned()) * kRadians;
+    if (c.emitterType == 0) {
+        const float speed = c.speed + c.speedVariance * rnd.nextSigned();
+        p.dir = Vec2{std::cos(angle), std::sin(angle)} * speed;
+        p.radialAccel = c.radialAccel + c.radialAccelVariance * rnd.nextSigned();
+        p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVariance * rnd.nextSigned();
+    } else {
+        const float startRadius = c.maxRadius + c.maxRadiusVariance * rnd.nextSigned();
+        const float endRadius = c.minRadius + c.minRadiusVariance * rnd.nextSigned();
+        p.radius = startRadius;
+        p.deltaRadius = (endRadius - startRadius) / life;
+        p.angle = angle;
+        p.degreesPerSecond =
+            (c.rotatePerSecond + c.rotatePerSecondVariance * rnd.nextSigned()) * kRadians;
+        // The particle circles the (varied) place it was born around.
+        p.start = p.pos;
+        p.pos = p.start - Vec2{std::cos(p.angle), std::sin(p.angle)} * p.radius;
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    const ParticleConfig& c = config_;
+    const auto capacity = static_cast<std::size_t>(std::max(c.maxParticles, 0));
+    if (active_) {
+        const float rate = c.emissionRate > 0
+                               ? c.emissionRate
+                               : (c.lifespan > 0 ? static_cast<float>(c.maxParticles) / c.lifespan
+                                                 : static_cast<float>(c.maxParticles) * 60);
+        if (rate > 0 && particles_.size() < capacity) {
+            const float interval = 1 / rate;
+            emitCounter_ += dt;
+            while (particles_.size() < capacity && emitCounter_ >= interval) {
+                emit();
+                emitCounter_ -= interval;
+            }
+        }
+        elapsed_ += dt;
+        if (c.duration >= 0 && elapsed_ > c.duration) {
+            stopSystem();
+        }
+    }
+
+    for (Particle& p : particles_) {
+        p.life -= dt;
+        if (p.life <= 0) {
+            continue;
+        }
+        if (c.emitterType == 0) {
+            Vec2 radial;
+            const Vec2 away = p.pos - p.start;
+            const float len = std::hypot(away.x, away.y);
+            if (len > 0) {
+                radial = away * (1 / len);
+            }
+            const Vec2 tangential = Vec2{-radial.y, radial.x} * p.tangentialAccel;
+            const Vec2 accel = radial * p.radialAccel + tangential + c.gravity;
+            p.dir += accel * dt;
+            p.pos += p.dir * dt;
+        } else {
+            p.angle += p.degreesPerSecond * dt;
+            p.radius += p.deltaRadius * dt;
+            p.pos = p.start - Vec2{std::cos(p.angle), std::sin(p.angle)} * p.radius;
+        }
+        p.color.r += p.deltaColor.r * dt;
+        p.color.g += p.deltaColor.g * dt;
+        p.color.b += p.deltaColor.b * dt;
+        p.color.a += p.deltaColor.a * dt;
+        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.life <= 0; });
+
+    if (autoRemove_ && !active_ && particles_.empty() && parent() != nullptr) {
+        removeFromParent();
+    }
+}
+
+void ParticleSystem::draw(DrawList& out, const Affine& world) const {
+    if (!texture_ || particles_.empty()) {
+        return;
+    }
+    // Particles are kept in scene space; `world` may place this node elsewhere (drawing into
+    // a texture), so map scene space through it.
+    const Affine toWorld = nodeToWorld();
+    const float det = toWorld.a * toWorld.d - toWorld.b * toWorld.c;
+    if (std::fabs(det) < 1e-12f) {
+        return;
+    }
+    const Affine scene = world * toWorld.inverse();
+    const Blend blend = config_.blendDestination == 1 ? Blend::Additive : Blend::Normal;
+    const float aspect =
+        texture_->width() > 0 ? static_cast<float>(texture_->height()) / texture_->width() : 1.0f;
+    const float fade = static_cast<float>(opacity()) / 255;
+    for (const Particle& p : particles_) {
+        const Size size{p.size, p.size * aspect};
+        const Affine placed = scene * Affine::translation(p.pos) * Affine::rotation(p.rotation) *
+                              Affine::translation({-size.width / 2, -size.height / 2});
+        const Color4B color{byte(p.color.r), byte(p.color.g), byte(p.color.b),
+                            byte(p.color.a * fade)};
+        out.quad(texture_.get(), placed, size, color, blend);
+    }
+}
+
+}  // namespace engine
