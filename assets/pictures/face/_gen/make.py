@@ -1,0 +1,735 @@
+#!/usr/bin/env python3
+"""Draws the three patients' face parts, their bodies and the small chart button.
+
+Every part is drawn in the face layer's own coordinates (y up, the same space the face rig
+places its sprites in). The generator knows where the rig puts each sprite, with which
+anchor and scale, and derives each picture's canvas from that: the canvas is sized so that
+the sprite's anchor point lands exactly on the rig position, and the drawing is mapped in
+with the inverse of the sprite's scale. So the parts line up by construction, and every
+frame of one animation (blink, mouth, eyebrow pair) shares one canvas and origin.
+
+    python3 make.py            writes the part SVGs into the folder above
+    python3 make.py --preview  also writes _gen/preview/*.svg, which place the rendered
+                               PNGs (from --assets DIR) at the rig's positions
+"""
+import argparse
+import base64
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT_DIR = os.path.dirname(HERE)
+
+# --- palette -------------------------------------------------------------------------------
+PLUM = "#3B2A4A"
+CREAM = "#FFF4E2"
+PINK = "#FFB7C9"
+CORAL = "#FF7A6B"
+YELLOW = "#FFD35C"
+MINT = "#6FD6B0"
+SKY = "#7EC8F2"
+LILAC = "#C9A7E8"
+PLUM_MID = "#8E5BB5"
+WHITE = "#FFFFFF"
+RED = "#E0323C"
+STEEL = "#B8C4D6"
+
+
+def shade(hex_colour, factor=0.85):
+    """The fill's darker tone (about 15 % darker) for soft shading."""
+    r, g, b = (int(hex_colour[i:i + 2], 16) for i in (1, 3, 5))
+    return "#%02X%02X%02X" % tuple(max(0, min(255, round(c * factor))) for c in (r, g, b))
+
+
+# --- the rig: where each sprite goes (face layer coordinates), per patient ----------------
+BASE = {
+    "face": (369, 413), "hair": (375, 471), "nose": (375, 343), "lips": (377, 300),
+    "ear_L": (240, 370), "ear_R": (502, 370),
+    "white_L": (309, 395), "white_R": (436, 395),
+    "eyeball_L": (308, 385), "eyeball_R": (440, 387),
+    "lid_L": (307, 405), "lid_R": (437, 405),
+    "brow_L": (300, 460), "brow_R": (435, 460),
+}
+ADJUST = {
+    1: {"nose": (375, 355), "lips": (377, 313), "ear_L": (252, 371), "ear_R": (492, 370)},
+    2: {"hair": (375, 450), "eyeball_L": (304, 377), "eyeball_R": (440, 375),
+        "lid_L": (302, 393), "lid_R": (439, 391)},
+    3: {"hair": (366, 509), "lid_L": (307, 395), "lid_R": (437, 395),
+        "eyeball_L": (308, 380), "eyeball_R": (440, 382),
+        "side_L": (205, 348), "flower_L": (216, 412), "side_R": (536, 346),
+        "flower_R": (519, 419)},
+}
+# The face layer's lower-left corner and the body's position, in the character layer.
+FACE_LAYER = {1: (9.941742, 380), 2: (129, 385), 3: (9.941742, 380)}
+BODY = {1: (395, 402), 2: (513, 388), 3: (395, 370)}
+# Scales and anchors that differ from (1, 1) and (0.5, 0.5).
+SCALE = {"white_L": (1.1, 1.25), "white_R": (1.1, 1.25)}
+SCALE_BY_CHAR = {2: {"hair": (1.1, 1.1)}}
+ANCHOR = {"brow_L": (0.41, 0.74), "brow_R": (0.41, 0.74)}
+# z-order inside the face layer (construction order breaks ties), for the preview.
+Z = {"ear_L": -1, "ear_R": -1, "side_L": -1, "side_R": -1, "face": 1, "white_L": 8,
+     "white_R": 8, "eyeball_L": 9, "eyeball_R": 9, "lid_L": 10, "lid_R": 10, "brow_L": 10,
+     "brow_R": 10, "hair": 11, "flower_L": 11, "flower_R": 11, "nose": 11, "lips": 11}
+ORDER = ["face", "hair", "side_L", "flower_L", "side_R", "flower_R", "nose", "lips", "ear_L",
+         "ear_R", "white_L", "white_R", "eyeball_L", "eyeball_R", "lid_L", "lid_R", "brow_L",
+         "brow_R"]
+
+
+def rig(char):
+    r = dict(BASE)
+    r.update(ADJUST[char])
+    fx, fy = FACE_LAYER[char]
+    bx, by = BODY[char]
+    r["body"] = (bx - fx, by - fy)  # the body in face layer coordinates
+    return r
+
+
+def scale_of(char, part):
+    return SCALE_BY_CHAR.get(char, {}).get(part, SCALE.get(part, (1.0, 1.0)))
+
+
+# --- the looks of the three patients -------------------------------------------------------
+LOOKS = {
+    1: dict(skin="#F6C9A8", hair="#C0763A", iris="#7A4B2A", shirt=SKY, trim=WHITE,
+            face_rx=118, ear=(26, 34)),
+    2: dict(skin="#E0A77E", hair="#5B3A2B", iris="#4A2E1E", shirt=MINT, trim=YELLOW,
+            face_rx=126, ear=(25, 33)),
+    3: dict(skin="#A8704B", hair="#2F2235", iris="#3A2418", shirt=LILAC, trim=CORAL,
+            face_rx=124, ear=(25, 33)),
+}
+FACE_CX = 372  # the visual middle of the head (between the ears, eyes, nose and mouth)
+FACE_TOP = 566
+FACE_CHIN = 248
+
+
+# --- a tiny drawing recorder: SVG elements in face layer space and their extent ------------
+class Pen:
+    def __init__(self):
+        self.items = []
+        self.defs = []
+        self.box = [math.inf, math.inf, -math.inf, -math.inf]
+
+    def grow(self, x0, y0, x1, y1, pad=0.0):
+        b = self.box
+        b[0] = min(b[0], x0 - pad)
+        b[1] = min(b[1], y0 - pad)
+        b[2] = max(b[2], x1 + pad)
+        b[3] = max(b[3], y1 + pad)
+
+    def add(self, svg, box, pad=0.0):
+        self.items.append(svg)
+        if box is not None:
+            self.grow(*box, pad=pad)
+
+
+def fmt(v):
+    s = ("%.2f" % v).rstrip("0").rstrip(".")
+    return "0" if s in ("-0", "") else s
+
+
+def style(fill=None, stroke=None, width=0, opacity=None, extra=""):
+    s = 'fill="%s"' % (fill or "none")
+    if stroke:
+        s += ' stroke="%s" stroke-width="%s" stroke-linejoin="round" stroke-linecap="round"' % (
+            stroke, fmt(width))
+    if opacity is not None:
+        s += ' opacity="%s"' % fmt(opacity)
+    return s + extra
+
+
+def ellipse(pen, cx, cy, rx, ry, rot=0, **st):
+    t = ' transform="rotate(%s %s %s)"' % (fmt(rot), fmt(cx), fmt(cy)) if rot else ""
+    pen.add('<ellipse cx="%s" cy="%s" rx="%s" ry="%s"%s %s/>' % (
+        fmt(cx), fmt(cy), fmt(rx), fmt(ry), t, style(**st)),
+        (cx - max(rx, ry), cy - max(rx, ry), cx + max(rx, ry), cy + max(rx, ry)) if rot else
+        (cx - rx, cy - ry, cx + rx, cy + ry), pad=st.get("width", 0) / 2)
+
+
+def circle(pen, cx, cy, r, **st):
+    ellipse(pen, cx, cy, r, r, **st)
+
+
+def path_box(cmds):
+    xs, ys = [], []
+    nums = []
+    for tok in cmds.replace(",", " ").split():
+        try:
+            nums.append(float(tok))
+        except ValueError:
+            pass
+    xs, ys = nums[0::2], nums[1::2]
+    return (min(xs), min(ys), max(xs), max(ys))
+
+
+def path(pen, d, clip=None, **st):
+    c = ' clip-path="url(#%s)"' % clip if clip else ""
+    pen.add('<path d="%s"%s %s/>' % (d, c, style(**st)), path_box(d), pad=st.get("width", 0) / 2)
+
+
+def P(*pts):
+    return " ".join(fmt(v) for v in pts)
+
+
+# --- the head --------------------------------------------------------------------------------
+def head_path(rx, cx=FACE_CX, top=FACE_TOP, chin=FACE_CHIN, dx=0.0, dy=0.0):
+    """A child's head: a round forehead, full cheeks and a soft chin."""
+    cx += dx
+    top += dy
+    chin += dy
+    mid = top - (top - chin) * 0.52
+    return ("M %s C %s %s %s C %s %s %s C %s %s %s C %s %s %s Z" % (
+        P(cx, top),
+        P(cx + rx * 0.58, top), P(cx + rx, top - 48), P(cx + rx, mid),
+        P(cx + rx, mid - 92), P(cx + rx * 0.55, chin), P(cx, chin),
+        P(cx - rx * 0.55, chin), P(cx - rx, mid - 92), P(cx - rx, mid),
+        P(cx - rx, top - 48), P(cx - rx * 0.58, top), P(cx, top)))
+
+
+def eye_geometry(char, side):
+    """The eye opening: centre and radii, a little above the pupil's resting place."""
+    r = rig(char)
+    bx, by = r["eyeball_" + side]
+    rx, ry = (31, 33) if char != 2 else (30, 35)
+    return bx, by + 5, rx, ry
+
+
+def eye_opening(ex, ey, rx, ry, lid=None):
+    """A rounded eye made of two cubic halves; `lid` (0 open .. 1 shut) gives the lid edge."""
+    k = ry * 4 / 3
+    top = "M %s C %s %s %s" % (P(ex - rx, ey), P(ex - rx, ey + k), P(ex + rx, ey + k),
+                                P(ex + rx, ey))
+    if lid is None:
+        return top + " C %s %s %s Z" % (P(ex + rx, ey - k), P(ex - rx, ey - k), P(ex - rx, ey))
+    c = k * (1 - 2 * lid)
+    return top + " C %s %s %s Z" % (P(ex + rx, ey + c), P(ex - rx, ey + c), P(ex - rx, ey))
+
+
+def lid_edge(ex, ey, rx, ry, lid):
+    c = ry * 4 / 3 * (1 - 2 * lid)
+    return "M %s C %s %s %s" % (P(ex - rx, ey), P(ex - rx, ey + c), P(ex + rx, ey + c),
+                                P(ex + rx, ey))
+
+
+def draw_face(char):
+    L = LOOKS[char]
+    pen = Pen()
+    rx = L["face_rx"]
+    skin = L["skin"]
+    pen.defs.append('<clipPath id="head"><path d="%s"/></clipPath>' % head_path(rx))
+    path(pen, head_path(rx), fill=shade(skin))
+    # the lit part of the face, leaving a soft darker crescent along the jaw
+    path(pen, head_path(rx * 0.985, dx=-5, dy=13), clip="head", fill=skin)
+    # cheeks
+    for side in "LR":
+        ex, ey, erx, ery = eye_geometry(char, side)
+        off = -6 if side == "L" else 6
+        ellipse(pen, ex + off, ey - ery - 26, 21, 12, fill=PINK, opacity=0.6)
+    # a soft highlight on the upper left of the forehead
+    ellipse(pen, FACE_CX - rx * 0.52, 488, 22, 34, rot=30, fill=WHITE, opacity=0.35)
+    path(pen, head_path(rx), stroke=PLUM, width=5)
+    return pen
+
+
+def draw_ear(char, side):
+    L = LOOKS[char]
+    pen = Pen()
+    x, y = rig(char)["ear_" + side]
+    erx, ery = L["ear"]
+    sgn = -1 if side == "L" else 1
+    cx = x + sgn * 4
+    ellipse(pen, cx, y, erx, ery, fill=L["skin"], stroke=PLUM, width=4)
+    # the inner fold
+    path(pen, "M %s C %s %s %s" % (P(cx + sgn * 7, y + ery * 0.55), P(cx - sgn * 12, y + ery * 0.5),
+                                    P(cx - sgn * 12, y - ery * 0.5), P(cx + sgn * 5, y - ery * 0.5)),
+         stroke=shade(L["skin"], 0.72), width=5)
+    ellipse(pen, cx + sgn * 4, y - 4, erx * 0.4, ery * 0.45, fill=shade(L["skin"], 0.88))
+    return pen
+
+
+def draw_white(char, side):
+    pen = Pen()
+    ex, ey, rx, ry = eye_geometry(char, side)
+    # a touch larger than the opening: the lid picture's outline covers the edge
+    path(pen, eye_opening(ex, ey, rx + 2, ry + 2), fill=WHITE)
+    path(pen, "M %s C %s %s %s Z" % (P(ex - rx, ey - ry * 0.35), P(ex - rx * 0.6, ey - ry * 1.2),
+                                      P(ex + rx * 0.6, ey - ry * 1.2), P(ex + rx, ey - ry * 0.35)),
+         fill="#E6ECF7")
+    return pen
+
+
+def draw_eyeball(char, side):
+    L = LOOKS[char]
+    pen = Pen()
+    x, y = rig(char)["eyeball_" + side]
+    circle(pen, x, y, 15, fill=L["iris"], stroke=PLUM, width=2.5)
+    circle(pen, x, y - 2, 10, fill=shade(L["iris"], 1.25))
+    circle(pen, x, y, 8, fill=PLUM)
+    circle(pen, x - 5, y + 5, 4.5, fill=WHITE)
+    circle(pen, x + 5, y - 5, 2, fill=WHITE, opacity=0.85)
+    return pen
+
+
+def draw_lid(char, side, frame):
+    """Frame 1 is wide open, 10 shut. The picture also carries a ring of skin around the eye
+    that hides a pupil straying past the white, and the eye's outline and lashes."""
+    L = LOOKS[char]
+    skin = L["skin"]
+    pen = Pen()
+    ex, ey, rx, ry = eye_geometry(char, side)
+    f = (frame - 1) / 9.0
+    m = 11  # the ring's width
+    ring = "M %s C %s %s %s C %s %s %s Z" % (
+        P(ex - rx - m, ey), P(ex - rx - m, ey + (ry + m) * 4 / 3),
+        P(ex + rx + m, ey + (ry + m) * 4 / 3), P(ex + rx + m, ey),
+        P(ex + rx + m, ey - (ry + m) * 4 / 3), P(ex - rx - m, ey - (ry + m) * 4 / 3),
+        P(ex - rx - m, ey))
+    path(pen, ring + " " + eye_opening(ex, ey, rx, ry), fill=skin, extra=' fill-rule="evenodd"')
+    if f > 0:
+        path(pen, eye_opening(ex, ey, rx, ry, lid=f), fill=skin, stroke=skin, width=2.5)
+    # outline: the lower half stays, the upper half softens as the lid covers it
+    k = ry * 4 / 3
+    path(pen, "M %s C %s %s %s" % (P(ex + rx, ey), P(ex + rx, ey - k), P(ex - rx, ey - k),
+                                    P(ex - rx, ey)), stroke=PLUM, width=3.5)
+    path(pen, "M %s C %s %s %s" % (P(ex - rx, ey), P(ex - rx, ey + k), P(ex + rx, ey + k),
+                                    P(ex + rx, ey)),
+         stroke=PLUM, width=3.5, opacity=(1 - f) ** 3)
+    # the lash line is the lid's edge: thick over an open eye, a closed smile when shut
+    path(pen, lid_edge(ex, ey, rx, ry, f), stroke=PLUM, width=5.5)
+    sgn = -1 if side == "L" else 1
+    ox = ex + sgn * rx
+    for i, (lx, ly) in enumerate(((9, 8), (10, -1))):
+        path(pen, "M %s Q %s %s" % (P(ox - sgn * 2, ey + 3 - i * 5),
+                                    P(ox + sgn * lx * 0.6, ey + ly * 0.4 + 4 - i * 5),
+                                    P(ox + sgn * lx, ey + ly + 2 - i * 4)),
+             stroke=PLUM, width=3.5)
+    return pen
+
+
+def draw_brow(char, side, shape):
+    """5 is the resting brow; 3 the lifted, worried one (inner end up)."""
+    L = LOOKS[char]
+    pen = Pen()
+    ex, ey, rx, ry = eye_geometry(char, side)
+    x, y = rig(char)["brow_" + side]
+    cx = ex - 2 if side == "L" else ex + 2
+    sgn = 1 if side == "L" else -1  # towards the nose
+    half = 24
+    base = y + 1
+    if shape == 5:
+        outer, inner, arch = base - 2, base, 6
+    else:
+        outer, inner, arch = base - 1, base + 9, 9
+    d = "M %s C %s %s %s" % (P(cx - sgn * half, outer), P(cx - sgn * half * 0.4, base + arch),
+                              P(cx + sgn * half * 0.4, inner + arch * 0.6), P(cx + sgn * half, inner))
+    path(pen, d, stroke=PLUM, width=11)
+    path(pen, d, stroke=L["hair"], width=6)
+    return pen
+
+
+def draw_nose(char):
+    L = LOOKS[char]
+    pen = Pen()
+    x, y = rig(char)["nose"]
+    skin = L["skin"]
+    ellipse(pen, x, y, 15, 11, fill=shade(skin, 0.9), stroke=PLUM, width=3)
+    ellipse(pen, x - 5, y + 4, 5, 3, fill=WHITE, opacity=0.45)
+    return pen
+
+
+# --- mouths: every shape shares one canvas ------------------------------------------------
+def draw_lips(char, frame):
+    pen = Pen()
+    x, y = rig(char)["lips"]
+    y -= 4
+    tongue, inside = CORAL, "#7A2E45"
+    w = 3.5 if char != 3 else 4
+
+    def line(d, width=5):
+        path(pen, d, stroke=PLUM, width=width)
+
+    def open_mouth(d, teeth=None, tongue_box=None):
+        path(pen, d, fill=inside)
+        pen.defs.append('<clipPath id="m%d"><path d="%s"/></clipPath>' % (frame, d))
+        if tongue_box:
+            tx, ty, trx, tryy = tongue_box
+            ellipse(pen, tx, ty, trx, tryy, fill=tongue)
+            pen.items[-1] = pen.items[-1].replace("<ellipse", '<ellipse clip-path="url(#m%d)"'
+                                                  % frame)
+        if teeth:
+            path(pen, teeth, clip="m%d" % frame, fill=WHITE)
+        path(pen, d, stroke=PLUM, width=w)
+
+    if frame == 9:  # resting: a small content smile
+        line("M %s Q %s %s" % (P(x - 20, y + 3), P(x, y - 9), P(x + 20, y + 3)))
+    elif frame == 15:  # the smile begins
+        line("M %s Q %s %s" % (P(x - 26, y + 6), P(x, y - 14), P(x + 26, y + 6)))
+    elif frame == 16:  # a small open smile
+        open_mouth("M %s Q %s %s Q %s %s Z" % (P(x - 27, y + 6), P(x, y + 1), P(x + 27, y + 6),
+                                               P(x, y - 30), P(x - 27, y + 6)),
+                   tongue_box=(x, y - 16, 13, 7))
+    elif frame == 17:  # the big happy grin
+        open_mouth("M %s Q %s %s Q %s %s Z" % (P(x - 33, y + 9), P(x, y + 4), P(x + 33, y + 9),
+                                               P(x, y - 44), P(x - 33, y + 9)),
+                   teeth="M %s L %s L %s L %s Z" % (P(x - 40, y + 12), P(x + 40, y + 12),
+                                                    P(x + 40, y - 1), P(x - 40, y - 1)),
+                   tongue_box=(x, y - 24, 17, 9))
+    elif frame == 7:  # a little sad
+        line("M %s Q %s %s" % (P(x - 17, y - 6), P(x, y + 3), P(x + 17, y - 6)))
+    elif frame == 8:  # sad, corners right down
+        line("M %s Q %s %s" % (P(x - 20, y - 10), P(x, y + 8), P(x + 20, y - 10)))
+    elif frame == 12:  # a small "oh"
+        open_mouth("M %s C %s %s %s C %s %s %s Z" % (
+            P(x, y + 8), P(x + 12, y + 8), P(x + 12, y - 12), P(x, y - 12),
+            P(x - 12, y - 12), P(x - 12, y + 8), P(x, y + 8)), tongue_box=(x, y - 11, 7, 4))
+    elif frame == 13:  # a round "oh"
+        open_mouth("M %s C %s %s %s C %s %s %s Z" % (
+            P(x, y + 13), P(x + 17, y + 13), P(x + 17, y - 19), P(x, y - 19),
+            P(x - 17, y - 19), P(x - 17, y + 13), P(x, y + 13)), tongue_box=(x, y - 16, 10, 6))
+    elif frame == 10:  # the mouth slides aside, a little unsure
+        line("M %s Q %s %s" % (P(x - 12, y - 2), P(x + 5, y + 3), P(x + 22, y - 3)))
+    elif frame == 5:  # "hmm": pulled to one side
+        line("M %s C %s %s %s" % (P(x - 2, y - 1), P(x + 8, y + 5), P(x + 16, y - 6),
+                                   P(x + 30, y + 3)))
+        path(pen, "M %s Q %s %s" % (P(x + 27, y + 9), P(x + 33, y + 5), P(x + 32, y - 2)),
+             stroke=PLUM, width=3)
+    else:
+        raise ValueError(frame)
+    return pen
+
+
+# --- hair ------------------------------------------------------------------------------------
+def hair_shine(pen, x, y, rx, ry, rot=-25):
+    ellipse(pen, x, y, rx, ry, rot=rot, fill=WHITE, opacity=0.35)
+
+
+def draw_hair(char):
+    L = LOOKS[char]
+    pen = Pen()
+    hc = L["hair"]
+    dark = shade(hc)
+    cx = FACE_CX
+    if char == 1:
+        # short, tousled: a round cap with three soft tufts over the forehead
+        d = ("M %s C %s %s %s C %s %s %s C %s %s %s C %s %s %s C %s %s %s C %s %s %s "
+             "C %s %s %s Z") % (
+            P(cx - 128, 420),
+            P(cx - 140, 520), P(cx - 100, 616), P(cx + 4, 624),
+            P(cx + 108, 630), P(cx + 146, 540), P(cx + 126, 424),
+            P(cx + 116, 456), P(cx + 104, 484), P(cx + 86, 498),
+            P(cx + 70, 488), P(cx + 48, 486), P(cx + 34, 508),
+            P(cx + 16, 490), P(cx - 16, 488), P(cx - 30, 510),
+            P(cx - 50, 486), P(cx - 80, 490), P(cx - 92, 502),
+            P(cx - 110, 488), P(cx - 120, 456), P(cx - 128, 420))
+        path(pen, d, fill=hc, stroke=PLUM, width=5)
+        path(pen, "M %s C %s %s %s" % (P(cx + 30, 620), P(cx + 90, 612), P(cx + 124, 560),
+                                        P(cx + 126, 470)), stroke=dark, width=12)
+        # a little cowlick on top
+        path(pen, "M %s C %s %s %s" % (P(cx - 6, 622), P(cx - 4, 652), P(cx + 26, 656),
+                                        P(cx + 30, 640)), stroke=PLUM, width=10)
+        path(pen, "M %s C %s %s %s" % (P(cx - 6, 622), P(cx - 4, 652), P(cx + 26, 656),
+                                        P(cx + 30, 640)), stroke=hc, width=5)
+        hair_shine(pen, cx - 62, 580, 30, 11)
+    elif char == 2:
+        # a bob with a straight fringe, the sides down past the cheeks
+        d = ("M %s C %s %s %s C %s %s %s L %s C %s %s %s L %s C %s %s %s "
+             "L %s C %s %s %s L %s C %s %s %s Z") % (
+            P(cx - 146, 360),
+            P(cx - 158, 520), P(cx - 104, 640), P(cx + 4, 640),
+            P(cx + 112, 640), P(cx + 166, 520), P(cx + 148, 360),
+            P(cx + 128, 352),
+            P(cx + 116, 352), P(cx + 110, 372), P(cx + 112, 420),
+            P(cx + 110, 470),
+            P(cx + 80, 478), P(cx + 40, 480), P(cx, 482),
+            P(cx - 60, 480),
+            P(cx - 90, 478), P(cx - 108, 476), P(cx - 110, 460),
+            P(cx - 112, 420),
+            P(cx - 112, 372), P(cx - 118, 352), P(cx - 128, 352))
+        path(pen, d, fill=hc, stroke=PLUM, width=5)
+        # fringe strands
+        for sx in (-60, -20, 24, 66):
+            path(pen, "M %s Q %s %s" % (P(cx + sx, 600), P(cx + sx - 8, 540), P(cx + sx + 2, 486)),
+                 stroke=dark, width=4)
+        path(pen, "M %s C %s %s %s" % (P(cx + 60, 626), P(cx + 130, 600), P(cx + 150, 500),
+                                        P(cx + 138, 372)), stroke=dark, width=12)
+        hair_shine(pen, cx - 70, 586, 34, 12)
+        # a yellow hair clip
+        ellipse(pen, cx + 88, 520, 17, 9, rot=-30, fill=YELLOW, stroke=PLUM, width=3)
+    else:
+        # dark curls piled on top, over a cap that covers the scalp
+        puffs = [(-124, 452, 28), (-100, 530, 40), (-58, 574, 44), (0, 590, 46), (58, 574, 44),
+                 (100, 530, 40), (124, 452, 28)]
+        for (dx, y, r) in puffs:
+            circle(pen, cx + dx, y, r + 2.5, fill=PLUM)
+        hairline = "M %s C %s %s %s C %s %s %s" % (
+            P(cx - 118, 478), P(cx - 96, 510), P(cx - 46, 512), P(cx, 498),
+            P(cx + 46, 512), P(cx + 96, 510), P(cx + 118, 478))
+        path(pen, hairline + " L %s C %s %s %s Z" % (P(cx + 118, 540), P(cx + 100, 612),
+                                                    P(cx - 100, 612), P(cx - 118, 540)), fill=hc)
+        path(pen, hairline, stroke=PLUM, width=4.5)
+        for (dx, y, r) in puffs:
+            circle(pen, cx + dx, y, r, fill=hc)
+        for (dx, y, r) in puffs[1:-1]:
+            path(pen, "M %s Q %s %s" % (P(cx + dx - r * 0.5, y + r * 0.1),
+                                        P(cx + dx - r * 0.4, y + r * 0.55),
+                                        P(cx + dx + r * 0.3, y + r * 0.5)),
+                 stroke=shade(hc, 1.6), width=4)
+        hair_shine(pen, cx - 58, 596, 22, 9)
+    return pen
+
+
+def draw_side_hair(char, side):
+    """Patient 3's bunches of curls, hanging behind the ears."""
+    L = LOOKS[char]
+    pen = Pen()
+    x, y = rig(char)["side_" + side]
+    hc = L["hair"]
+    sgn = -1 if side == "L" else 1
+    curls = [(sgn * 4, 40, 30), (sgn * 14, 0, 34), (sgn * 6, -42, 30), (sgn * 18, -76, 22)]
+    for (dx, dy, r) in curls:
+        circle(pen, x + dx, y + dy, r + 2.5, fill=PLUM)
+    for (dx, dy, r) in curls:
+        circle(pen, x + dx, y + dy, r, fill=hc)
+    for (dx, dy, r) in curls[:3]:
+        path(pen, "M %s Q %s %s" % (P(x + dx - r * 0.5, y + dy), P(x + dx - r * 0.4, y + dy + r * 0.5),
+                                    P(x + dx + r * 0.3, y + dy + r * 0.45)),
+             stroke=shade(hc, 1.6), width=4)
+    # a coral band where the bunch is tied
+    ellipse(pen, x + sgn * 8, y + 66, 16, 8, fill=CORAL, stroke=PLUM, width=3)
+    return pen
+
+
+def draw_flower(char, side):
+    pen = Pen()
+    x, y = rig(char)["flower_" + side]
+    petal = CORAL if side == "L" else PINK
+    for i in range(5):
+        a = math.radians(90 + i * 72 + (0 if side == "L" else 36))
+        ellipse(pen, x + 15 * math.cos(a), y + 15 * math.sin(a), 12, 12, fill=petal, stroke=PLUM,
+                width=3)
+    circle(pen, x, y, 10, fill=YELLOW, stroke=PLUM, width=3)
+    circle(pen, x - 3, y + 3, 3.5, fill=WHITE, opacity=0.6)
+    return pen
+
+
+# --- the body: neck, shoulders and a hospital shirt ----------------------------------------
+def draw_body(char):
+    L = LOOKS[char]
+    pen = Pen()
+    bx, by = rig(char)["body"]
+    skin, shirt = L["skin"], L["shirt"]
+    cx = FACE_CX
+    bottom = by - 250  # where the picture fades out; the scenery in front hides the rest
+    pen.defs.append(
+        '<linearGradient id="fade" gradientUnits="userSpaceOnUse" x1="0" y1="%s" x2="0" y2="%s">'
+        '<stop offset="0" stop-color="#fff" stop-opacity="0"/>'
+        '<stop offset="1" stop-color="#fff" stop-opacity="1"/></linearGradient>'
+        '<mask id="bodyfade" maskUnits="userSpaceOnUse" x="0" y="-800" width="1000" height="2000">'
+        '<rect x="0" y="-800" width="1000" height="2000" fill="url(#fade)"/></mask>'
+        % (fmt(bottom), fmt(bottom + 70)))
+    pen.items.append('<g mask="url(#bodyfade)">')
+    # neck, reaching up behind the chin
+    path(pen, "M %s L %s C %s %s %s L %s Z" % (P(cx - 30, 300), P(cx - 32, 200),
+                                               P(cx - 20, 186), P(cx + 20, 186), P(cx + 32, 200),
+                                               P(cx + 30, 300)),
+         fill=skin, stroke=PLUM, width=5)
+    path(pen, "M %s C %s %s %s Z" % (P(cx - 31, 262), P(cx - 10, 238), P(cx + 10, 238),
+                                     P(cx + 31, 262)), fill=shade(skin))
+    # shirt: round shoulders, short sleeves, arms down the sides
+    torso = ("M %s C %s %s %s C %s %s %s L %s L %s L %s C %s %s %s L %s L %s L %s "
+             "C %s %s %s C %s %s %s Z") % (
+        P(cx - 40, 222),
+        P(cx - 88, 214), P(cx - 122, 196), P(cx - 131, 140),
+        P(cx - 141, 100), P(cx - 147, 40), P(cx - 149, -10),
+        P(cx - 115, -14),
+        P(cx - 112, 60),
+        P(cx - 109, bottom - 20),
+        P(cx, bottom - 40), P(cx, bottom - 40), P(cx + 109, bottom - 20),
+        P(cx + 112, 60),
+        P(cx + 115, -14),
+        P(cx + 149, -10),
+        P(cx + 147, 40), P(cx + 141, 100), P(cx + 131, 140),
+        P(cx + 122, 196), P(cx + 88, 214), P(cx + 40, 222))
+    # arms (skin) below the sleeves, behind the shirt
+    for sgn in (-1, 1):
+        path(pen, "M %s L %s C %s %s %s L %s Z" % (
+            P(cx + sgn * 146, 0), P(cx + sgn * 147, bottom - 30),
+            P(cx + sgn * 144, bottom - 60), P(cx + sgn * 117, bottom - 60),
+            P(cx + sgn * 117, bottom - 30), P(cx + sgn * 117, 0)),
+            fill=skin, stroke=PLUM, width=5)
+    path(pen, torso, fill=shirt, stroke=PLUM, width=5)
+    # shading on the right side of the shirt and a highlight on the left shoulder
+    path(pen, "M %s C %s %s %s L %s C %s %s %s Z" % (
+        P(cx + 64, 200), P(cx + 120, 180), P(cx + 141, 110), P(cx + 141, 40),
+        P(cx + 104, bottom - 18), P(cx + 94, 40), P(cx + 90, 140), P(cx + 64, 200)),
+        fill=shade(shirt))
+    ellipse(pen, cx - 96, 168, 30, 14, rot=-30, fill=WHITE, opacity=0.35)
+    # sleeve seams
+    for sgn in (-1, 1):
+        path(pen, "M %s Q %s %s" % (P(cx + sgn * 112, 60), P(cx + sgn * 117, 130),
+                                    P(cx + sgn * 102, 196)), stroke=PLUM, width=4)
+    # collar: a round neckline with a trim
+    path(pen, "M %s C %s %s %s" % (P(cx - 44, 222), P(cx - 30, 168), P(cx + 30, 168),
+                                    P(cx + 44, 222)), stroke=L["trim"], width=12)
+    path(pen, "M %s C %s %s %s" % (P(cx - 44, 222), P(cx - 30, 168), P(cx + 30, 168),
+                                    P(cx + 44, 222)), stroke=PLUM, width=4)
+    # a pocket with a little plus, like a doctor's shirt for a patient
+    path(pen, "M %s L %s Q %s %s Q %s %s L %s Z" % (
+        P(cx - 96, 120), P(cx - 96, 80), P(cx - 96, 66), P(cx - 78, 66),
+        P(cx - 60, 66), P(cx - 60, 80), P(cx - 60, 120)),
+        fill=shade(shirt, 1.08), stroke=PLUM, width=3.5)
+    path(pen, "M %s L %s M %s L %s" % (P(cx - 78, 103), P(cx - 78, 85), P(cx - 87, 94),
+                                       P(cx - 69, 94)), stroke=CORAL, width=5)
+    pen.items.append("</g>")
+    return pen
+
+
+def draw_chart():
+    """The small chart button in a level's corner: a clipboard with a ticked list."""
+    pen = Pen()
+    # drawn in its own canvas space (y up), centre (60, 70)
+    path(pen, "M %s L %s Q %s %s L %s Q %s %s L %s Q %s %s L %s Q %s %s Z" % (
+        P(14, 16), P(14, 116), P(14, 126), P(24, 126), P(96, 126), P(106, 126), P(106, 116),
+        P(106, 16), P(106, 6), P(96, 6), P(24, 6), P(14, 6), P(14, 16)),
+        fill="#D9A066", stroke=PLUM, width=5)
+    path(pen, "M %s L %s L %s L %s Z" % (P(24, 16), P(96, 16), P(96, 112), P(24, 112)),
+         fill=CREAM, stroke=PLUM, width=3)
+    path(pen, "M %s L %s Q %s %s L %s Q %s %s Z" % (P(40, 112), P(40, 124), P(40, 132), P(48, 132),
+                                                  P(72, 132), P(80, 132), P(80, 124)),
+         fill=STEEL, stroke=PLUM, width=4)
+    circle(pen, 60, 124, 4, fill=PLUM)
+    for i, y in enumerate((90, 64, 38)):
+        path(pen, "M %s L %s L %s" % (P(32, y), P(38, y - 6), P(48, y + 6)),
+             stroke=MINT if i < 2 else STEEL, width=5)
+        path(pen, "M %s L %s" % (P(56, y), P(86, y)), stroke=LILAC, width=6)
+    ellipse(pen, 34, 104, 10, 4, rot=-20, fill=WHITE, opacity=0.35)
+    return pen
+
+
+# --- canvases ------------------------------------------------------------------------------
+def canvas_for(box, pos, anchor, scale, margin=3):
+    """The smallest canvas (width, height) that holds `box` with the anchor point at `pos`."""
+    (x0, y0, x1, y1), (px, py), (ax, ay), (sx, sy) = box, pos, anchor, scale
+    x0, y0, x1, y1 = x0 - margin, y0 - margin, x1 + margin, y1 + margin
+    w = max((px - x0) / ax, (x1 - px) / (1 - ax)) / sx
+    h = max((py - y0) / ay, (y1 - py) / (1 - ay)) / sy
+    if (ax, ay) == (0.5, 0.5):
+        # even sizes keep the centre on a pixel corner, so the picture stays crisp
+        return 2 * math.ceil(w / 2), 2 * math.ceil(h / 2)
+    # sizes that put the anchor on a whole pixel
+    return 100 * math.ceil(w / 100), 50 * math.ceil(h / 50)
+
+
+def union(boxes):
+    return (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes),
+            max(b[3] for b in boxes))
+
+
+def write_svg(name, pen, size, pos, anchor, scale):
+    w, h = size
+    (px, py), (ax, ay), (sx, sy) = pos, anchor, scale
+    # face layer point (x, y) -> canvas pixel (u, v), v down
+    a, d = 1 / sx, -1 / sy
+    e = ax * w - px / sx
+    f = h - ay * h + py / sy
+    body = "\n".join(pen.items)
+    defs = "<defs>%s</defs>\n" % "".join(pen.defs) if pen.defs else ""
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+           '%s<g transform="matrix(%s 0 0 %s %s %s)">\n%s\n</g>\n</svg>\n') % (
+        w, h, w, h, defs, fmt(a), fmt(d), fmt(e), fmt(f), body)
+    with open(os.path.join(OUT_DIR, name + ".svg"), "w") as fh:
+        fh.write(svg)
+
+
+PLACED = []  # (char, file, part, size, pos, anchor, scale) for the preview
+
+
+def emit(char, part, frames):
+    """frames: list of (file name, pen); all share one canvas."""
+    r = rig(char)
+    pos = r[part]
+    anchor = ANCHOR.get(part, (0.5, 0.5))
+    scale = scale_of(char, part)
+    size = canvas_for(union([p.box for _, p in frames]), pos, anchor, scale)
+    for name, pen in frames:
+        write_svg(name, pen, size, pos, anchor, scale)
+        PLACED.append((char, name, part, size, pos, anchor, scale))
+
+
+def build():
+    for c in (1, 2, 3):
+        n = "char%d" % c
+        emit(c, "face", [(n + "_face", draw_face(c))])
+        emit(c, "hair", [(n + "_Hair_1", draw_hair(c))])
+        emit(c, "nose", [(n + "_nose", draw_nose(c))])
+        emit(c, "lips", [("%s_lips_%d" % (n, k), draw_lips(c, k))
+                         for k in (5, 7, 8, 9, 10, 12, 13, 15, 16, 17)])
+        for s in "LR":
+            emit(c, "ear_" + s, [("%s_ear_%s" % (n, s), draw_ear(c, s))])
+            emit(c, "white_" + s, [("%s_white_part_%s" % (n, s), draw_white(c, s))])
+            emit(c, "eyeball_" + s, [("%s_eyeball_%s" % (n, s), draw_eyeball(c, s))])
+            emit(c, "lid_" + s, [("%s_eye_ani_%s_%d" % (n, s, k), draw_lid(c, s, k))
+                                 for k in range(1, 11)])
+            emit(c, "brow_" + s, [("%s_eyebrow_%s_%d" % (n, s, k), draw_brow(c, s, k))
+                                  for k in (3, 5)])
+        emit(c, "body", [("character%d" % c, draw_body(c))])
+    for s, word in (("L", "left"), ("R", "right")):
+        emit(3, "side_" + s, [(word + "_hair", draw_side_hair(3, s))])
+        emit(3, "flower_" + s, [(word + "_flower", draw_flower(3, s))])
+    chart = draw_chart()
+    write_svg("chartSmall", chart, (120, 140), (60, 70), (0.5, 0.5), (1, 1))
+
+
+# --- preview: the rendered PNGs placed as the rig places them ------------------------------
+def preview(assets, lids=1, lips=9, brows=5):
+    os.makedirs(os.path.join(HERE, "preview"), exist_ok=True)
+    for c in (1, 2, 3):
+        fx, fy = FACE_LAYER[c]
+        W, H = 640, 960
+        ox, oy = 60 + (120 if c == 2 else 0), 100  # character layer point shown at (0, H)
+        items = []
+        parts = [p for p in PLACED if p[0] == c]
+        order = ["body"] + ORDER
+        chosen = []
+        for part in order:
+            for (ch, name, pt, size, pos, anchor, scale) in parts:
+                if pt != part:
+                    continue
+                if pt.startswith("lid") and not name.endswith("_%d" % lids):
+                    continue
+                if pt == "lips" and not name.endswith("_%d" % lips):
+                    continue
+                if pt.startswith("brow") and not name.endswith("_%d" % brows):
+                    continue
+                chosen.append((name, pt, size, pos, anchor, scale))
+        # body first (z 11 in the character layer, behind the face layer at 16), then by z
+        chosen.sort(key=lambda t: (0, 0) if t[1] == "body" else (1, Z[t[1]]))
+        for name, pt, (w, h), (px, py), (ax, ay), (sx, sy) in chosen:
+            if pt == "body":
+                px, py = px + fx, py + fy
+            else:
+                px, py = px + fx, py + fy
+            left = px - ax * w * sx - ox
+            top = H - (py + (1 - ay) * h * sy - oy)
+            with open(os.path.join(assets, name + ".png"), "rb") as fh:
+                data = base64.b64encode(fh.read()).decode()
+            items.append('<image href="data:image/png;base64,%s" x="%s" y="%s" width="%s" '
+                         'height="%s" preserveAspectRatio="none"/>' % (data, fmt(left), fmt(top),
+                                                           fmt(w * sx), fmt(h * sy)))
+        svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">'
+               '<rect width="100%%" height="100%%" fill="#FFE3C2"/>%s</svg>') % (
+            W, H, "".join(items))
+        out = os.path.join(HERE, "preview", "char%d_%d_%d_%d.svg" % (c, lids, lips, brows))
+        with open(out, "w") as fh:
+            fh.write(svg)
+
+
+if __name__ == "__main__":
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--preview", action="store_true")
+    ap.add_argument("--assets", default="")
+    args = ap.parse_args()
+    build()
+    if args.preview:
+        for lids, lips, brows in ((1, 9, 5), (10, 17, 3), (5, 13, 5), (1, 5, 3), (1, 8, 5),
+                                  (1, 16, 5), (1, 10, 5), (1, 12, 5), (1, 15, 5), (1, 7, 5)):
+            preview(os.path.abspath(args.assets), lids, lips, brows)
