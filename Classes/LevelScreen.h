@@ -1,0 +1,41 @@
+// The level selection: the four levels as pictures on a swipeable strip. A tap on a picture
+// celebrates and opens that level half a second later; a button at the top leads back to
+// the main menu. Every level returns here when it ends or when the player leaves it.
+#pragma once
+
+#include <array>
+
+#include "Screen.h"
+
+class PagedScrollLayer;
+
+class LevelScreen : public Screen<LevelScreen> {
+  public:
+    static constexpr int kFirstLevelTag = 2000;
+    static constexpr int kPreviousTag = 10;
+    static constexpr int kLevelCount = 4;
+
+    bool init() override;
+
+    void onTouchesBegan(const engine::TouchSet& touches) override;
+    void onTouchesMoved(const engine::TouchSet& touches) override;
+    void onTouchesEnded(const engine::TouchSet& touches) override;
+    void onBackKey() override;
+
+    // The callback of a level picture.
+    void ActionOnLevel(engine::MenuItem& item);
+    // The callback of the previous button.
+    void ActionOnButton(engine::MenuItem& item);
+    // No level picture takes taps any more.
+    void disabledLevel();
+    // Opens the level chosen in RunningPhase.
+    void Navigation();
+    // Replaces the scene by the main menu.
+    void NavigationToHome();
+
+    std::array<engine::MenuItemImage*, kLevelCount> levelItems{};
+    PagedScrollLayer* levelScroller = nullptr;
+    engine::MenuItemImage* previousButton = nullptr;
+    engine::Sprite* backBackground = nullptr;
+    engine::Sprite* frontBackground = nullptr;
+};
