@@ -87,7 +87,7 @@ def l2_cushion(p):
     sc.cushion(p, 260, 100, PINK)
 
 
-L2_ARM_UPPER = [(318, 52), (338, 300)]
+L2_ARM_UPPER = [(326, 124), (342, 300)]
 L2_ARM_FORE = [(338, 300), (176, 360)]
 
 
@@ -108,9 +108,16 @@ def l2_arm(p):
     pr.limb_shade(p, L2_ARM_FORE, 62, skin)
     line(p, "M318 300 Q330 318 344 314", dark(skin, 0.75), 3)
     # short sleeve over the shoulder
-    group(p, "translate(322 60) rotate(4)",
-          lambda q: (blob(q, R(-56, -60, 112, 116, 36), SKY, sw=5),
-                     blob(q, R(-58, 36, 116, 24, 12), light(SKY, 0.45), sw=4, hi=False)))
+    sleeve(p, 326, 120, 4, SKY)
+
+
+def sleeve(p, x, y, rot, colour):
+    """A short puffed sleeve whose cuff hugs the arm just below (x, y)."""
+    def d(q):
+        blob(q, P("M-46 30 C-52 -10 -40 -44 0 -48 C40 -44 52 -10 46 30 Z", (-52, -48, 104, 78)),
+             colour, sw=5)
+        blob(q, R(-48, 20, 96, 22, 11), light(colour, 0.45), sw=4, hi=False)
+    group(p, "translate(%s %s) rotate(%s)" % (n(x), n(y), n(rot)), d)
 
 
 @picture("phase2hend.png", 430, 430)
@@ -320,7 +327,7 @@ def l3_cushion(p):
     sc.cushion(p, 270, 90, LILAC)
 
 
-L3_UPPER = [(252, 56), (168, 244)]
+L3_UPPER = [(212, 112), (166, 244)]
 L3_FORE = [(168, 244), (66, 288)]
 
 
@@ -338,9 +345,7 @@ def l3_hand(p):
     pr.limb_shade(p, L3_UPPER, 66, skin)
     pr.limb_shade(p, L3_FORE, 58, skin)
     line(p, "M150 232 Q164 252 184 246", dark(skin, 0.75), 3)
-    group(p, "translate(262 60) rotate(24)",
-          lambda q: (blob(q, R(-54, -58, 108, 104, 34), YELLOW, sw=5),
-                     blob(q, R(-56, 30, 112, 22, 11), light(YELLOW, 0.5), sw=4, hi=False)))
+    sleeve(p, 212, 104, 19, YELLOW)
 
 
 @picture("Phase3_vain.png", 150, 100)
@@ -412,13 +417,13 @@ def l3_blood_drop(p):
 
 @picture("Phase3_light.png", 260, 300)
 def l3_lamp(p):
-    # desk lamp standing on the right; its head points down-left at the test tray
+    # desk lamp standing on the right; its head, at the lower left, shines on the test tray
     blob(p, E(186, 286, 62, 12), PLUM, sw=4, hi=False)
-    tube(p, "M186 280 L196 60 Q194 24 150 34 L62 176", STEEL, 10, outline=4)
-    blob(p, C(196, 60, 12), PLUM, sw=4, hi=False)
-    group(p, "translate(56 190) rotate(35)",
-          lambda q: (blob(q, P("M-38 -34 H38 L54 26 H-54 Z", (-54, -34, 108, 60)), YELLOW, sw=4),
-                     blob(q, E(0, 26, 48, 10), light(YELLOW, 0.6), sw=3.5, hi=False,
+    tube(p, "M186 280 L196 70 Q194 30 150 40 Q90 60 58 196", STEEL, 10, outline=4)
+    blob(p, C(196, 70, 12), PLUM, sw=4, hi=False)
+    group(p, "translate(52 214) rotate(40)",
+          lambda q: (blob(q, P("M-34 -32 H34 L50 24 H-50 Z", (-50, -32, 100, 56)), YELLOW, sw=4),
+                     blob(q, E(0, 24, 44, 9), light(YELLOW, 0.6), sw=3.5, hi=False,
                           shade=False)))
 
 
@@ -720,18 +725,22 @@ def mini_chest(q, x, y, s, skin=SKIN3):
 @picture("Phase_4_Hint_durbin.png", 176, 176)
 def hint_stethoscope(p):
     def d(q):
-        mini_chest(q, 62, 58, 0.8)
-        pr.place(q, 30, 36, 0.07, pr.stethoscope, cx=300, cy=420)
-        arrow(q, 30, 62, 56, 70, sw=4, bend=0.3)
+        mini_chest(q, 64, 58, 0.8)
+        tube(q, "M36 62 C20 40 24 20 40 16 M40 16 C56 20 58 34 50 44", PLUM, 3, outline=2)
+        for x in (38, 48):
+            blob(q, C(x, 14, 3.5), CORAL, sw=2, hi=False)
+        blob(q, C(38, 64, 9), STEEL, sw=2.5)
+        flat(q, C(38, 64, 5), SKY)
+        arrow(q, 40, 80, 58, 72, sw=4, bend=0.3)
     pr.card(p, 176, d)
 
 
 @picture("Phase_4_Hint_syringe.png", 176, 176)
 def hint_vial(p):
     def d(q):
-        pr.place(q, 38, 62, 0.3, lambda r: pr.syringe_l4(r, 0, pr.MEDICINE, MINT), rotate=-130,
+        pr.place(q, 40, 60, 0.22, lambda r: pr.syringe_l4(r, 0, pr.MEDICINE, MINT), rotate=-130,
                  cx=40, cy=160)
-        pr.place(q, 70, 34, 0.42, pr.vial_l4, rotate=-120, cx=29, cy=67)
+        pr.place(q, 68, 34, 0.34, pr.vial_l4, rotate=-120, cx=29, cy=67)
         arrow(q, 76, 62, 60, 50, sw=4, bend=0.3)
     pr.card(p, 176, d)
 
@@ -783,8 +792,8 @@ def throat(p):
 
 @picture("Phase_4_Throat_part.png", 60, 100)
 def uvula(p):
-    blob(p, P("M14 0 H46 Q44 50 50 74 Q52 96 30 96 Q8 96 10 74 Q16 50 14 0 Z", (8, 0, 44, 96)),
-         PINK, sw=4)
+    blob(p, P("M20 0 H40 Q38 30 44 52 Q56 70 50 86 Q42 98 30 98 Q18 98 10 86 Q4 70 16 52 "
+              "Q22 30 20 0 Z", (6, 0, 48, 98)), PINK, sw=4, hi_at=(0.35, 0.6))
 
 
 @picture("Phase_4_throat_part (2).png", 440, 240)
@@ -799,16 +808,16 @@ def tongue(p):
 def teeth(p):
     import math
     # the rows follow the upper and lower edges of the open mouth
-    for row, (cy, ry, sign) in enumerate(((218, 206, -1), (218, 206, 1))):
-        for i in range(8):
-            t = -0.78 + i * (1.56 / 7)
-            x = 290 + 272 * math.sin(t)
-            y = cy + sign * ry * math.cos(t) * 0.97
+    for sign in (-1, 1):
+        for i in range(6):
+            t = -0.62 + i * (1.24 / 5)
+            x = 290 + 262 * math.sin(t)
+            y = 222 + sign * 200 * math.cos(t)
             ang = math.degrees(t) * (1 if sign < 0 else -1)
-            wth = 34 if abs(i - 3.5) < 1 else 30
+            wth = 58 if i in (2, 3) else 50
             group(p, "translate(%s %s) rotate(%s)" % (n(x), n(y), n(ang)),
-                  lambda q, wth=wth, sign=sign: blob(q, R(-wth / 2, -26 if sign < 0 else -8,
-                                                          wth, 34, 11), WHITE, sw=3.5,
+                  lambda q, wth=wth, sign=sign: blob(q, R(-wth / 2, -18 if sign < 0 else -36,
+                                                          wth, 54, 16), WHITE, sw=4,
                                                       hi=False, sdx=0.3, sdy=0.4))
 
 

@@ -71,11 +71,10 @@ BLISTER_FLUID = light(YELLOW, 0.25)
 
 def syringe_icon(pic, size, accent, liquid, fill):
     """A shelf icon: the syringe lying diagonally on a soft round badge."""
-    s = size / 130
     blob(pic, C(size / 2, size / 2, size / 2 - 4), light(accent, 0.65), sw=3, hi=False)
-    group(pic, "translate(%s %s) scale(%s) rotate(45 40 160) translate(0 0)" %
-          (n(size / 2 - 40 * s), n(size / 2 - 160 * s), n(s * 0.74)),
-          lambda p: syringe_v(p, 40, 285, 112, 243, fill, liquid, accent, bw=38))
+    place(pic, size / 2, size / 2, size / 300,
+          lambda p: syringe_v(p, 40, 285, 112, 243, fill, liquid, accent, bw=38), rotate=45,
+          cx=40, cy=160)
 
 
 # Bottles -------------------------------------------------------------------------------
@@ -206,7 +205,7 @@ def band(pic, tight):
         blob(p, R(-50, -strap_w / 2, 100, strap_w, strap_w / 2.4), CORAL, sw=3.5)
         for x in (-30, -10, 10, 30):
             flat(p, C(x, 0, 2.2), light(CORAL, 0.55))
-    group(pic, "translate(103 47) rotate(24)", strap)
+    group(pic, "translate(103 47) rotate(16)", strap)
     # buckle and the loose tail
     if tight:
         line(pic, "M46 30 Q28 36 16 58", OUT, 16)
@@ -301,13 +300,14 @@ def glove_needle_hand(pic, shadow):
                      blob(p, E(0, 14, 9, 15), SKY, sw=3, hi=False),
                      blob(p, R(-12, -5, 16, 10, 4), SKY, sw=3, hi=False)))
     # glove: palm, thumb below, fingers over the wings
-    blob(pic, E(712, 112, 58, 46), LILAC, sw=4)
-    limb(pic, [(736, 130), (776, 96)], 26, LILAC)
-    limb(pic, [(716, 74), (770, 54)], 26, LILAC)
-    limb(pic, [(690, 78), (742, 38)], 24, LILAC)
-    blob(pic, E(712, 112, 50, 38), LILAC, sw=0, shade=False)
-    flat(pic, E(696, 96, 16, 8), WHITE, opacity=0.35)
-    line(pic, "M686 132 Q706 140 728 132", dark(LILAC, 0.75), 3)
+    blob(pic, E(700, 122, 80, 62), LILAC, sw=4)
+    limb(pic, [(728, 150), (780, 96)], 34, LILAC)
+    limb(pic, [(700, 80), (772, 52)], 34, LILAC)
+    limb(pic, [(668, 84), (738, 34)], 32, LILAC)
+    blob(pic, E(700, 122, 72, 54), LILAC, sw=0, shade=False, hi=False)
+    flat(pic, E(676, 100, 22, 10), WHITE, opacity=0.35)
+    line(pic, "M668 150 Q696 162 726 150", dark(LILAC, 0.75), 3.5)
+    line(pic, "M760 70 L786 60", dark(LILAC, 0.8), 3)
 
 
 def pointing_hand(pic, skin=light(LILAC, 0.55)):
@@ -400,8 +400,8 @@ def stethoscope(pic):
     the tube near (240, 90). The tube winds down to the ear pieces at the lower right.
     """
     tube_d = "M70 56 C170 110 260 60 300 150 S240 420 420 540 S700 620 700 820"
-    tube(pic, tube_d, PLUM, 16)
-    line(pic, tube_d, light(PLUM, 0.4), 4, opacity=0.7)
+    tube(pic, tube_d, PLUM, 22)
+    line(pic, tube_d, light(PLUM, 0.4), 5, opacity=0.7)
     for side in (-1, 1):
         d = "M700 820 Q%s 920 %s 1010" % (n(700 + side * 90), n(700 + side * 70))
         tube(pic, d, STEEL, 9, outline=3.5)
@@ -441,9 +441,15 @@ def card(pic, size, draw):
     s = size / 100
 
     def inner(p):
-        blob(p, R(3, 3, 94, 94, 16), CREAM, sw=3.2, hi=False, sdx=0.3, sdy=0.5, shade_size=0.06)
+        blob(p, R(3, 3, 94, 94, 16), CREAM, sw=0, hi=False, sdx=0.3, sdy=0.5, shade_size=0.06)
         flat(p, R(9, 9, 82, 82, 12), WHITE, opacity=0.6)
+        cid = p.uid()
+        p.defs.append('<clipPath id="%s"><rect x="4" y="4" width="92" height="92" rx="15"/>'
+                      '</clipPath>' % cid)
+        p.add('<g clip-path="url(#%s)">' % cid)
         draw(p)
+        p.add("</g>")
+        flat(p, R(3, 3, 94, 94, 16), "none", sw=3.2)
     group(pic, "scale(%s)" % n(s), inner)
 
 
