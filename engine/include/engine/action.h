@@ -44,10 +44,13 @@ class Action {
     Node* target() const { return target_; }
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
+    // True once stop() has run (until the next start).
+    bool isStopped() const { return stopped_; }
 
   private:
     Node* target_ = nullptr;
     int tag_ = -1;
+    bool stopped_ = false;
 };
 
 // An action with a duration; subclasses implement update(t) for t in [0, 1].
@@ -55,7 +58,7 @@ class IntervalAction : public Action {
   public:
     explicit IntervalAction(float duration);
     float duration() const { return duration_; }
-    float elapsed() const { return elapsed_; }
+    float elapsed() const { return static_cast<float>(elapsed_); }
 
     void start(Node* target) override;
     float step(float dt) override;
@@ -64,7 +67,8 @@ class IntervalAction : public Action {
 
   protected:
     float duration_;
-    float elapsed_ = 0;
+    // Kept in double so that many frames of a float dt add up to the duration on time.
+    double elapsed_ = 0;
     bool firstStep_ = true;
 };
 
@@ -72,6 +76,7 @@ class IntervalAction : public Action {
 class InstantAction : public IntervalAction {
   public:
     InstantAction() : IntervalAction(0) {}
+    void start(Node* target) override;
     void update(float t) override;
     virtual void fire() = 0;
 
@@ -425,14 +430,17 @@ class ActionManager {
     Action* byTag(const Node* target, int tag) const;
     int count(const Node* target) const;
     void tick(float dt);
+    // Stops and drops every action (the director's reset).
+    void clear();
 
   private:
     struct Entry {
         Node* target = nullptr;
         ActionPtr action;
-        bool started = false;
         bool alive = true;
     };
+    static void kill(Entry& e);
+    void compact();
     std::vector<Entry> entries_;
     std::vector<Entry> added_;  // started during a tick; joined after it
     bool ticking_ = false;

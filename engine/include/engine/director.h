@@ -61,6 +61,7 @@ class Director {
     Bridge& bridge() { return bridge_; }
     Random& random() { return random_; }
     Trace& trace() { return trace_; }
+    // Silent until the host sets a backend.
     Audio& audio() { return *audio_; }
     void setAudio(std::unique_ptr<Audio> audio);
     Renderer* renderer() { return renderer_.get(); }
@@ -121,8 +122,11 @@ class Director {
 
   private:
     void dispatchInput();
-    void dispatchBackKey(Node& node);
+    void dispatchTouch(TouchPhase phase, int finger, Vec2 view);
+    void dispatchBackKey();
     void changeScene();
+    void leave(std::unique_ptr<Scene> scene);
+    void emptyGraveyard();
 
     Files files_;
     Settings settings_;
@@ -144,6 +148,8 @@ class Director {
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Scene> next_;
     std::vector<std::unique_ptr<Node>> graveyard_;
+    std::vector<std::unique_ptr<Node>> dying_;  // the graveyard being emptied
+    std::vector<Layer*> backKeyLayers_;
     std::function<void(Scene&)> sceneObserver_;
 
     bool paused_ = false;

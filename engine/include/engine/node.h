@@ -198,6 +198,10 @@ class Node {
     }
     void attachChild(std::unique_ptr<Node> child, int z);
     void sortChildren() const;
+    // Takes a child out of the tree for good and hands it to the director to destroy later.
+    void detach(Node* child);
+    // Removes the actions and timers of this node and everything under it.
+    void cleanup();
     friend class Director;
     friend class NodeAccess;
 
@@ -264,7 +268,7 @@ class Layer : public Node {
 
   private:
     void registerTouch();
-    void unregisterTouch();
+    void unregisterTouch(bool forGood);
 
     bool touchEnabled_ = false;
     TouchMode touchMode_ = TouchMode::AllAtOnce;
@@ -281,10 +285,13 @@ class LayerColor : public Layer {
     LayerColor(Color4B color, Size size);
     Color3B color() const { return color_; }
     void setColor(Color3B c) { color_ = c; }
+    std::uint8_t alpha() const { return alpha_; }
+    void setAlpha(std::uint8_t a) { alpha_ = a; }
     void draw(DrawList& out, const Affine& world) const override;
 
   private:
     Color3B color_;
+    std::uint8_t alpha_ = 0;
 };
 
 // A picture. Its content size is the picture's size in pixels (one pixel, one design unit);

@@ -71,10 +71,18 @@ class Renderer {
     virtual Image readPixels() = 0;
     // Draws a list into an offscreen target of the given size and reads it back.
     virtual Image renderOffscreen(const DrawList& list, int width, int height) = 0;
+    // Where the design space lands on the target, in its pixels (origin top left); the whole
+    // target until set. A window letterboxes the 3:4 view this way.
+    virtual void setViewport(int x, int y, int width, int height) = 0;
+    // The design space mapped onto the viewport (768 x 1024 unless the director says other).
+    void setDesignSize(Size s) { design_ = s; }
+    Size designSize() const { return design_; }
+    // Draw calls of the last render.
     int drawCalls() const { return drawCalls_; }
 
   protected:
     int drawCalls_ = 0;
+    Size design_{768, 1024};
 };
 
 // An offscreen target of w x h design units placed with its centre at its position:
@@ -92,6 +100,7 @@ class RenderTexture : public Node {
 
   private:
     int width_, height_;
+    Affine toTarget_;  // world to the target's own space, fixed by begin()
     DrawList list_;
     Image image_;
 };

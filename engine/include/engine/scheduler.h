@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -71,6 +72,8 @@ class Scheduler {
 
     // Advances every timer of every running target by dt and fires those that fall due.
     void tick(float dt);
+    // Drops every timer (the director's reset).
+    void clear();
 
   private:
     struct Timer {
@@ -78,17 +81,20 @@ class Scheduler {
         TimerKey key;
         TimerCallback fn;
         float interval = 0;
-        float elapsed = 0;
+        double elapsed = 0;
         bool once = false;
         bool alive = true;
         std::uint64_t order = 0;  // scheduling order, for ties
     };
     struct Due {
-        float when;  // time into the frame at which it fell due
+        double when;  // time into the frame at which it fell due
         std::uint64_t order;
-        std::size_t index;
+        Timer* timer;
     };
-    std::vector<Timer> timers_;
+    Timer* find(const Node* target, const TimerKey& key) const;
+    void compact();
+    // Each timer lives at a fixed address, so a callback may schedule others while it runs.
+    std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<Due> due_;  // reused every tick, so a steady frame allocates nothing
     std::uint64_t nextOrder_ = 0;
     bool ticking_ = false;

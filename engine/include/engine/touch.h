@@ -39,13 +39,19 @@ class TouchDispatcher {
     ~TouchDispatcher();
 
     void add(Layer* layer);
+    // Unregisters; the layer keeps its claims, so when it registers again while the finger is
+    // still down it gets that finger's moves and end.
     void remove(Layer* layer);
+    // Unregisters and drops its claims (the layer leaves the scene or is destroyed).
+    void forget(Layer* layer);
     bool isRegistered(const Layer* layer) const;
 
     // One event: the fingers in `touches` changed as `phase` says.
     void dispatch(TouchPhase phase, const std::vector<Touch>& touches);
-    // Every finger still down is cancelled (used when the scene changes).
+    // Every finger still down is cancelled.
     void cancelAll();
+    // Forgets every handler, claim and finger (the director's reset).
+    void clear();
 
   private:
     struct Entry {
@@ -56,8 +62,14 @@ class TouchDispatcher {
         int touchId = 0;
         Layer* layer = nullptr;
     };
+    bool isCurrent(const Entry& e) const;
+    bool claimed(int touchId, const Layer* layer) const;
+    void dropClaim(int touchId, const Layer* layer);
+    void track(TouchPhase phase, const std::vector<Touch>& touches);
+
     std::vector<Entry> entries_;
     std::vector<Claim> claims_;
+    std::vector<Touch> down_;      // the fingers down, as last seen
     std::vector<Entry> snapshot_;  // reused per event
     std::vector<const Touch*> left_;
     std::uint64_t nextOrder_ = 0;

@@ -1,0 +1,15 @@
+// Decoding pictures (SDL2_image inside, kept out of this header).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "engine/storage.h"
+
+namespace engine::backend {
+
+// The picture decoded into memory, or null when the file cannot be read as a picture.
+std::shared_ptr<Texture> decodePicture(const std::filesystem::path& file, std::string_view name);
+
+}  // namespace engine::backend

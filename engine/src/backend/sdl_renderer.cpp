@@ -1,0 +1,170 @@
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "backend/decode.h"
+#include "backend/sdl_texture.h"
+#include "engine/backend.h"
+#include "engine/trace.h"
+
+namespace engine {
+
+namespace {
+
+SDL_BlendMode toSdl(Blend b) {
+    return b == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+// One SDL renderer, drawing onto a window or onto an offscreen surface.
+class SdlRenderer final : public Renderer {
+  public:
+    explicit SdlRenderer(std::shared_ptr<backend::RendererCore> core) : core_(std::move(core)) {}
+
+    std::shared_ptr<Texture> loadTexture(const std::filesystem::path& file,
+                                         std::string_view name) override {
+        return backend::decodePicture(file, name);
+    }
+
+    void setViewport(int x, int y, int width, int height) override {
+        viewport_ = {x, y, width, height};
+        viewportSet_ = width > 0 && height > 0;
+    }
+
+    void render(const DrawList& list, Color4B clear) override {
+        SDL_Renderer* r = core_->renderer;
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_Rect area = viewport_;
+        if (!viewportSet_) {
+            area = {0, 0, 0, 0};
+            SDL_GetRendererOutputSize(r, &area.w, &area.h);
+        }
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderFillRect(r, &area);
+        // Exact fit: the design space stretched over the viewport, y turned to point down.
+        const float sx = static_cast<float>(area.w) / design_.width;
+        const float sy = static_cast<float>(area.h) / design_.height;
+        drawBatches(list, static_cast<float>(area.x), static_cast<float>(area.y + area.h), sx, sy);
+    }
+
+    void present() override { SDL_RenderPresent(core_->renderer); }
+
+    Image readPixels() override {
+        SDL_Renderer* r = core_->renderer;
+        SDL_SetRenderTarget(r, nullptr);
+        Image img;
+        if (SDL_GetRendererOutputSize(r, &img.width, &img.height) != 0) {
+            return {};
+        }
+        img.rgba.resize(static_cast<std::size_t>(img.width) * img.height * 4);
+        if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                                 img.width * 4) != 0) {
+            return {};
+        }
+        return img;
+    }
+
+    Image renderOffscreen(const DrawList& list, int width, int height) override {
+        SDL_Renderer* r = core_->renderer;
+        SDL_Texture* target =
+            SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!target) {
+            log(std::string("cannot make an offscreen target: ") + SDL_GetError());
+            return {};
+        }
+        Image img;
+        if (SDL_SetRenderTarget(r, target) == 0) {
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+            SDL_RenderClear(r);
+            // One design unit is one pixel of the target.
+            drawBatches(list, 0, static_cast<float>(height), 1, 1);
+            img.width = width;
+            img.height = height;
+            img.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+            if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                                     width * 4) != 0) {
+                img = {};
+            }
+        }
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_DestroyTexture(target);
+        return img;
+    }
+
+  private:
+    // Design (x, y) lands on pixel (left + x * sx, bottom - y * sy).
+    void drawBatches(const DrawList& list, float left, float bottom, float sx, float sy) {
+        SDL_Renderer* r = core_->renderer;
+        const auto& in = list.vertices();
+        scratch_.resize(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const Vertex& v = in[i];
+            scratch_[i] = {{left + v.pos.x * sx, bottom - v.pos.y * sy},
+                           {v.color.r, v.color.g, v.color.b, v.color.a},
+                           {v.uv.x, v.uv.y}};
+        }
+        drawCalls_ = 0;
+        for (const DrawList::Batch& b : list.batches()) {
+            SDL_Texture* tex = nullptr;
+            if (b.texture) {
+                tex = static_cast<const backend::SdlTexture*>(b.texture)->on(core_);
+                if (!tex) {
+                    continue;
+                }
+                SDL_SetTextureBlendMode(tex, toSdl(b.blend));
+            } else {
+                SDL_SetRenderDrawBlendMode(r, toSdl(b.blend));
+            }
+            SDL_RenderGeometry(r, tex, scratch_.data() + b.firstVertex,
+                               static_cast<int>(b.vertexCount), nullptr, 0);
+            ++drawCalls_;
+        }
+    }
+
+    std::shared_ptr<backend::RendererCore> core_;
+    SDL_Rect viewport_{};
+    bool viewportSet_ = false;
+    std::vector<SDL_Vertex> scratch_;  // reused every frame
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height) {
+    auto core = std::make_shared<backend::RendererCore>();
+    core->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!core->surface) {
+        log(std::string("cannot make the offscreen surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    core->renderer = SDL_CreateSoftwareRenderer(core->surface);
+    if (!core->renderer) {
+        log(std::string("cannot make the software renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    return std::make_unique<SdlRenderer>(std::move(core));
+}
+
+std::unique_ptr<Renderer> makeWindowRenderer(void* sdlWindow) {
+    auto* window = static_cast<SDL_Window*>(sdlWindow);
+    if (!window) {
+        return nullptr;
+    }
+    auto core = std::make_shared<backend::RendererCore>();
+    core->renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!core->renderer) {
+        // A machine without a GPU still gets a picture.
+        core->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!core->renderer) {
+        log(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    return std::make_unique<SdlRenderer>(std::move(core));
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "backend/sdl_texture.h"
+
+#include <SDL_image.h>
+
+#include "backend/decode.h"
+
+namespace engine::backend {
+
+RendererCore::~RendererCore() {
+    // Destroying the renderer frees every texture made for it.
+    if (renderer) {
+        SDL_DestroyRenderer(renderer);
+    }
+    if (surface) {
+        SDL_FreeSurface(surface);
+    }
+}
+
+SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name) : pixels_(pixels) {
+    name_ = name;
+}
+
+SdlTexture::~SdlTexture() {
+    if (uploaded_ && !owner_.expired()) {
+        SDL_DestroyTexture(uploaded_);
+    }
+    SDL_FreeSurface(pixels_);
+}
+
+SDL_Texture* SdlTexture::on(const std::shared_ptr<RendererCore>& core) const {
+    const auto owner = owner_.lock();
+    if (owner == core && uploaded_) {
+        return uploaded_;
+    }
+    if (owner && uploaded_) {
+        SDL_DestroyTexture(uploaded_);
+    }
+    uploaded_ = SDL_CreateTextureFromSurface(core->renderer, pixels_);
+    owner_ = core;
+    if (uploaded_) {
+        SDL_SetTextureBlendMode(uploaded_, SDL_BLENDMODE_BLEND);
+    }
+    return uploaded_;
+}
+
+std::shared_ptr<Texture> decodePicture(const std::filesystem::path& file, std::string_view name) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) {
+        return nullptr;
+    }
+    // One pixel layout for everything: straight RGBA, bytes in that order.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        return nullptr;
+    }
+    return std::make_shared<SdlTexture>(rgba, name);
+}
+
+}  // namespace engine::backend

@@ -1,0 +1,36 @@
+// A picture decoded by SDL2_image, kept in memory as an RGBA surface; each renderer that
+// draws it makes its own SDL texture from it once.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string_view>
+
+#include "engine/storage.h"
+
+namespace engine::backend {
+
+// Owns one SDL_Renderer; textures hold it weakly, so a renderer that is gone is never touched.
+struct RendererCore {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // the offscreen target, when there is no window
+    ~RendererCore();
+};
+
+class SdlTexture : public Texture {
+  public:
+    SdlTexture(SDL_Surface* pixels, std::string_view name);
+    ~SdlTexture() override;
+    int width() const override { return pixels_->w; }
+    int height() const override { return pixels_->h; }
+    // The SDL texture for this renderer, made on first use; null when it cannot be made.
+    SDL_Texture* on(const std::shared_ptr<RendererCore>& core) const;
+
+  private:
+    SDL_Surface* pixels_;
+    mutable std::weak_ptr<RendererCore> owner_;
+    mutable SDL_Texture* uploaded_ = nullptr;
+};
+
+}  // namespace engine::backend

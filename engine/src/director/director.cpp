@@ -1,0 +1,333 @@
+#include "engine/director.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+// The sound of a director that has no sound backend yet: nothing, with valid ids.
+class SilentAudio final : public Audio {
+  public:
+    void playMusic(std::string_view, bool) override {}
+    void setMusicVolume(float v) override { music_ = v; }
+    float musicVolume() const override { return music_; }
+    std::uint32_t playEffect(std::string_view, bool) override { return ++lastId_; }
+    void stopEffect(std::uint32_t) override {}
+    void stopAllEffects() override {}
+    void setEffectsVolume(float v) override { effects_ = v; }
+    float effectsVolume() const override { return effects_; }
+    bool isPlaying(std::uint32_t) const override { return false; }
+    void tick(float) override {}
+
+  private:
+    float music_ = 1;
+    float effects_ = 1;
+    std::uint32_t lastId_ = 0;
+};
+}  // namespace
+
+Director& Director::instance() {
+    static Director director;
+    return director;
+}
+
+Director::Director() : audio_(std::make_unique<SilentAudio>()) {}
+
+Director::~Director() {
+    reset();
+}
+
+void Director::setAudio(std::unique_ptr<Audio> audio) {
+    audio_ = audio ? std::move(audio) : std::make_unique<SilentAudio>();
+}
+
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
+    renderer_ = std::move(renderer);
+    textures_.setRenderer(renderer_.get());
+    if (renderer_) {
+        renderer_->setDesignSize(windowSize());
+    }
+}
+
+// --- the view ------------------------------------------------------------------------------
+
+void Director::setFrameSize(Size pixels) {
+    frame_ = pixels;
+}
+
+void Director::setDesignResolution(Size design, ResolutionPolicy) {
+    design_ = design;
+    designSet_ = design.width > 0 && design.height > 0;
+    if (renderer_) {
+        renderer_->setDesignSize(windowSize());
+    }
+}
+
+Size Director::windowSize() const {
+    return designSet_ ? design_ : frame_;
+}
+
+Vec2 Director::convertToGL(Vec2 viewPoint) const {
+    const Size design = windowSize();
+    const float fx = frame_.width > 0 ? design.width / frame_.width : 1;
+    const float fy = frame_.height > 0 ? design.height / frame_.height : 1;
+    return {viewPoint.x * fx, design.height - viewPoint.y * fy};
+}
+
+// --- scenes --------------------------------------------------------------------------------
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+    if (!scene) {
+        return;
+    }
+    if (running_) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    running_ = std::move(scene);
+    running_->onEnter();
+    if (sceneObserver_) {
+        sceneObserver_(*running_);
+    }
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene) {
+    if (!scene) {
+        return;
+    }
+    if (next_) {
+        // A second replacement in the same frame wins; the first never ran.
+        graveyard_.push_back(std::move(next_));
+    }
+    next_ = std::move(scene);
+}
+
+void Director::releaseLater(std::unique_ptr<Node> node) {
+    if (node) {
+        graveyard_.push_back(std::move(node));
+    }
+}
+
+void Director::leave(std::unique_ptr<Scene> scene) {
+    if (!scene) {
+        return;
+    }
+    scene->onExit();
+    scene->cleanup();
+    graveyard_.push_back(std::move(scene));
+}
+
+void Director::changeScene() {
+    if (!next_) {
+        return;
+    }
+    leave(std::move(running_));
+    running_ = std::move(next_);
+    running_->onEnter();
+    if (sceneObserver_) {
+        sceneObserver_(*running_);
+    }
+}
+
+void Director::emptyGraveyard() {
+    // Destroying a node can release others (a destructor removing children): go round again.
+    while (!graveyard_.empty()) {
+        dying_.swap(graveyard_);
+        dying_.clear();
+    }
+}
+
+// --- the loop ------------------------------------------------------------------------------
+
+void Director::pause() {
+    paused_ = true;
+}
+
+void Director::resume() {
+    paused_ = false;
+}
+
+void Director::mainLoop(float dt, bool draw) {
+    if (paused_) {
+        // Host callbacks still arrive while the game sleeps; nothing moves or draws.
+        dispatchInput();
+        emptyGraveyard();
+        return;
+    }
+    time_ += dt;
+    trace_.setTime(time_);
+
+    dispatchInput();
+
+    scheduler_.tick(dt);
+    actions_.tick(dt);
+    audio_->tick(dt);
+
+    changeScene();
+
+    if (draw) {
+        drawScene();
+    }
+    emptyGraveyard();
+}
+
+void Director::drawScene() {
+    drawList_.clear();
+    if (running_) {
+        collect(*running_, Affine::identity(), drawList_);
+    }
+    if (renderer_) {
+        renderer_->render(drawList_, {0, 0, 0, 255});
+        renderer_->present();
+    }
+}
+
+// --- input ---------------------------------------------------------------------------------
+
+void Director::queueTouch(TouchPhase phase, int finger, Vec2 viewPoint) {
+    std::lock_guard lock(inputMutex_);
+    InputEvent e;
+    e.kind = InputEvent::Kind::Touch;
+    e.phase = phase;
+    e.finger = finger;
+    e.view = viewPoint;
+    input_.push_back(std::move(e));
+}
+
+void Director::queueBackKey() {
+    std::lock_guard lock(inputMutex_);
+    InputEvent e;
+    e.kind = InputEvent::Kind::Back;
+    input_.push_back(std::move(e));
+}
+
+void Director::post(std::function<void()> fn) {
+    if (!fn) {
+        return;
+    }
+    std::lock_guard lock(inputMutex_);
+    InputEvent e;
+    e.kind = InputEvent::Kind::Posted;
+    e.fn = std::move(fn);
+    input_.push_back(std::move(e));
+}
+
+void Director::dispatchInput() {
+    {
+        std::lock_guard lock(inputMutex_);
+        if (input_.empty()) {
+            return;
+        }
+        inputNow_.swap(input_);
+    }
+    for (InputEvent& e : inputNow_) {
+        switch (e.kind) {
+            case InputEvent::Kind::Touch:
+                dispatchTouch(e.phase, e.finger, e.view);
+                break;
+            case InputEvent::Kind::Back:
+                dispatchBackKey();
+                break;
+            case InputEvent::Kind::Posted:
+                e.fn();
+                break;
+        }
+    }
+    inputNow_.clear();
+}
+
+void Director::dispatchTouch(TouchPhase phase, int finger, Vec2 view) {
+    const Vec2 at = convertToGL(view);
+    auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                           [finger](const Touch& t) { return t.id == finger; });
+    Touch touch;
+    if (phase == TouchPhase::Began) {
+        touch = {finger, at, at, at, view};
+        if (it != fingers_.end()) {
+            *it = touch;  // it came down again without lifting: start afresh
+        } else {
+            fingers_.push_back(touch);
+        }
+    } else {
+        if (it == fingers_.end()) {
+            return;  // a finger we never saw come down
+        }
+        it->previous = it->location;
+        it->location = at;
+        it->viewLocation = view;
+        touch = *it;
+        if (phase != TouchPhase::Moved) {
+            fingers_.erase(it);
+        }
+    }
+    eventTouches_.clear();
+    eventTouches_.push_back(touch);
+    touches_.dispatch(phase, eventTouches_);
+}
+
+namespace {
+void gatherBackKeyLayers(Node& node, std::vector<Layer*>& out) {
+    if (auto* layer = dynamic_cast<Layer*>(&node); layer && layer->isKeypadEnabled()) {
+        out.push_back(layer);
+    }
+    for (const auto& c : node.children()) {
+        gatherBackKeyLayers(*c, out);
+    }
+}
+}  // namespace
+
+void Director::dispatchBackKey() {
+    if (!running_) {
+        return;
+    }
+    backKeyLayers_.clear();
+    gatherBackKeyLayers(*running_, backKeyLayers_);
+    for (Layer* layer : backKeyLayers_) {
+        // An earlier handler may have taken it out (it lives on until the frame ends).
+        if (layer->isRunning() && layer->isKeypadEnabled()) {
+            layer->onBackKey();
+        }
+    }
+}
+
+// --- notifications -------------------------------------------------------------------------
+
+void Director::addObserver(std::string name, std::function<void()> fn) {
+    observers_.emplace_back(std::move(name), std::move(fn));
+}
+
+void Director::postNotification(std::string_view name) {
+    // A copy: an observer may add observers.
+    const auto observers = observers_;
+    for (const auto& [n, fn] : observers) {
+        if (n == name && fn) {
+            fn();
+        }
+    }
+}
+
+// --- reset ---------------------------------------------------------------------------------
+
+void Director::reset() {
+    if (next_) {
+        graveyard_.push_back(std::move(next_));
+    }
+    leave(std::move(running_));
+    emptyGraveyard();
+    scheduler_.clear();
+    actions_.clear();
+    touches_.clear();
+    {
+        std::lock_guard lock(inputMutex_);
+        input_.clear();
+    }
+    inputNow_.clear();
+    fingers_.clear();
+    eventTouches_.clear();
+    observers_.clear();
+    paused_ = false;
+    time_ = 0;
+    trace_.setTime(0);
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "backend/decode.h"
+#include "engine/render.h"
+#include "engine/storage.h"
+
+namespace engine {
+
+std::shared_ptr<Texture> TextureCache::get(std::string_view file) {
+    if (file.empty()) {
+        return nullptr;
+    }
+    if (const auto it = textures_.find(file); it != textures_.end()) {
+        return it->second;
+    }
+    if (failed_.contains(file)) {
+        return nullptr;
+    }
+    const auto path = files_.find(file);
+    if (!path) {
+        failed_.emplace(file);
+        files_.reportOnce(file, "missing asset");
+        return nullptr;
+    }
+    // Decoded once into memory; each renderer uploads it when it first draws it.
+    std::shared_ptr<Texture> tex = backend::decodePicture(*path, file);
+    if (!tex) {
+        failed_.emplace(file);
+        files_.reportOnce(file, "unreadable picture");
+        return nullptr;
+    }
+    ++decodes_;
+    textures_.emplace(std::string(file), tex);
+    return tex;
+}
+
+void TextureCache::removeUnused() {
+    std::erase_if(textures_, [](const auto& kv) { return kv.second.use_count() == 1; });
+}
+
+void TextureCache::removeAll() {
+    textures_.clear();
+    failed_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/bridge.h"
+
+#include "engine/director.h"
+
+namespace engine {
+
+void Bridge::registerHandler(std::string cls, std::string method, Handler h) {
+    handlers_[{std::move(cls), std::move(method)}] = std::move(h);
+}
+
+bool Bridge::callStatic(std::string_view cls, std::string_view method, std::string_view signature,
+                        std::optional<std::string> arg) {
+    Trace& trace = Director::instance().trace();
+    if (trace.enabled()) {
+        std::string details(method);
+        if (arg) {
+            details += ' ';
+            details += *arg;
+        }
+        trace.write("host", details);
+    }
+    if (transport_) {
+        return transport_(cls, method, signature, arg);
+    }
+    const auto it = handlers_.find(std::pair<std::string, std::string>(cls, method));
+    if (it == handlers_.end() || !it->second) {
+        return false;
+    }
+    // A copy, so a handler that registers handlers again does not pull itself out from under us.
+    const Handler h = it->second;
+    h(arg);
+    return true;
+}
+
+}  // namespace engine
