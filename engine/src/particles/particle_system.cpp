@@ -50,23 +50,25 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(std::string_view file) {
     bool found = false;
     if (const auto path = files.find(file)) {
         std::ifstream in(*path, std::ios::binary);
-        const std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (in) {
+            const std::string xml{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
             found = true;
             std::vector<std::string> errors;
             config = ParticleConfig::parse(xml, &errors);
             if (!errors.empty()) {
-                std::string line = std::string{file} + ": ";
+                // One line for the file, the first time it is read: "what in FILE".
+                std::string line;
                 for (std::size_t n = 0; n < errors.size(); ++n) {
                     line += (n ? "; " : "") + errors[n];
                 }
-                files.reportOnce(file, line);
+                files.reportOnce(file, line + " in");
             }
         }
     }
     if (!found) {
         // Nothing to show: a system that never emits.
-        files.reportOnce(file, "missing particle description " + std::string{file});
+        files.reportOnce(file, "missing particle description");
         config.maxParticles = 0;
         config.duration = 0;
     }

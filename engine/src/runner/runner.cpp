@@ -1,0 +1,333 @@
+// The headless runner: sets the director up without a window or an audio device, launches the
+// game and plays a script against it, frame by frame.
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include "engine/backend.h"
+#include "engine/director.h"
+#include "engine/runner.h"
+
+namespace engine {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr float kDesignWidth = 768;
+constexpr float kDesignHeight = 1024;
+
+struct Failure {
+    int status;
+    std::string message;
+};
+
+Failure lineError(const ScriptCommand& c, int status, const std::string& what) {
+    return {status, "script:" + std::to_string(c.line) + ": " + what};
+}
+
+std::filesystem::path defaultDataFolder() {
+    std::filesystem::path dir;
+    if (char* pref = SDL_GetPrefPath("torvane", "plumwick")) {
+        dir = pref;
+        SDL_free(pref);
+    }
+    return dir;
+}
+
+std::filesystem::path defaultAssets() {
+    std::filesystem::path dir = "assets";
+    if (char* base = SDL_GetBasePath()) {
+        dir = std::filesystem::path(base) / "assets";
+        SDL_free(base);
+    }
+    return dir;
+}
+
+// Where the trace goes: standard output, a file, or nowhere.
+class TraceOutput {
+  public:
+    bool open(const std::string& target) {
+        if (target.empty()) {
+            return true;
+        }
+        if (target == "-") {
+            out_ = stdout;
+            return true;
+        }
+        out_ = std::fopen(target.c_str(), "w");
+        owned_ = out_ != nullptr;
+        return owned_;
+    }
+    ~TraceOutput() {
+        if (owned_) {
+            std::fclose(out_);
+        } else if (out_) {
+            std::fflush(out_);
+        }
+    }
+    TraceOutput() = default;
+    TraceOutput(const TraceOutput&) = delete;
+    TraceOutput& operator=(const TraceOutput&) = delete;
+    bool active() const { return out_ != nullptr; }
+    void write(std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), out_);
+        std::fputc('\n', out_);
+    }
+
+  private:
+    std::FILE* out_ = nullptr;
+    bool owned_ = false;
+};
+
+class Run {
+  public:
+    Run(const RunnerOptions& options, RunnerHooks hooks, std::filesystem::path shots)
+        : options_(options), hooks_(std::move(hooks)), shots_(std::move(shots)) {}
+
+    void play(const Script& script) {
+        for (const ScriptCommand& c : script.commands) {
+            command(c);
+        }
+    }
+
+  private:
+    Director& director_ = Director::instance();
+    const RunnerOptions& options_;
+    RunnerHooks hooks_;
+    std::filesystem::path shots_;
+    std::optional<Failure> late_;  // a failure found while a frame ran
+
+    void frame() {
+        director_.mainLoop(kFrame, false);
+        if (late_) {
+            throw *late_;
+        }
+    }
+
+    // Design units of the whole view to the view's pixels (origin top left, y down).
+    Vec2 view(Vec2 design) const {
+        return {
+            design.x / kDesignWidth * static_cast<float>(options_.windowWidth),
+            (kDesignHeight - design.y) / kDesignHeight * static_cast<float>(options_.windowHeight)};
+    }
+
+    void touch(TouchPhase phase, int finger, Vec2 design) {
+        director_.queueTouch(phase, finger, view(design));
+    }
+
+    void glide(Vec2 from, Vec2 to, int frames, int finger) {
+        const int n = std::max(frames, 1);
+        for (int i = 1; i <= n; ++i) {
+            const Vec2 p = i == n ? to : from + (to - from) * (static_cast<float>(i) / n);
+            touch(TouchPhase::Moved, finger, p);
+            frame();
+        }
+    }
+
+    std::filesystem::path output(const std::string& file) const {
+        const std::filesystem::path p = file;
+        return p.is_absolute() || shots_.empty() ? p : shots_ / p;
+    }
+
+    static void makeFolder(const std::filesystem::path& file) {
+        std::error_code ec;
+        if (file.has_parent_path()) {
+            std::filesystem::create_directories(file.parent_path(), ec);
+        }
+    }
+
+    std::string screenName() const {
+        if (hooks_.sceneName) {
+            return hooks_.sceneName();
+        }
+        const Scene* scene = director_.runningScene();
+        return scene ? runningScreenName(*scene) : std::string{"none"};
+    }
+
+    void lifecycle(const ScriptCommand& c, const std::function<void()>& fn, const char* what) {
+        if (!fn) {
+            throw lineError(c, 2, std::string{"the game takes no "} + what + " here");
+        }
+        director_.post(fn);
+    }
+
+    void command(const ScriptCommand& c) {
+        using K = ScriptCommand::Kind;
+        switch (c.kind) {
+            case K::Frames:
+                for (int i = 0; i < c.frames; ++i) {
+                    frame();
+                }
+                break;
+            case K::Down:
+                touch(TouchPhase::Began, c.finger, c.to);
+                break;
+            case K::Move:
+                touch(TouchPhase::Moved, c.finger, c.to);
+                break;
+            case K::Up:
+                touch(TouchPhase::Ended, c.finger, c.to);
+                break;
+            case K::Cancel:
+                touch(TouchPhase::Cancelled, c.finger, c.to);
+                break;
+            case K::Glide:
+                glide(c.from, c.to, c.frames, c.finger);
+                break;
+            case K::Tap:
+                touch(TouchPhase::Began, 0, c.to);
+                frame();
+                touch(TouchPhase::Ended, 0, c.to);
+                break;
+            case K::Drag:
+                touch(TouchPhase::Began, 0, c.from);
+                glide(c.from, c.to, c.frames, 0);
+                touch(TouchPhase::Ended, 0, c.to);
+                break;
+            case K::Back:
+                director_.queueBackKey();
+                break;
+            case K::Background:
+                lifecycle(c, hooks_.background, "background");
+                break;
+            case K::Foreground:
+                lifecycle(c, hooks_.foreground, "foreground");
+                break;
+            case K::Host:
+                host(c);
+                break;
+            case K::Shot:
+                shot(c);
+                break;
+            case K::Dump:
+                dump(c);
+                break;
+            case K::ExpectScene:
+                if (const std::string running = screenName(); running != c.text) {
+                    throw lineError(c, 1, "expected scene " + c.text + ", running " + running);
+                }
+                break;
+        }
+    }
+
+    void host(const ScriptCommand& c) {
+        if (!hooks_.host) {
+            throw lineError(c, 2, "the game takes no host callbacks here");
+        }
+        // Host callbacks arrive from the host's own thread and run at the start of a frame.
+        director_.post([this, c] {
+            if (!hooks_.host(c.text, c.arg) && !late_) {
+                late_ = lineError(c, 2, "the game has no host callback " + c.text);
+            }
+        });
+    }
+
+    void shot(const ScriptCommand& c) {
+        Renderer* renderer = director_.renderer();
+        if (renderer == nullptr) {
+            throw lineError(c, 2, "no renderer to take a shot with");
+        }
+        director_.drawScene();
+        const Image image = renderer->readPixels();
+        const auto path = output(c.text);
+        makeFolder(path);
+        if (!image.savePng(path)) {
+            throw lineError(c, 2, "cannot write the shot " + path.string());
+        }
+    }
+
+    void dump(const ScriptCommand& c) {
+        const Scene* scene = director_.runningScene();
+        if (scene == nullptr) {
+            throw lineError(c, 2, "no scene is running");
+        }
+        const auto path = output(c.text);
+        makeFolder(path);
+        if (!writeFileAtomically(path, dumpSceneJson(*scene, screenName()))) {
+            throw lineError(c, 2, "cannot write the dump " + path.string());
+        }
+    }
+};
+
+std::optional<std::string> readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+}  // namespace
+
+int runHeadless(const RunnerOptions& options, RunnerHooks hooks, std::string_view builtInScript,
+                std::function<void()> launch) {
+    // The whole script is read first: a bad line stops the run before anything happens.
+    std::string text{builtInScript};
+    if (!options.script.empty()) {
+        auto read = readText(options.script);
+        if (!read) {
+            std::cerr << "cannot read the script " << options.script.string() << "\n";
+            return 2;
+        }
+        text = std::move(*read);
+    }
+    std::string error;
+    const auto script = parseScript(text, error);
+    if (!script) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+
+    TraceOutput trace;
+    if (!trace.open(options.trace)) {
+        std::cerr << "cannot write the trace " << options.trace << "\n";
+        return 2;
+    }
+
+    Director& director = Director::instance();
+    if (trace.active()) {
+        director.trace().setSink([&trace](std::string_view line) { trace.write(line); });
+    }
+    director.random().seed(options.seed);
+    director.files().setWritableFolder(options.data.empty() ? defaultDataFolder() : options.data);
+    director.files().addSearchPath(options.assets.empty() ? defaultAssets() : options.assets);
+    director.setFrameSize(
+        {static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
+    director.setRenderer(makeOffscreenRenderer(options.windowWidth, options.windowHeight));
+    director.setAudio(makeHeadlessAudio(director.files(), director.trace()));
+    director.setSceneObserver([&director, &hooks](Scene& scene) {
+        director.trace().write("scene",
+                               hooks.sceneName ? hooks.sceneName() : runningScreenName(scene));
+    });
+
+    std::filesystem::path shots = options.shots;
+    if (shots.empty() && options.script.empty()) {
+        shots = "shots";  // the built-in demo keeps its screenshots together
+    }
+
+    int status = 0;
+    try {
+        launch();
+        Run run(options, hooks, shots);
+        run.play(*script);
+    } catch (const Failure& f) {
+        std::cerr << f.message << "\n";
+        status = f.status;
+    }
+
+    // What the game does while it is torn down is not part of the run.
+    director.trace().setSink({});
+    director.setSceneObserver({});
+    director.reset();
+    return status;
+}
+
+}  // namespace engine
