@@ -1,0 +1,469 @@
+#!/usr/bin/env python3
+"""Writes the SVG sources of the treatment toolkit's and Level 1's pictures.
+
+Run from anywhere: python3 assets/pictures/level1/_gen/make.py
+The SVGs land one folder up, where the asset build renders each to a PNG of the same name.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from kit import (CORAL, CREAM, GLASS, GRAIN, HAIR1, IRIS1, LILAC, MINT, OUT, PINK, PLUM,  # noqa
+                 RED, SKIN1, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Pic, arrow, begin, blob,
+                 circle, dark, ellipse, end, light, line, n, paint, path, pts, rect, smooth,
+                 sparkle, tube)
+import props as P  # noqa: E402
+
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+written = []
+
+
+def save(name, pic):
+    with open(os.path.join(HERE, name[:-4] + ".svg"), "w") as f:
+        f.write(pic.svg())
+    written.append(name)
+
+
+# --- the room --------------------------------------------------------------------------
+# Level 1 stretches its background by 1.25 and squeezes the whole layer by 0.8 about its
+# centre, so this picture shows on screen at its own size, filling the whole view: the top
+# band holds the gear and the chart button, the bottom band is the floor under the shelf.
+def background():
+    pic = Pic(768, 1024)
+    paint(pic, rect(0, 0, 768, 1024, 0), WALL)
+    # wallpaper: soft dots
+    for row in range(14):
+        for col in range(13):
+            x = 30 + col * 60 + (30 if row % 2 else 0)
+            y = 130 + row * 42
+            paint(pic, circle(x, y, 5), dark(WALL, 0.95))
+    # wainscot and floor
+    blob(pic, rect(-10, 560, 788, 240, 0), LILAC, sw=5, hi=False)
+    for x in range(40, 768, 96):
+        paint(pic, rect(x, 590, 64, 180, 14), light(LILAC, 0.25), stroke=dark(LILAC), sw=3)
+    blob(pic, rect(-10, 790, 788, 250, 0), WOOD, sw=5, hi=False)
+    for y in (840, 900, 960, 1000):
+        line(pic, "M-10 %d L778 %d" % (y, y), GRAIN, 3)
+    # the window with a sunny sky
+    blob(pic, rect(40, 150, 200, 230, 26), WHITE, sw=6)
+    paint(pic, rect(58, 168, 164, 194, 16), SKY)
+    paint(pic, circle(180, 214, 26), YELLOW, stroke=OUT, sw=3)
+    blob(pic, smooth([(78, 300), (96, 276), (124, 280), (142, 266), (172, 284), (176, 306),
+                      (150, 318), (96, 318)]), WHITE, sw=3)
+    paint(pic, rect(58, 168, 164, 194, 16), stroke=OUT, sw=4)
+    line(pic, "M140 168 L140 362", WHITE, 10)
+    line(pic, "M58 265 L222 265", WHITE, 10)
+    paint(pic, rect(26, 372, 228, 22, 10), CREAM, stroke=OUT, sw=4)
+    # a little poster with a heart and a plus (nothing to read)
+    blob(pic, rect(60, 430, 150, 110, 18), CREAM, sw=5)
+    P.icon_heart(pic, 108, 488, 22)
+    P.icon_plus(pic, 166, 484, 20, MINT)
+    # the top band: a scalloped valance for the gear and the chart button
+    d = "M0 0 L768 0 L768 86"
+    for k in range(12, 0, -1):
+        x0 = k * 64
+        d += " Q%s %s" % (pts(x0 - 32, 124), pts(x0 - 64, 86))
+    d += " Z"
+    blob(pic, path(d, (0, 0, 768, 110)), PLUM, sw=5, hi=False)
+    for k in range(12):
+        paint(pic, circle(32 + k * 64, 100, 6), YELLOW, stroke=OUT, sw=2)
+    line(pic, "M0 30 L768 30", light(PLUM, 0.2), 4)
+    save("phase1_backgrounds_ipad.png", pic)
+
+
+def table():
+    pic = Pic(760, 300, 1.2)
+    h = pic.fh
+    blob(pic, rect(30, 40, 700, h - 40, 12), WOOD, sw=5)             # front apron
+    for y in (90, 140, 190):
+        line(pic, "M60 %d Q380 %d 700 %d" % (y, y + 8, y), GRAIN, 3)
+    blob(pic, rect(6, 8, 748, 44, 20), light(WOOD, 0.2), sw=5)        # top slab
+    line(pic, "M40 24 L720 24", WHITE, 4, opacity=0.4)
+    save("phase1_tabel.png", pic)
+
+
+def shelf():
+    pic = Pic(768, 180)
+    blob(pic, rect(-8, 14, 784, 38, 14), light(WOOD, 0.25), sw=5, hi=False)   # top face
+    blob(pic, rect(-8, 46, 784, 104, 16), WOOD, sw=5)                         # front face
+    for y in (78, 110):
+        line(pic, "M20 %d Q384 %d 748 %d" % (y, y + 6, y), GRAIN, 3)
+    for x in (70, 384, 698):
+        paint(pic, rect(x - 34, 150, 68, 22, 8), dark(WOOD), stroke=OUT, sw=4)
+    line(pic, "M10 30 L758 30", WHITE, 4, opacity=0.35)
+    save("shalf change.png", pic)
+
+
+# --- the still patient --------------------------------------------------------------------
+# 490 x 540 at (521.83, 748.66): the stretched-out forearm crosses the antiseptic spot
+# (376, 621) and the injection mark (371.09, 623), at (99, 318) of the drawing frame.
+def patient():
+    pic = Pic(490, 540, 1.25)
+    shirt, skin = SKY, SKIN1
+    # armchair behind
+    blob(pic, rect(196, 150, 286, 300, 60), LILAC, sw=5)
+    # torso
+    blob(pic, path("M222 432 L222 262 Q226 214 288 208 L360 208 Q424 214 440 262 L446 432 Z",
+                   (222, 208, 224, 224)), shirt, sw=5)
+    line(pic, "M296 210 Q322 236 348 210", WHITE, 7)
+    # the far arm resting beside the body
+    blob(pic, path("M420 240 Q462 262 462 330 L460 402 Q440 420 424 402 L420 300 Z",
+                   (420, 240, 42, 180)), shirt, sw=5)
+    blob(pic, ellipse(440, 406, 22, 18), skin, sw=4)
+    # neck and head
+    blob(pic, rect(300, 180, 44, 44, 14), dark(skin, 0.93), sw=4, hi=False)
+    blob(pic, ellipse(232, 126, 18, 22), skin, sw=4, hi=False)
+    blob(pic, ellipse(412, 126, 18, 22), skin, sw=4, hi=False)
+    blob(pic, ellipse(322, 118, 92, 90), skin, sw=5)
+    # hair: a round cap with soft tufts and a cowlick, like the face of the menus
+    d = ("M228 118 C222 60 262 20 322 20 C382 20 422 60 416 118 C404 96 392 86 378 92 "
+         "C366 80 350 80 340 94 C330 78 312 78 302 94 C290 80 270 82 262 96 C250 88 236 96 "
+         "228 118 Z")
+    blob(pic, path(d, (222, 20, 196, 98)), HAIR1, sw=5)
+    line(pic, "M318 22 C314 2 340 -2 344 12", OUT, 9)
+    line(pic, "M318 22 C314 2 340 -2 344 12", HAIR1, 4)
+    # face: big friendly eyes, rosy cheeks, a brave little smile
+    for ex in (290, 356):
+        blob(pic, ellipse(ex, 124, 17, 19), WHITE, sw=3.5, shade=False, hi=False)
+        paint(pic, circle(ex + 2, 127, 11), IRIS1)
+        paint(pic, circle(ex + 2, 127, 5.5), OUT)
+        paint(pic, circle(ex - 3, 121, 4), WHITE)
+    line(pic, "M272 98 Q290 88 306 96", OUT, 4.5)
+    line(pic, "M340 96 Q356 88 372 98", OUT, 4.5)
+    paint(pic, ellipse(262, 154, 17, 10), PINK, opacity=0.8)
+    paint(pic, ellipse(384, 154, 17, 10), PINK, opacity=0.8)
+    line(pic, "M318 140 Q322 146 327 140", dark(skin, 0.75), 3.5)
+    blob(pic, path("M304 160 Q322 178 340 160 Q322 168 304 160 Z", (304, 160, 36, 14)),
+         CORAL, sw=3.5, shade=False, hi=False)
+    # the cushion under the outstretched arm
+    blob(pic, smooth([(14, 340), (60, 328), (160, 330), (196, 344), (186, 372), (120, 380),
+                      (30, 376), (6, 360)]), PINK, sw=5)
+    # the outstretched arm: upper arm in a rolled-up sleeve, elbow, forearm, hand
+    tube(pic, "M236 252 L150 302", skin, 46, outline=5)
+    tube(pic, "M150 302 L52 324", skin, 44, outline=5)
+    line(pic, "M150 302 L52 324", skin, 44)
+    line(pic, "M236 252 L150 302", skin, 46)
+    line(pic, "M146 318 L58 338", dark(skin), 10)                      # shaded underside
+    line(pic, "M142 292 L70 307", WHITE, 6, opacity=0.35)              # highlight
+    paint(pic, circle(150, 302, 23), skin)
+    line(pic, "M164 296 Q156 306 160 316", dark(skin, 0.8), 3)          # the elbow's crease
+    blob(pic, path("M206 232 Q248 218 262 246 L250 292 Q222 300 196 284 Z",
+                   (196, 218, 66, 82)), shirt, sw=5)
+    line(pic, "M198 282 Q210 254 214 236", WHITE, 6)
+    blob(pic, ellipse(34, 322, 28, 24), skin, sw=5)                     # the hand
+    for k in range(3):
+        line(pic, "M%s Q%s %s" % (pts(16, 310 + k * 9), pts(10, 314 + k * 9), pts(14, 319 + k * 9)),
+             dark(skin, 0.75), 2.5)
+    blob(pic, ellipse(44, 300, 9, 13), skin, sw=4, shade=False, hi=False)  # thumb
+    save("phase1_characters1.png", pic)
+
+
+def stain():
+    # the antiseptic dab on the forearm, 80 x 56, slightly along the arm's slant
+    pic = Pic(80, 56, 1.25)
+    s = smooth([(12, 14), (30, 6), (54, 6), (72, 14), (76, 28), (64, 38), (40, 40), (16, 36),
+                (4, 26)])
+    begin(pic, "rotate(-11 40 22)")
+    blob(pic, s, "#A477D6", sw=0, opacity=0.85)
+    paint(pic, ellipse(30, 16, 12, 5), WHITE, opacity=0.3)
+    end(pic)
+    save("phase1Purple_Brush.png", pic)
+
+
+def red_spot():
+    pic = Pic(24, 30, 1.25)
+    paint(pic, circle(12, 12, 10), PINK, opacity=0.7)
+    paint(pic, circle(12, 12, 5), RED, stroke=OUT, sw=1.5)
+    paint(pic, circle(10.5, 10.5, 1.6), WHITE, opacity=0.7)
+    save("phase1Red_Spot.png", pic)
+
+
+# --- the tools ------------------------------------------------------------------------------
+def syringes():
+    for k in range(5):
+        pic = Pic(P.SYR_W, P.SYR_H)
+        P.syringe(pic, k / 4)
+        save("phase2syringe_%d.png" % k, pic)
+
+
+def vial_and_liquid():
+    pic = Pic(P.VIAL_W, P.VIAL_H, 1.0)
+    P.vial(pic)
+    save("phase202.png", pic)
+    pic = Pic(P.LIQ_W, P.LIQ_H)
+    P.liquid(pic)
+    save("phase201.png", pic)
+
+
+def tweezers():
+    pic = Pic(P.TWZ_W, P.TWZ_H)
+    P.tweezers(pic)
+    save("phase2tweezers.png", pic)
+
+
+def cotton_bud():
+    pic = Pic(P.BUD_W, P.BUD_H)
+    P.bud(pic)
+    save("phase1_bud.png", pic)
+
+
+def panel():
+    pic = Pic(440, 210, 1.2)
+    P.tray(pic, 0, 0, 440, pic.fh)
+    save("phase2panel.png", pic)
+
+
+# --- shelf icons: a soft shadow under each so they sit on the shelf -------------------------
+def icon_shadow(pic, cx, cy, rx):
+    paint(pic, ellipse(cx, cy, rx, 7), OUT, opacity=0.18)
+
+
+def shelf_icons():
+    for name, fill in (("phase2syringe_icon.png", 0.0), ("phase2fullsyringe_icon.png", 1.0)):
+        pic = Pic(116, 100, 1.2)
+        icon_shadow(pic, 58, pic.fh - 9, 46)
+        P.syringe_lying(pic, 56, pic.fh / 2 - 2, 124, fill, -28)
+        save(name, pic)
+    pic = Pic(84, 110, 1.2)
+    icon_shadow(pic, 42, pic.fh - 7, 32)
+    begin(pic, "translate(12 2) scale(0.62 0.6)")
+    P.vial(pic, with_liquid=True, sw=5)
+    end(pic)
+    save("phase2syringe_2-botetl_icon.png", pic)
+    pic = Pic(84, 110, 1.2)
+    icon_shadow(pic, 42, pic.fh - 7, 32)
+    begin(pic, "translate(12 2) scale(0.62 0.6)")
+    P.vial(pic, ghost=True)
+    end(pic)
+    save("phase2syringe_2botetl_icon.png", pic)
+    pic = Pic(120, 120, 1.2)
+    icon_shadow(pic, 60, pic.fh - 8, 44)
+    begin(pic, "translate(64 48) rotate(30) scale(0.46) translate(-50 -105)")
+    P.tweezers(pic, sw=6)
+    end(pic)
+    save("phase2tweezers_icon sedow.png", pic)
+    pic = Pic(110, 110, 1.2)
+    icon_shadow(pic, 55, pic.fh - 7, 42)
+    for k, a in enumerate((-18, 0, 16)):
+        begin(pic, "translate(%s) rotate(%s) scale(0.3) translate(-28 -150)" %
+              (pts(44 + k * 11, 38), a))
+        P.bud(pic, sw=9)
+        end(pic)
+    blob(pic, path("M22 50 L88 50 L80 %s Q55 %s 30 %s Z" % (n(pic.fh - 10), n(pic.fh - 4),
+                                                           n(pic.fh - 10)),
+                   (22, 50, 66, pic.fh - 54)), CORAL, sw=3.5)
+    P.icon_heart(pic, 55, 68, 8, WHITE)
+    save("phase1buds_icon.png", pic)
+
+
+# --- hints -------------------------------------------------------------------------------
+def marker():
+    # the pulsing drop target: a round ring with a soft centre, 100 x 124 so that it looks
+    # round on the squeezed screen
+    pic = Pic(100, 124, 1.24)
+    paint(pic, circle(50, 50, 44), YELLOW, opacity=0.35)
+    paint(pic, circle(50, 50, 44), stroke=OUT, sw=9)
+    paint(pic, circle(50, 50, 44), stroke=YELLOW, sw=5)
+    paint(pic, circle(50, 50, 26), stroke=WHITE, sw=4)
+    paint(pic, circle(50, 50, 9), CORAL, stroke=OUT, sw=2.5)
+    save("indication.png", pic)
+
+
+def hand():
+    # 360 x 300; the fingertip is 150 left of and 100 above the centre, so a hand turned by
+    # -120 degrees points down at what lies about 125 units below it
+    pic = Pic(360, 300)
+    begin(pic, "translate(30 50) rotate(-56) translate(0 4)")
+    P.pointing_hand(pic)
+    end(pic)
+    save("General_Indication Hand.png", pic)
+
+
+def dot():
+    pic = Pic(40, 40)
+    paint(pic, circle(20, 20, 17), PLUM, stroke=OUT, sw=3)
+    save("phase2dot.png", pic)
+
+
+# --- instruction cards: 150 x 170, what to do with the tool in hand ------------------------
+def card(name, draw):
+    pic = Pic(150, 170, 1.25)
+    paint(pic, rect(10, 12, 134, 124, 22), OUT, opacity=0.2)
+    blob(pic, rect(6, 6, 134, 124, 22), CREAM, sw=5, hi=False)
+    draw(pic)
+    save(name, pic)
+
+
+def card_fill(pic):
+    P.syringe_lying(pic, 60, 92, 96, 0.6)
+    begin(pic, "translate(112 62) rotate(-100) scale(0.5) translate(-29 -70)")
+    P.vial(pic, with_liquid=True, sw=6)
+    end(pic)
+    arrow(pic, 36, 42, 80, 36, MINT, 5, bend=-0.3)
+
+
+def card_tweezers(pic):
+    begin(pic, "translate(4 70)")
+    P.forearm(pic, "purple")
+    end(pic)
+    begin(pic, "translate(66 6) scale(0.4)")
+    P.tweezers(pic, sw=8)
+    end(pic)
+
+
+def card_injection(pic):
+    begin(pic, "translate(4 74)")
+    P.forearm(pic, "purple")
+    end(pic)
+    P.syringe_lying(pic, 50, 70, 100, 1.0, 30)
+
+
+def card_bud(pic):
+    begin(pic, "translate(4 74)")
+    P.forearm(pic, "red")
+    end(pic)
+    begin(pic, "translate(100 52) rotate(40) scale(0.3) translate(-28 -150)")
+    P.bud(pic, sw=9)
+    end(pic)
+    sparkle(pic, 120, 100, 9)
+
+
+# --- the checklist --------------------------------------------------------------------------
+# Charts are 600 x 800 at (368, 512) of the dashboard; a tick at dashboard point (tx, ty)
+# lands at ((tx - 68), (912 - ty) / 1.25) of the chart's drawing frame.
+def chart(name, rows):
+    """rows: (tick x, tick y, [(draw, x offset from the tick)...]) in dashboard points."""
+    pic = Pic(600, 800, 1.25)
+    fh = pic.fh
+    paint(pic, rect(18, 22, 574, fh - 26, 34), OUT, opacity=0.25)
+    blob(pic, rect(8, 14, 576, fh - 24, 34), WOOD, sw=6)
+    blob(pic, rect(34, 44, 524, fh - 78, 20), CREAM, sw=4, hi=False)
+    blob(pic, rect(220, 0, 152, 40, 14), STEEL, sw=5)                   # the clip
+    paint(pic, circle(296, 16, 8), OUT)
+    for tx, ty, items in rows:
+        x, y = tx - 68, (912 - ty) / 1.25
+        for draw, dx in items:
+            begin(pic, "translate(%s)" % pts(x + dx, y))
+            draw(pic)
+            end(pic)
+        blob(pic, rect(x - 30, y - 30, 60, 60, 14), WHITE, sw=4, hi=False)
+    save(name, pic)
+
+
+def cell(x0, x1):
+    """A soft row band behind a row's pictures, as an item of chart()."""
+    def draw(pic):
+        paint(pic, rect(x0, -44, x1 - x0, 88, 28), light(LILAC, 0.55))
+    return draw
+
+
+def charts():
+    A = P
+    chart("Phase-1a.png", [
+        (396, 778, [(cell(-290, 230), 0), (lambda p: A.icon_syringe(p), -170),
+                    (lambda p: A.icon_tray(p), 132)]),
+        (396, 653, [(cell(-290, 230), 0), (lambda p: A.icon_vial(p), -170),
+                    (lambda p: A.icon_fill(p), 132)]),
+        (396, 535, [(cell(-290, 230), 0), (lambda p: A.icon_tweezers(p), -170),
+                    (lambda p: A.icon_arm(p, "purple"), 132)]),
+        (396, 406, [(cell(-290, 230), 0), (lambda p: A.icon_syringe(p, 1.0), -170),
+                    (lambda p: A.icon_arm(p, "red"), 132)]),
+        (396, 267, [(cell(-290, 230), 0), (lambda p: A.icon_bud(p), -170),
+                    (lambda p: A.icon_arm(p, "clean"), 132)]),
+    ])
+    chart("phase-3_Chart.png", [
+        (398, 770, [(cell(-290, 230), 0), (lambda p: A.icon_band(p), -170),
+                    (lambda p: A.icon_heart(p, 0, 0, 20), 132)]),
+        (398, 650, [(cell(-290, 230), 0), (lambda p: A.icon_tweezers(p), -170),
+                    (lambda p: A.icon_arm(p, "purple"), 132)]),
+        (398, 530, [(cell(-290, 230), 0), (lambda p: A.icon_syringe(p, 0.8), -170),
+                    (lambda p: A.icon_drop(p), 132)]),
+        (398, 415, [(cell(-290, 230), 0), (lambda p: A.icon_bud(p), -170),
+                    (lambda p: A.icon_arm(p, "clean"), 132)]),
+        (398, 290, [(cell(-290, 230), 0), (lambda p: A.icon_test_tray(p), -170),
+                    (lambda p: A.icon_microscope(p), 132)]),
+    ])
+    two = lambda: cell(-196, 40)  # noqa: E731
+    chart("Phase-2_chat_.png", [
+        (298, 791, [(two(), 0), (lambda p: A.icon_tray(p), -110)]),
+        (298, 628, [(two(), 0), (lambda p: A.icon_fill(p), -110)]),
+        (298, 474, [(two(), 0), (lambda p: A.icon_bottle_stand(p), -110)]),
+        (298, 298, [(two(), 0), (lambda p: A.icon_syringe(p, 1.0, -30), -130),
+                    (lambda p: A.icon_drop(p, 0, 0, 0.6, MINT), -60)]),
+        (581, 791, [(two(), 0), (lambda p: A.icon_tweezers(p), -110)]),
+        (581, 601, [(two(), 0), (lambda p: A.icon_needle(p), -110)]),
+        (581, 408, [(two(), 0), (lambda p: A.icon_plaster(p), -110)]),
+    ])
+    four = lambda: cell(-180, 40)  # noqa: E731
+    chart("Phase-4a.png", [
+        (300, 778, [(four(), 0), (lambda p: A.icon_tray(p), -100)]),
+        (300, 653, [(four(), 0), (lambda p: A.icon_fill(p), -100)]),
+        (300, 535, [(four(), 0), (lambda p: A.icon_stethoscope(p), -100)]),
+        (300, 411, [(four(), 0), (lambda p: A.icon_mouth(p, "goo"), -130),
+                    (lambda p: A.icon_spray(p), -56)]),
+        (300, 300, [(four(), 0), (lambda p: A.icon_mouth(p, "tonsils"), -100)]),
+        (530, 778, [(four(), 0), (lambda p: A.icon_mouth(p, "blisters"), -100)]),
+        (530, 653, [(four(), 0), (lambda p: A.icon_mouth(p, "ulcers"), -130),
+                    (lambda p: A.icon_ointment(p), -56)]),
+        (530, 535, [(four(), 0), (lambda p: A.icon_suction(p), -100)]),
+    ])
+
+
+def tick():
+    pic = Pic(80, 96, 1.2)
+    d = "M12 42 L32 62 L68 16"
+    line(pic, d, OUT, 20)
+    line(pic, d, MINT, 11)
+    line(pic, "M16 40 L31 55", WHITE, 3, opacity=0.5)
+    save("Treatement_td_checklist_tick.png", pic)
+
+
+def close_button():
+    pic = Pic(96, 116, 1.2)
+    blob(pic, circle(48, 48, 42), CORAL, sw=5)
+    for d in ("M32 32 L64 64", "M64 32 L32 64"):
+        line(pic, d, OUT, 16)
+        line(pic, d, WHITE, 8)
+    save("Treatment_close.png", pic)
+
+
+def backdrop():
+    # scaled fifty times behind the open checklist: one flat, see-through plum
+    pic = Pic(320, 320)
+    paint(pic, rect(0, 0, 320, 320, 0), OUT, opacity=0.6)
+    save("Treatement_bg.png", pic)
+
+
+def main():
+    background()
+    table()
+    shelf()
+    patient()
+    stain()
+    red_spot()
+    syringes()
+    vial_and_liquid()
+    tweezers()
+    cotton_bud()
+    panel()
+    shelf_icons()
+    marker()
+    hand()
+    dot()
+    card("hint_syringe.png", card_fill)
+    card("phase1tweezers.png", card_tweezers)
+    card("phase1syringe3.png", card_injection)
+    card("phase1bud.png", card_bud)
+    charts()
+    tick()
+    close_button()
+    backdrop()
+    names = open(os.path.join(HERE, "_gen", "names.txt")).read().split("\n")
+    missing = [x for x in names if x and x not in written]
+    if missing:
+        sys.exit("make.py: not drawn: %s" % ", ".join(missing))
+
+
+if __name__ == "__main__":
+    main()
