@@ -6,6 +6,9 @@
 
 class AppDelegate : public engine::Application {
   public:
+    // The stored settings' file in the writable folder; the host opens it before the launch.
+    static constexpr const char* kSettingsFile = "settings.txt";
+
     bool didFinishLaunching() override;
     void didEnterBackground() override;
     void willEnterForeground() override;
