@@ -159,6 +159,7 @@ class Node {
     void schedule(std::string_view name, TimerCallback fn, float interval = 0);
     void scheduleOnce(std::string_view name, TimerCallback fn, float delay);
     void unschedule(std::string_view name);
+    bool isScheduled(std::string_view name) const;
     void unscheduleAll();
 
     // --- life ---------------------------------------------------------------------------

@@ -236,6 +236,10 @@ void Node::unschedule(std::string_view name) {
     unscheduleTimer(TimerKey::named(name));
 }
 
+bool Node::isScheduled(std::string_view name) const {
+    return hasTimer(TimerKey::named(name));
+}
+
 void Node::unscheduleAll() {
     Director::instance().scheduler().unscheduleAll(this);
 }

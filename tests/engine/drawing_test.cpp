@@ -1,0 +1,207 @@
+// Drawing: the order of the draw list, batching, and what the offscreen renderer puts in
+// pixels (placement, flips, opacity), render-to-texture and PNG output with alpha.
+#include <SDL_image.h>
+
+#include "engine/backend.h"
+#include "support.h"
+
+namespace enginetest {
+namespace {
+
+using engine::Color4B;
+using engine::DrawList;
+using engine::Sprite;
+
+class Drawing : public EngineTest {
+  protected:
+    // The colour of the quad each vertex run came from, in drawing order.
+    static std::vector<int> drawnReds(const DrawList& list) {
+        std::vector<int> reds;
+        for (std::size_t i = 0; i < list.vertices().size(); i += 6) {
+            reds.push_back(list.vertices()[i].color.r);
+        }
+        return reds;
+    }
+    static Color4B pixel(const engine::Image& img, int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * img.width + x) * 4;
+        return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]};
+    }
+};
+
+TEST_F(Drawing, OrderIsZThenAdditionWithNegativeZUnderTheParent) {
+    picture("p.png", 4, 4);
+    engine::Node root;
+    // Each sprite is told apart by the red of its tint.
+    auto add = [](engine::Node& parent, int red, int z) {
+        auto s = Sprite::create("p.png");
+        s->setColor({static_cast<std::uint8_t>(red), 0, 0});
+        return parent.addChild(std::move(s), z);
+    };
+    Sprite* parent = add(root, 10, 0);
+    add(*parent, 11, 1);
+    add(*parent, 12, -1);
+    add(*parent, 13, 0);
+    add(*parent, 14, -1);
+    add(*parent, 15, 1);
+    Sprite* hidden = add(root, 20, 0);
+    add(*hidden, 21, 0);  // under a hidden parent: not drawn either
+    hidden->setVisible(false);
+    Sprite* faded = add(root, 30, 0);
+    faded->setOpacity(0);
+    add(*faded, 31, 0);  // opacity does not cascade: drawn
+    Sprite* last = add(root, 40, 0);
+    last->setZOrder(-5);  // reordered: first of all
+
+    DrawList list;
+    engine::collect(root, engine::Affine::identity(), list);
+    EXPECT_EQ(drawnReds(list), (std::vector<int>{40, 12, 14, 10, 13, 11, 15, 31}));
+    // One texture and one blend all along: a single batch.
+    ASSERT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(list.batches()[0].vertexCount, 8u * 6);
+}
+
+TEST_F(Drawing, BatchesBreakOnTextureAndBlend) {
+    picture("a.png", 4, 4);
+    picture("b.png", 4, 4);
+    engine::Node root;
+    const char* files[] = {"a.png", "a.png", "b.png", "b.png", "a.png", "a.png"};
+    std::vector<Sprite*> sprites;
+    for (const char* f : files) {
+        sprites.push_back(root.addChild(Sprite::create(f)));
+    }
+    sprites[5]->setAdditive(true);
+    root.addChild(std::make_unique<engine::LayerColor>(Color4B{1, 2, 3, 255}));
+    root.addChild(std::make_unique<engine::LayerColor>(Color4B{1, 2, 3, 0}));  // draws nothing
+
+    DrawList list;
+    engine::collect(root, engine::Affine::identity(), list);
+    ASSERT_EQ(list.batches().size(), 5u);
+    const std::size_t counts[] = {12, 12, 6, 6, 6};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(list.batches()[i].vertexCount, counts[i]) << i;
+    }
+    EXPECT_EQ(list.batches()[3].blend, engine::Blend::Additive);
+    EXPECT_EQ(list.batches()[4].texture, nullptr);
+}
+
+TEST_F(Drawing, OffscreenRendererPlacesFlipsAndFades) {
+    // Left half red, right half blue, so a flip shows.
+    engine::Image two;
+    two.width = 20;
+    two.height = 10;
+    two.rgba.resize(20 * 10 * 4);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 20 + x) * 4;
+            two.rgba[i] = x < 10 ? 255 : 0;
+            two.rgba[i + 2] = x < 10 ? 0 : 255;
+            two.rgba[i + 3] = 255;
+        }
+    }
+    ASSERT_TRUE(two.savePng(assets_.path() / "two.png"));
+
+    // A half-size view: the 768 x 1024 design space is fitted onto 384 x 512 pixels.
+    director().setRenderer(engine::makeOffscreenRenderer(384, 512));
+    ASSERT_NE(director().renderer(), nullptr);
+    engine::Layer* layer = runLayer();
+    Sprite* plain = layer->addChild(Sprite::create("two.png"));
+    plain->setAnchorPoint({0, 0});
+    plain->setPosition(0, 0);  // bottom left of the view
+    Sprite* flipped = layer->addChild(Sprite::create("two.png"));
+    flipped->setAnchorPoint({0, 0});
+    flipped->setPosition(100, 1014);  // top of the view
+    flipped->setFlippedX(true);
+    Sprite* half = layer->addChild(Sprite::create("two.png"));
+    half->setAnchorPoint({0, 0});
+    half->setPosition(400, 400);
+    half->setOpacity(128);
+    half->setScale(2);
+
+    director().drawScene();
+    const engine::Image img = director().renderer()->readPixels();
+    ASSERT_EQ(img.width, 384);
+    ASSERT_EQ(img.height, 512);
+    // Bottom left: the picture is 10 x 5 pixels here, red on the left.
+    EXPECT_EQ(pixel(img, 1, 510), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(img, 8, 510), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(img, 12, 510), (Color4B{0, 0, 0, 255}));
+    // Top row, mirrored: blue on the left.
+    EXPECT_EQ(pixel(img, 51, 1), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(img, 58, 1), (Color4B{255, 0, 0, 255}));
+    // Half opacity over black.
+    const Color4B faded = pixel(img, 202, 307);
+    EXPECT_NEAR(faded.r, 128, 3);
+    EXPECT_EQ(faded.b, 0);
+    EXPECT_EQ(director().renderer()->drawCalls(), 1);
+}
+
+TEST_F(Drawing, RenderTextureSavesThePictureWithAlpha) {
+    director().setRenderer(engine::makeOffscreenRenderer(768, 1024));
+    picture("dot.png", 10, 10, {0, 255, 0, 255});
+    engine::Layer* layer = runLayer();
+    Sprite* dot = layer->addChild(Sprite::create("dot.png"));
+    dot->setPosition(5, 1019);  // the top-left corner of the view
+
+    engine::RenderTexture target(768, 1024);
+    target.setPosition(384, 512);
+    target.begin();
+    target.drawNode(*layer);
+    target.end();
+    const engine::Image& img = target.image();
+    ASSERT_EQ(img.width, 768);
+    ASSERT_EQ(img.height, 1024);
+    // Rows top first; nothing drawn stays transparent.
+    EXPECT_EQ(pixel(img, 2, 2), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(pixel(img, 400, 400).a, 0);
+
+    ASSERT_TRUE(target.saveToFile("shot.png"));
+    const auto file = director().files().writableFolder() / "shot.png";
+    SDL_Surface* back = IMG_Load(file.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 768);
+    EXPECT_EQ(back->h, 1024);
+    EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(back->format->format));
+    SDL_FreeSurface(back);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    EXPECT_EQ(traced("saved"), (std::vector<std::string>{"0.000 saved shot.png"}));
+}
+
+TEST_F(Drawing, MissingAndBrokenPicturesGiveEmptySpritesLoggedOnce) {
+    std::ofstream(assets_.path() / "broken.png") << "not a picture";
+    for (int i = 0; i < 3; ++i) {
+        Sprite missing("nowhere.png");
+        Sprite broken("broken.png");
+        EXPECT_EQ(missing.contentSize(), (engine::Size{0, 0}));
+        EXPECT_EQ(broken.contentSize(), (engine::Size{0, 0}));
+        EXPECT_EQ(missing.fileName(), "nowhere.png");
+        DrawList list;
+        engine::collect(missing, engine::Affine::identity(), list);
+        EXPECT_TRUE(list.vertices().empty());
+    }
+    EXPECT_EQ(traced("log"), (std::vector<std::string>{"0.000 log missing asset nowhere.png",
+                                                       "0.000 log unreadable picture broken.png"}));
+}
+
+TEST_F(Drawing, TextureCacheDecodesOnceAndDropsTheUnused) {
+    picture("a.png", 8, 4);
+    picture("b.png", 2, 2);
+    auto& cache = director().textureCache();
+    const int before = cache.decodeCount();
+    auto keep = std::make_unique<Sprite>("a.png");
+    { Sprite temp("b.png"); }
+    Sprite again("a.png");
+    EXPECT_EQ(cache.decodeCount() - before, 2);
+    EXPECT_EQ(cache.size(), 2u);
+    cache.removeUnused();
+    EXPECT_EQ(cache.size(), 1u);
+    // Re-imaging follows the new picture's size.
+    keep->setTexture("b.png");
+    EXPECT_EQ(keep->contentSize(), (engine::Size{2, 2}));
+    EXPECT_EQ(cache.decodeCount() - before, 3);
+    cache.removeAll();
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(again.contentSize(), (engine::Size{8, 4}));  // still holds its picture
+}
+
+}  // namespace
+}  // namespace enginetest

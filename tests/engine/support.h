@@ -1,0 +1,124 @@
+// Shared pieces of the engine tests: a fresh director per test, a folder of pictures made on
+// the spot, and helpers that drive frames and touches through the director's real input path.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace enginetest {
+
+// A temporary folder that is gone after the test.
+class TempDir {
+  public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "plumwick-XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// A w x h picture of one colour, written as a real PNG.
+inline void writePicture(const std::filesystem::path& file, int w, int h,
+                         engine::Color4B c = {255, 255, 255, 255}) {
+    engine::Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+        img.rgba[i] = c.r;
+        img.rgba[i + 1] = c.g;
+        img.rgba[i + 2] = c.b;
+        img.rgba[i + 3] = c.a;
+    }
+    ASSERT_TRUE(img.savePng(file));
+}
+
+// Every test starts from a director with nothing running, a 768 x 1024 view and an asset
+// folder of its own; trace lines are collected.
+class EngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto& d = director();
+        d.reset();
+        d.setFrameSize({768, 1024});
+        d.setDesignResolution({768, 1024}, engine::ResolutionPolicy::ExactFit);
+        d.files() = engine::Files{};
+        d.files().addSearchPath(assets_.path());
+        d.files().setWritableFolder(assets_.path() / "data");
+        d.textureCache().removeAll();
+        d.trace().setSink([this](std::string_view line) { trace_.emplace_back(line); });
+    }
+    void TearDown() override {
+        auto& d = director();
+        d.reset();
+        d.textureCache().removeAll();
+        d.setRenderer(nullptr);
+        d.setSceneObserver({});
+        d.trace().setSink({});
+        d.files() = engine::Files{};
+    }
+
+    static engine::Director& director() { return engine::Director::instance(); }
+
+    // Runs frames of 1/60 s without drawing.
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            director().mainLoop(1.0f / 60);
+        }
+    }
+    // A touch at design point p, given in view pixels of a 768 x 1024 view, then one frame.
+    static void touch(engine::TouchPhase phase, engine::Vec2 p, int finger = 0) {
+        director().queueTouch(phase, finger, {p.x, 1024 - p.y});
+        frames(1);
+    }
+    static void tap(engine::Vec2 p) {
+        touch(engine::TouchPhase::Began, p);
+        touch(engine::TouchPhase::Ended, p);
+    }
+
+    // A picture in the asset folder.
+    void picture(const std::string& name, int w, int h, engine::Color4B c = {255, 255, 255, 255}) {
+        writePicture(assets_.path() / name, w, h, c);
+    }
+
+    // A running scene holding one layer of type L, returned.
+    template <class L = engine::Layer>
+    L* runLayer() {
+        auto scene = std::make_unique<engine::Scene>();
+        L* layer = scene->addChild(std::make_unique<L>());
+        director().runWithScene(std::move(scene));
+        return layer;
+    }
+
+    std::vector<std::string> traced(std::string_view kind) const {
+        std::vector<std::string> out;
+        for (const auto& line : trace_) {
+            const auto sp = line.find(' ');
+            if (sp != std::string::npos && line.compare(sp + 1, kind.size(), kind) == 0) {
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
+
+    TempDir assets_;
+    std::vector<std::string> trace_;
+};
+
+}  // namespace enginetest
