@@ -1,0 +1,901 @@
+#include "Phase1.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "LevelScreen.h"
+#include "SettingPanel.h"
+#include "SoundCueAction.h"
+
+// --- the layout ---------------------------------------------------------------------------
+namespace {
+
+// How a prop is scaled: x POSX by y POSY; the icon scale avg (times 0.7); the background,
+// stretched by 1.25 upwards; the dim overlay, ten times over; or exactly 1 (a child).
+enum class Fit { PosXY, Avg, Avg07, Stretched, TenTimes, One };
+
+struct Prop {
+    engine::Sprite* Phase1::*member = nullptr;
+    const char* picture = "";
+    engine::Vec2 at;  // design units, or the parent's units for a child
+    int z = 0;
+    Fit fit = Fit::PosXY;
+    bool thenZero = false;  // built at scale 0, shown by a step later
+    int opacity = 255;
+    bool visible = true;
+    float rotation = 0;
+    bool flipY = false;
+    bool windowCentre = false;                  // placed at the centre of the window instead
+    engine::Sprite* Phase1::*parent = nullptr;  // a child of that prop instead of the layer
+};
+
+// In the order of addition; equal z draw in this order. budHitBox sits behind the background:
+// it is never seen, only its box is tested.
+constexpr std::array kProps{
+    Prop{.member = &Phase1::backgroundSprite,
+         .picture = "phase1_backgrounds_ipad.png",
+         .at = {384, 512},
+         .fit = Fit::Stretched},
+    Prop{.member = &Phase1::chartButton,
+         .picture = "chartSmall.png",
+         .at = {702, 1090},
+         .z = 2,
+         .fit = Fit::Avg07},
+    Prop{.member = &Phase1::hintPicture,
+         .picture = "phase1bud.png",
+         .at = {706, 963},
+         .z = 2,
+         .fit = Fit::Avg07,
+         .opacity = 0},
+    Prop{.member = &Phase1::tableSprite,
+         .picture = "phase1_tabel.png",
+         .at = {383.999146f, 328.400177f}},
+    Prop{.member = &Phase1::patientSprite,
+         .picture = "phase1_characters1.png",
+         .at = {521.833679f, 748.656799f}},
+    Prop{.member = &Phase1::shelfSprite, .picture = "shalf change.png", .at = {383.081482f, 80}},
+    Prop{.member = &Phase1::syringeIcon,
+         .picture = "phase2syringe_icon.png",
+         .at = {77, 195},
+         .z = 1},
+    Prop{.member = &Phase1::vialIcon,
+         .picture = "phase2syringe_2-botetl_icon.png",
+         .at = {375, 193},
+         .z = 1,
+         .opacity = 100},
+    Prop{.member = &Phase1::tweezersIcon,
+         .picture = "phase2tweezers_icon sedow.png",
+         .at = {670, 205},
+         .opacity = 100},
+    Prop{.member = &Phase1::budIcon,
+         .picture = "phase1buds_icon.png",
+         .at = {670, 195},
+         .thenZero = true},
+    Prop{.member = &Phase1::dimOverlay,
+         .picture = "backgrounds_ipad.png",
+         .at = {},
+         .z = 1,
+         .fit = Fit::TenTimes,
+         .opacity = 0,
+         .windowCentre = true},
+    Prop{.member = &Phase1::medicinePanel, .picture = "phase2panel.png", .at = {1500, 465}, .z = 1},
+    Prop{.member = &Phase1::syringe,
+         .picture = "phase2syringe_0.png",
+         .at = {77, 165},
+         .z = 1,
+         .thenZero = true,
+         .rotation = 90,
+         .flipY = true},
+    Prop{.member = &Phase1::vial,
+         .picture = "phase202.png",
+         .at = {375, 173},
+         .z = 1,
+         .thenZero = true},
+    Prop{.member = &Phase1::vialLiquid,
+         .picture = "phase201.png",
+         .at = {29, 67},
+         .z = -1,
+         .fit = Fit::One,
+         .parent = &Phase1::vial},
+    Prop{.member = &Phase1::antisepticStain,
+         .picture = "phase1Purple_Brush.png",
+         .at = {376, 621},
+         .z = 1,
+         .opacity = 0},
+    Prop{.member = &Phase1::injectionMark,
+         .picture = "phase1Red_Spot.png",
+         .at = {371.09f, 623},
+         .z = 1,
+         .opacity = 0},
+    Prop{.member = &Phase1::tweezers,
+         .picture = "phase2tweezers.png",
+         .at = {375, 203},
+         .z = 1,
+         .thenZero = true},
+    Prop{.member = &Phase1::cottonBud,
+         .picture = "phase1_bud.png",
+         .at = {375, 203},
+         .z = 1,
+         .thenZero = true},
+    Prop{.member = &Phase1::targetMarker,
+         .picture = "indication.png",
+         .at = {300, 430},
+         .z = 1,
+         .visible = false},
+    Prop{.member = &Phase1::pullHand,
+         .picture = "General_Indication Hand.png",
+         .at = {300, 430},
+         .z = 1,
+         .fit = Fit::Avg07,
+         .visible = false,
+         .rotation = -120},
+    Prop{.member = &Phase1::pushHand,
+         .picture = "General_Indication Hand.png",
+         .at = {300, 430},
+         .z = 1,
+         .fit = Fit::Avg07,
+         .visible = false,
+         .rotation = -120},
+    Prop{.member = &Phase1::budHitBox,
+         .picture = "phase2dot.png",
+         .at = {635, 496},
+         .z = -1,
+         .fit = Fit::Avg},
+};
+
+// The checklist: items 1 syringe on the panel, 2 vial by the syringe, 3 antiseptic,
+// 4 injection, 5 spot cleaned. Seven ticks are made; the last two are never shown.
+constexpr ChecklistConfig kChecklist{
+    .chartPicture = "Phase-1a.png",
+    .ticks = 7,
+    .items = 5,
+    .tickAt = {{{396, 778}, {396, 653}, {396, 535}, {396, 406}, {396, 267}}},
+    .placedTicks = 5,
+    .closeMenuToAvg = true,
+    .openSound = "tap button.mp3",
+    .openSoundSeconds = 1,
+    .closeSound = "tap button.mp3",
+    .celebrationSoundSeconds = 2,
+};
+
+constexpr float kLayerSqueeze = 0.8f;
+constexpr float kStartVoiceAfter = 0.3f;
+constexpr float kPlayAfter = 3;
+constexpr float kPulseSmall = 0.7f;
+constexpr float kPulseBeat = 0.5f;
+
+// Where the held tools sit above the finger, in design units.
+constexpr engine::Vec2 kHeldAbove{0, 60};
+constexpr engine::Vec2 kTweezersPicked{0, 100};
+constexpr engine::Vec2 kBudTipAbove{0, 200};
+
+constexpr engine::Vec2 kPanelOpen{375, 465};
+constexpr engine::Vec2 kPanelGone{1500, 465};
+constexpr engine::Vec2 kSyringeDrop{300, 430};
+constexpr engine::Vec2 kVialDrop{501, 381};
+constexpr engine::Vec2 kVialTipped{480, 465};
+constexpr engine::Vec2 kFillSwipeAt{282, 429};
+constexpr engine::Vec2 kInjectSwipeAt{144, 588};
+constexpr engine::Vec2 kSyringeOnArm{120, 20};  // the syringe lies this far left and below
+constexpr float kSwipeLength = 50;
+constexpr std::array<engine::Vec2, 5> kTweezersRub{
+    {{294, 560}, {373, 512}, {294, 560}, {373, 512}, {294, 560}}};
+constexpr engine::Vec2 kFullSyringeEnters{1035, 197};
+constexpr engine::Vec2 kFullSyringeShelf{267, 197};
+constexpr engine::Vec2 kBudEnters{1235, 182};
+constexpr engine::Vec2 kBudShelf{467, 182};
+
+constexpr engine::Vec2 kPullHint1{301, 583};
+constexpr engine::Vec2 kPullHint2{197, 572};
+constexpr engine::Vec2 kPushHint1{140, 695};
+constexpr engine::Vec2 kPushHint2{198, 701};
+
+constexpr const char* kToolBurst = "ToolCompleteParticle.plist";
+constexpr int kBurstZ = 100;
+
+const std::vector<std::string> kFillFrames{"phase2syringe_1.png", "phase2syringe_2.png",
+                                           "phase2syringe_3.png", "phase2syringe_4.png"};
+const std::vector<std::string> kEmptyFrames{"phase2syringe_4.png", "phase2syringe_3.png",
+                                            "phase2syringe_2.png", "phase2syringe_1.png",
+                                            "phase2syringe_0.png"};
+
+engine::Vec2 design(engine::Vec2 p) {
+    return {p.x * POSX(), p.y * POSY()};
+}
+
+bool contains(const engine::Node* node, engine::Vec2 point) {
+    return node->boundingBox().contains(point);
+}
+
+bool meets(const engine::Node* a, const engine::Node* b) {
+    return a->boundingBox().intersects(b->boundingBox());
+}
+
+}  // namespace
+
+// --- the build ----------------------------------------------------------------------------
+Phase1::~Phase1() {
+    // The shared pointer must not outlive the panel this level owns.
+    if (setting_obj == settingPanel) {
+        setting_obj = nullptr;
+    }
+}
+
+bool Phase1::init() {
+    if (!Screen<Phase1>::init()) {
+        return false;
+    }
+    isclosebutton = 0;
+    RunningPhase = 1;
+    setKeypadEnabled(true);
+    setTouchEnabled(false);
+    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
+    demoClass::ZEMPromotion_HideMoreButton();
+
+    addLayout();
+    // Level 1 squeezes itself about its centre; the stretched room fills the whole view.
+    setScaleY(kLayerSqueeze);
+
+    auto panel = SettingPanel::create();
+    SettingPanel* panelRaw = panel.get();
+    buildChecklist(*this, panelRaw, kChecklist);
+
+    cue("THIS PATIETS NEEDS TREATMENT .mp3", 3, kStartVoiceAfter);
+    scheduleOnce(&Phase1::touch_enabled, kPlayAfter);
+
+    settingPanel = addChild(std::move(panel), 100);
+    setting_obj = settingPanel;
+
+    chartButton->setPosition(design({702, 1090}));
+    hintPicture->setPosition(design({706, 963}));
+    schedule(&Phase1::ScaleMyView);
+    return true;
+}
+
+void Phase1::addLayout() {
+    const engine::Size window = engine::Director::instance().windowSize();
+    for (const Prop& row : kProps) {
+        auto sprite = engine::Sprite::create(row.picture);
+        switch (row.fit) {
+            case Fit::PosXY:
+                sprite->setScale(POSX(), POSY());
+                break;
+            case Fit::Avg:
+                sprite->setScale(avg());
+                break;
+            case Fit::Avg07:
+                sprite->setScale(avg() * 0.7f);
+                break;
+            case Fit::Stretched:
+                sprite->setScale(POSX(), POSY() * 1.25f);
+                break;
+            case Fit::TenTimes:
+                sprite->setScale(POSX() * 10, POSY() * 10);
+                break;
+            case Fit::One:
+                sprite->setScale(1);
+                break;
+        }
+        if (row.windowCentre) {
+            sprite->setPosition(window.width / 2, window.height / 2);
+        } else if (row.parent != nullptr) {
+            sprite->setPosition(row.at);
+        } else {
+            sprite->setPosition(design(row.at));
+        }
+        sprite->setRotation(row.rotation);
+        sprite->setFlippedY(row.flipY);
+        sprite->setOpacity(row.opacity);
+        sprite->setVisible(row.visible);
+        if (row.thenZero) {
+            sprite->setScale(0);
+        }
+        engine::Node* parent = row.parent != nullptr ? static_cast<engine::Node*>(this->*row.parent)
+                                                     : static_cast<engine::Node*>(this);
+        this->*row.member = parent->addChild(std::move(sprite), row.z);
+    }
+    startHints();
+}
+
+// The hints run from the start; they show only when a step makes them visible.
+void Phase1::startHints() {
+    pulse(targetMarker);
+    pullHand->runAction(engine::repeatForever(
+        engine::sequence(engine::moveTo(0.25f, design(kPullHint1)), engine::fadeTo(0, 255),
+                         engine::moveTo(0.5f, design(kPullHint2)), engine::fadeTo(0, 0))));
+    pushHand->runAction(engine::repeatForever(
+        engine::sequence(engine::moveTo(0.25f, design(kPushHint1)), engine::fadeTo(0, 255),
+                         engine::moveTo(0.5f, design(kPushHint2)), engine::fadeTo(0, 0))));
+}
+
+void Phase1::cue(const char* file, float seconds, float after) {
+    if (after > 0) {
+        runAction(engine::sequence(engine::delay(after), SoundCueAction::create(file, seconds)));
+    } else {
+        runAction(SoundCueAction::create(file, seconds));
+    }
+}
+
+void Phase1::burstAt(engine::Vec2 point) {
+    auto burst = engine::ParticleSystem::create(kToolBurst);
+    burst->setPosition(design(point));
+    addChild(std::move(burst), kBurstZ);
+}
+
+void Phase1::pulse(engine::Node* icon) {
+    icon->runAction(engine::repeatForever(engine::sequence(
+        engine::scaleTo(kPulseBeat, avg() * kPulseSmall), engine::scaleTo(kPulseBeat, avg()))));
+}
+
+// --- the touch handlers: began ------------------------------------------------------------
+void Phase1::onTouchesBegan(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    // The first row whose condition holds applies.
+    using Pick = bool (Phase1::*)();
+    static constexpr std::array<Pick, 7> kPickRows{
+        &Phase1::pickSyringe,  &Phase1::pickVial,        &Phase1::pickFillSwipe,
+        &Phase1::pickTweezers, &Phase1::pickFullSyringe, &Phase1::pickInjectSwipe,
+        &Phase1::pickBud};
+    for (const Pick row : kPickRows) {
+        if ((this->*row)()) {
+            break;
+        }
+    }
+
+    // The checklist opens at any time outside the fill swipe.
+    if (contains(chartButton, touchPoint) && currentStep != 3 && activeTool != 3) {
+        openChecklist();
+    }
+}
+
+bool Phase1::pickSyringe() {
+    if (currentStep != 0 || !contains(syringeIcon, touchPoint)) {
+        return false;
+    }
+    cue("pop up window.mp3", 1);
+    if (medicinePanel->position().x == kPanelOpen.x * POSX()) {
+        settingPanel->SettingHide();
+        syringeIcon->stopAllActions();
+        syringeIcon->setScale(0);
+        syringe->setScale(avg());
+        syringe->setPosition(touchPoint + design(kHeldAbove));
+        activeTool = 1;
+        targetMarker->setVisible(true);
+    } else {
+        // The first touch only brings the medicine panel in.
+        setTouchEnabled(false);
+        scheduleOnce(&Phase1::SetTouchOn, 0.5f);
+        medicinePanel->runAction(engine::moveTo(0.5f, design(kPanelOpen)));
+    }
+    return true;
+}
+
+bool Phase1::pickVial() {
+    if (currentStep != 2 || !contains(vialIcon, touchPoint)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    cue("tap button.mp3", 1);
+    hintPicture->setOpacity(255);
+    vialIcon->stopAllActions();
+    vialIcon->setTexture("phase2syringe_2botetl_icon.png");
+    vial->setScale(avg());
+    vial->setPosition(touchPoint + design(kHeldAbove));
+    activeTool = 2;
+    targetMarker->setVisible(true);
+    targetMarker->setPosition(design(kVialDrop));
+    hintPicture->setTexture("hint_syringe.png");
+    hintPicture->setOpacity(255);
+    return true;
+}
+
+bool Phase1::pickFillSwipe() {
+    if (currentStep != 3 || !contains(targetMarker, touchPoint)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    activeTool = 3;
+    swipeStart.x = touchPoint.x;
+    return true;
+}
+
+bool Phase1::pickTweezers() {
+    if (currentStep != 4 || !contains(tweezersIcon, touchPoint)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    cue("tap button.mp3", 1);
+    hintPicture->setOpacity(255);
+    activeTool = 4;
+    tweezersIcon->stopAllActions();
+    tweezersIcon->setScale(0);
+    tweezersIcon->setVisible(false);
+    tweezers->setScale(avg());
+    tweezers->setPosition(touchPoint + design(kTweezersPicked));
+    targetMarker->setPosition(antisepticStain->position());
+    targetMarker->setOpacity(255);
+    return true;
+}
+
+bool Phase1::pickFullSyringe() {
+    if (currentStep != 5 || !contains(syringeIcon, touchPoint)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    cue("tap button.mp3", 1);
+    activeTool = 5;
+    hintPicture->setOpacity(255);
+    syringeIcon->stopAllActions();
+    syringeIcon->setScale(0);
+    syringe->setScale(avg());
+    syringe->setPosition(touchPoint + design(kHeldAbove));
+    targetMarker->setVisible(true);
+    targetMarker->setOpacity(255);
+    return true;
+}
+
+bool Phase1::pickInjectSwipe() {
+    if (currentStep != 6 || !contains(targetMarker, touchPoint)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    activeTool = 6;
+    targetMarker->setOpacity(0);
+    swipeStart = touchPoint;
+    return true;
+}
+
+bool Phase1::pickBud() {
+    if (currentStep != 7 || !contains(budIcon, touchPoint)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    cue("tap button.mp3", 1);
+    hintPicture->setOpacity(255);
+    targetMarker->setPosition(antisepticStain->position());
+    activeTool = 7;
+    targetMarker->setOpacity(255);
+    budIcon->stopAllActions();
+    cottonBud->setScale(avg());
+    cottonBud->setPosition(touchPoint + design(kHeldAbove));
+    rubReady = true;
+    budHitBox->setPosition(touchPoint + design(kBudTipAbove));
+    return true;
+}
+
+// --- the touch handlers: moved ------------------------------------------------------------
+// A held tool follows the finger only while its step is still the current one.
+void Phase1::onTouchesMoved(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    switch (activeTool) {
+        case 1:
+            if (currentStep == 0) {
+                moveSyringe();
+            }
+            break;
+        case 2:
+            if (currentStep == 2) {
+                moveVial();
+            }
+            break;
+        case 3:
+            if (currentStep == 3) {
+                swipeFill();
+            }
+            break;
+        case 4:
+            if (currentStep == 4) {
+                moveTweezers();
+            }
+            break;
+        case 5:
+            if (currentStep == 5) {
+                moveFullSyringe();
+            }
+            break;
+        case 6:
+            if (currentStep == 6) {
+                swipeInject();
+            }
+            break;
+        case 7:
+            if (currentStep == 7) {
+                rubBud();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Phase1::moveSyringe() {
+    syringeIcon->stopAllActions();
+    syringeIcon->setScale(0);
+    syringe->setPosition(touchPoint + design(kHeldAbove));
+    if (!meets(syringe, targetMarker)) {
+        return;
+    }
+    cue("put sound.mp3", 1);
+    activeTool = 0;
+    currentStep = 2;
+    syringe->setPosition(targetMarker->position());
+    targetMarker->setVisible(false);
+    vialIcon->setOpacity(255);
+    pulse(vialIcon);
+    setStepDone(1);
+    callForDashboardparticle();
+    settingPanel->SettingShow();
+    burstAt({319, 425});
+}
+
+void Phase1::moveVial() {
+    vialIcon->stopAllActions();
+    vial->setPosition(touchPoint + design(kHeldAbove));
+    if (!meets(vial, targetMarker)) {
+        return;
+    }
+    settingPanel->SettingShow();
+    cue("put sound.mp3", 1);
+    hintPicture->setOpacity(0);
+    hintPicture->setTexture("phase1tweezers.png");
+    activeTool = 0;
+    currentStep = 3;
+    vial->setPosition(targetMarker->position());
+    targetMarker->setOpacity(0);
+    vialIcon->setVisible(false);
+    dimOverlay->setOpacity(255);
+    // The vial tips over the syringe's needle.
+    vial->runAction(engine::sequence(
+        engine::delay(0.25f),
+        engine::spawn(engine::rotateTo(0.25f, -100), engine::moveTo(0.25f, design(kVialTipped)))));
+    targetMarker->runAction(engine::sequence(
+        engine::delay(0.5f), engine::place(design(kFillSwipeAt)), engine::fadeTo(0, 0)));
+    pullHand->setVisible(true);
+    setStepDone(2);
+    callForDashboardparticle();
+    burstAt({462, 459});
+    cue("FILL THE MEDICINE IN THE INJECTION .mp3", 4, 1.5f);
+}
+
+void Phase1::swipeFill() {
+    swipeEnd.x = touchPoint.x;
+    if (swipeStart.x - swipeEnd.x < kSwipeLength * POSX()) {
+        return;
+    }
+    targetMarker->setOpacity(0);
+    settingPanel->SettingShow();
+    currentStep = 4;
+    activeTool = 0;
+    setTouchEnabled(false);
+    CallForInjectionAnimation();
+    pullHand->setVisible(false);
+    scheduleOnce(&Phase1::DelayParticle1, 1.5f);
+    syringeIcon->stopAllActions();
+    syringeIcon->setScale(0);
+    syringeIcon->setVisible(true);
+    syringeIcon->setOpacity(255);
+    syringeIcon->setTexture("phase2fullsyringe_icon.png");
+    syringe->runAction(engine::sequence(engine::delay(2.5f), engine::scaleTo(0, 0)));
+    dimOverlay->runAction(engine::sequence(engine::delay(2.75f), engine::scaleTo(0, 0)));
+    scheduleOnce(&Phase1::SetTouchOn, 3);
+    highlightIndex = 3;
+    scheduleOnce(&Phase1::CallExtraActivity, 4);
+    medicinePanel->runAction(
+        engine::sequence(engine::delay(2.75f), engine::moveTo(0.25f, design(kPanelGone))));
+    vialLiquid->runAction(engine::fadeTo(1.75f, 0));
+    vial->runAction(engine::sequence(engine::delay(1.75f), engine::scaleTo(0, 0)));
+    cue("APPLY SOME ANTISEPTIC LIQUID WITH COTTON .mp3", 4, 2.5f);
+}
+
+void Phase1::moveTweezers() {
+    tweezers->setPosition(touchPoint + design(kHeldAbove));
+    if (!meets(tweezers, targetMarker)) {
+        return;
+    }
+    settingPanel->SettingShow();
+    hintPicture->setOpacity(0);
+    hintPicture->setTexture("phase1syringe3.png");
+    targetMarker->setOpacity(0);
+    currentStep = 100;
+    activeTool = 0;
+    cue("cotton rub.mp3", 2);
+    std::vector<engine::ActionPtr> rub;
+    for (const engine::Vec2 p : kTweezersRub) {
+        rub.push_back(engine::moveTo(0.3f, design(p)));
+    }
+    rub.push_back(engine::scaleTo(0, 0));
+    tweezers->runAction(engine::sequence(std::move(rub)));
+    antisepticStain->runAction(engine::fadeTo(1.5f, 255));
+    // The full syringe and the bud slide onto the shelf from the right.
+    syringeIcon->runAction(engine::sequence(
+        engine::delay(1.5f), engine::fadeTo(0, 255), engine::place(design(kFullSyringeEnters)),
+        engine::scaleTo(0, avg()), engine::moveTo(0.25f, design(kFullSyringeShelf))));
+    budIcon->runAction(engine::sequence(
+        engine::delay(1.5f), engine::fadeTo(0, 100), engine::place(design(kBudEnters)),
+        engine::scaleTo(0, avg()), engine::moveTo(0.25f, design(kBudShelf))));
+    highlightIndex = 4;
+    scheduleOnce(&Phase1::CallExtraActivity, 2);
+    setStepDone(3);
+    scheduleOnce(&Phase1::DelayParticle, 2);
+    cue("HMM TIME TO GIVE THE INJECTION .mp3", 3.5f, 1);
+}
+
+void Phase1::moveFullSyringe() {
+    syringeIcon->stopAllActions();
+    syringeIcon->setScale(0);
+    syringe->setPosition(touchPoint + design(kHeldAbove));
+    if (!meets(syringe, targetMarker)) {
+        return;
+    }
+    settingPanel->SettingShow();
+    hintPicture->setOpacity(0);
+    hintPicture->setTexture("phase1bud.png");
+    activeTool = 0;
+    currentStep = 6;
+    syringe->setPosition(targetMarker->position() - design(kSyringeOnArm));
+    targetMarker->setPosition(design(kInjectSwipeAt));
+    targetMarker->setOpacity(0);
+    pushHand->setVisible(true);
+}
+
+void Phase1::swipeInject() {
+    swipeEnd = touchPoint;
+    // Screen points, not design units: the push is not scaled.
+    if (swipeEnd.x - swipeStart.x < kSwipeLength) {
+        return;
+    }
+    settingPanel->SettingShow();
+    pushHand->setVisible(false);
+    injectionMark->runAction(engine::fadeTo(3, 255));
+    CallForInjectionAnimation2();
+    highlightIndex = 5;
+    currentStep = 0;
+    activeTool = 0;
+    scheduleOnce(&Phase1::CallExtraActivity, 3);
+    setStepDone(4);
+    scheduleOnce(&Phase1::DelayParticle, 2);
+    if (cleanVoiceState == 1) {
+        cleanVoiceState = 2;
+        cue("CLEAN IT WITH THE COTTON BUD .mp3", 2, 4.5f);
+    }
+}
+
+void Phase1::rubBud() {
+    budHitBox->setPosition(touchPoint + design(kBudTipAbove));
+    cottonBud->setPosition(touchPoint + design(kHeldAbove));
+    budIcon->stopAllActions();
+    if (!meets(budHitBox, targetMarker) || antisepticStain->opacity() == 0 || !rubReady) {
+        return;
+    }
+    settingPanel->SettingShow();
+    cue("cotton bud rub.mp3", 1);
+    hintPicture->setOpacity(0);
+    targetMarker->setOpacity(0);
+    // Rubs closer together than half a second count once.
+    rubReady = false;
+    scheduleOnce(&Phase1::changeOfValue, 0.5f);
+    // Four rubs wipe the spot away, a little more each time.
+    switch (antisepticStain->opacity()) {
+        case 255:
+            antisepticStain->setOpacity(200);
+            injectionMark->setOpacity(200);
+            break;
+        case 200:
+            antisepticStain->setOpacity(150);
+            injectionMark->setOpacity(150);
+            break;
+        case 150:
+            antisepticStain->setOpacity(50);
+            injectionMark->setOpacity(50);
+            break;
+        case 50:
+            finishRubbing();
+            break;
+        default:
+            break;
+    }
+}
+
+void Phase1::finishRubbing() {
+    antisepticStain->setOpacity(0);
+    injectionMark->setOpacity(0);
+    budIcon->setOpacity(100);
+    activeTool = 0;
+    currentStep = 0;
+    cottonBud->setPosition(budIcon->position());
+    cottonBud->setScale(0);
+    setStepDone(5);
+    callForDashboardparticle();
+    burstAt({376, 613});
+    settingPanel->DisabledAll();
+    scheduleOnce(
+        "LevelCompleteParticle", [this](float) { LevelCompleteParticle(); }, 3);
+}
+
+// --- the touch handlers: ended ------------------------------------------------------------
+void Phase1::onTouchesEnded(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    releaseTool();
+}
+
+// A finger taken away by the system lets go of the tool like a lifted one.
+void Phase1::onTouchesCancelled(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    releaseTool();
+}
+
+void Phase1::releaseTool() {
+    switch (activeTool) {
+        case 1:
+            if (currentStep != 0) {
+                break;
+            }
+            settingPanel->SettingShow();
+            syringe->runAction(engine::sequence(engine::moveTo(0.25f, syringeIcon->position()),
+                                                engine::scaleTo(0, 0)));
+            syringeIcon->runAction(
+                engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
+            highlightIndex = 1;
+            scheduleOnce(&Phase1::CallExtraActivity, 0.6f);
+            targetMarker->setVisible(false);
+            setTouchEnabled(false);
+            scheduleOnce(&Phase1::SetTouchOn, 0.8f);
+            break;
+        case 2:
+            if (currentStep != 2) {
+                break;
+            }
+            settingPanel->SettingShow();
+            hintPicture->setOpacity(0);
+            vial->runAction(engine::sequence(engine::moveTo(0.5f, vialIcon->position()),
+                                             engine::scaleTo(0, 0)));
+            vialIcon->runAction(
+                engine::sequence(engine::delay(0.5f), engine::call([this] { changeOfTexture(); })));
+            highlightIndex = 2;
+            scheduleOnce(&Phase1::CallExtraActivity, 0.6f);
+            targetMarker->setVisible(false);
+            setTouchEnabled(false);
+            scheduleOnce(&Phase1::SetTouchOn, 0.5f);
+            break;
+        case 3:
+        case 6:
+            if (currentStep != activeTool) {
+                break;
+            }
+            settingPanel->SettingShow();
+            targetMarker->setOpacity(0);
+            break;
+        case 4:
+            if (currentStep != 4) {
+                break;
+            }
+            settingPanel->SettingShow();
+            hintPicture->setOpacity(0);
+            tweezersIcon->stopAllActions();
+            tweezersIcon->setScale(0);
+            tweezersIcon->setVisible(true);
+            tweezersIcon->setOpacity(255);
+            tweezers->runAction(engine::sequence(engine::moveTo(0.25f, tweezersIcon->position()),
+                                                 engine::scaleTo(0, 0)));
+            tweezersIcon->runAction(
+                engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
+            highlightIndex = 3;
+            targetMarker->setOpacity(0);
+            scheduleOnce(&Phase1::CallExtraActivity, 0.3f);
+            break;
+        case 5:
+            if (currentStep != 5) {
+                break;
+            }
+            settingPanel->SettingShow();
+            syringe->runAction(engine::sequence(engine::moveTo(0.25f, syringeIcon->position()),
+                                                engine::scaleTo(0, 0)));
+            syringeIcon->runAction(
+                engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
+            highlightIndex = 4;
+            scheduleOnce(&Phase1::CallExtraActivity, 0.6f);
+            targetMarker->setOpacity(0);
+            setTouchEnabled(false);
+            scheduleOnce(&Phase1::SetTouchOn, 0.8f);
+            hintPicture->setOpacity(0);
+            break;
+        case 7:
+            if (currentStep != 7) {
+                break;
+            }
+            targetMarker->setOpacity(0);
+            settingPanel->SettingShow();
+            hintPicture->setOpacity(0);
+            cottonBud->runAction(engine::sequence(engine::moveTo(0.25f, budIcon->position()),
+                                                  engine::scaleTo(0, 0)));
+            highlightIndex = 5;
+            scheduleOnce(&Phase1::CallExtraActivity, 0.3f);
+            // Touches come back with the bud's highlight.
+            setTouchEnabled(false);
+            break;
+        default:
+            break;
+    }
+    activeTool = 0;
+}
+
+void Phase1::onBackKey() {
+    backToLevels<LevelScreen>();
+}
+
+// --- the timed callbacks ------------------------------------------------------------------
+void Phase1::ScaleMyView(float dt) {
+    ScaleMyView_Level1(dt);
+}
+
+void Phase1::touch_enabled() {
+    pulse(syringeIcon);
+    setTouchEnabled(true);
+}
+
+void Phase1::SetTouchOn() {
+    setTouchEnabled(true);
+}
+
+void Phase1::CallExtraActivity() {
+    switch (highlightIndex) {
+        case 1:
+            pulse(syringeIcon);
+            break;
+        case 2:
+            pulse(vialIcon);
+            break;
+        case 3:
+            tweezersIcon->setOpacity(255);
+            pulse(tweezersIcon);
+            break;
+        case 4:
+            currentStep = 5;
+            syringeIcon->setOpacity(255);
+            pulse(syringeIcon);
+            break;
+        case 5:
+            setTouchEnabled(true);
+            currentStep = 7;
+            budIcon->setOpacity(255);
+            pulse(budIcon);
+            break;
+        default:
+            break;
+    }
+}
+
+void Phase1::CallForInjectionAnimation() {
+    cue("injection suck liquid.mp3", 2);
+    syringe->runAction(engine::animate(kFillFrames, 0.5f));
+}
+
+void Phase1::CallForInjectionAnimation2() {
+    cue("injection pain.mp3", 0.1f);
+    cue("injection.mp3", 0.2f);
+    cleanVoiceState = 1;
+    cue("I KNOW IT MUST BE PAINFUL .mp3", 2, 0.5f);
+    syringe->runAction(engine::animate(kEmptyFrames, 0.5f));
+    syringe->runAction(engine::sequence(engine::delay(3), engine::fadeTo(0, 0)));
+}
+
+void Phase1::DelayParticle1() {
+    cue("particle.mp3", 2);
+    callForDashboardparticle();
+    burstAt({376, 515});
+}
+
+void Phase1::DelayParticle() {
+    cue("particle.mp3", 2);
+    callForDashboardparticle();
+    burstAt({376, 613});
+}
+
+void Phase1::changeOfValue() {
+    rubReady = true;
+}
+
+void Phase1::changeOfTexture() {
+    vialIcon->setTexture("phase2syringe_2-botetl_icon.png");
+}

@@ -1,0 +1,99 @@
+// Level 1, the first injection: lay a syringe on the medicine panel, bring the vial to it and
+// fill the syringe, dab antiseptic with cotton held in tweezers, give the injection and clean
+// the spot with a cotton bud. The patient is a still picture; the tools come from the shelf.
+#pragma once
+
+#include "Screen.h"
+#include "TreatmentChecklist.h"
+
+class SettingPanel;
+
+class Phase1 : public Screen<Phase1>, public TreatmentChecklist {
+  public:
+    ~Phase1() override;
+    bool init() override;
+
+    void onTouchesBegan(const engine::TouchSet& touches) override;
+    void onTouchesMoved(const engine::TouchSet& touches) override;
+    void onTouchesEnded(const engine::TouchSet& touches) override;
+    void onTouchesCancelled(const engine::TouchSet& touches) override;
+    void onBackKey() override;
+
+    // The per-frame check of the host's squeeze, in Level 1's own variant.
+    void ScaleMyView(float dt);
+    // The start of play, 3 s after the build: the syringe pulses and touches are taken.
+    void touch_enabled();
+    void SetTouchOn();
+    // Brings the next tool forward, by highlightIndex.
+    void CallExtraActivity();
+    // The syringe fills from the vial, and empties into the arm.
+    void CallForInjectionAnimation();
+    void CallForInjectionAnimation2();
+    // Delayed celebrations of a finished item.
+    void DelayParticle1();
+    void DelayParticle();
+    void changeOfValue();
+    void changeOfTexture();
+
+    // Scenery.
+    engine::Sprite* backgroundSprite = nullptr;
+    engine::Sprite* tableSprite = nullptr;
+    engine::Sprite* shelfSprite = nullptr;
+    engine::Sprite* patientSprite = nullptr;
+    // Tool icons on the shelf.
+    engine::Sprite* syringeIcon = nullptr;
+    engine::Sprite* vialIcon = nullptr;
+    engine::Sprite* tweezersIcon = nullptr;
+    engine::Sprite* budIcon = nullptr;
+    // Dragged and animated props.
+    engine::Sprite* syringe = nullptr;
+    engine::Sprite* vial = nullptr;
+    engine::Sprite* vialLiquid = nullptr;
+    engine::Sprite* tweezers = nullptr;
+    engine::Sprite* cottonBud = nullptr;
+    engine::Sprite* medicinePanel = nullptr;
+    engine::Sprite* dimOverlay = nullptr;
+    engine::Sprite* antisepticStain = nullptr;
+    engine::Sprite* injectionMark = nullptr;
+    engine::Sprite* budHitBox = nullptr;
+    // Hints.
+    engine::Sprite* targetMarker = nullptr;
+    engine::Sprite* pullHand = nullptr;
+    engine::Sprite* pushHand = nullptr;
+    engine::Sprite* hintPicture = nullptr;
+    SettingPanel* settingPanel = nullptr;
+
+    engine::Vec2 swipeStart;
+    engine::Vec2 swipeEnd;
+    int currentStep = 0;
+    int activeTool = 0;
+    int highlightIndex = 0;
+    bool rubReady = false;
+    int cleanVoiceState = 0;
+
+  private:
+    void addLayout();
+    void startHints();
+    void cue(const char* file, float seconds, float after = 0);
+    void burstAt(engine::Vec2 point);
+    void pulse(engine::Node* icon);
+    // Began: each returns true when its row applied.
+    bool pickSyringe();
+    bool pickVial();
+    bool pickFillSwipe();
+    bool pickTweezers();
+    bool pickFullSyringe();
+    bool pickInjectSwipe();
+    bool pickBud();
+    // Moved: the drop, swipe and rub tests of each held tool.
+    void moveSyringe();
+    void moveVial();
+    void swipeFill();
+    void moveTweezers();
+    void moveFullSyringe();
+    void swipeInject();
+    void rubBud();
+    void finishRubbing();
+    // Ended: the held tool was not delivered and goes home.
+    void releaseTool();
+};
