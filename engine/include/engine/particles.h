@@ -84,6 +84,8 @@ class ParticleSystem : public Node {
         float angle, degreesPerSecond, radius, deltaRadius;
     };
     void emit();
+    float emissionRate() const;  // particles a second
+    void primeEmission();
     ParticleConfig config_;
     std::string file_;
     std::shared_ptr<Texture> texture_;

@@ -34,6 +34,7 @@ std::uint8_t byte(float v) {
 
 ParticleSystem::ParticleSystem(ParticleConfig config) : config_(std::move(config)) {
     setPosition(config_.sourcePosition);
+    primeEmission();
     particles_.reserve(static_cast<std::size_t>(std::max(config_.maxParticles, 0)));
     if (!config_.textureFileName.empty()) {
         texture_ = Director::instance().textureCache().get(config_.textureFileName);
@@ -80,10 +81,26 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(std::string_view file) {
     return system;
 }
 
+float ParticleSystem::emissionRate() const {
+    const ParticleConfig& c = config_;
+    if (c.emissionRate > 0) {
+        return c.emissionRate;
+    }
+    // As many a second as keeps the system full; a zero lifespan means one frame's worth.
+    const float life = c.lifespan > 0 ? c.lifespan : 1.0f / 60;
+    return static_cast<float>(c.maxParticles) / life;
+}
+
+void ParticleSystem::primeEmission() {
+    // A started (or restarted) system shows its first particle in its very first frame.
+    const float rate = emissionRate();
+    emitCounter_ = rate > 0 ? 1 / rate : 0;
+}
+
 void ParticleSystem::resetSystem() {
     active_ = true;
     elapsed_ = 0;
-    emitCounter_ = 0;
+    primeEmission();
     particles_.clear();
 }
 
@@ -164,10 +181,7 @@ void ParticleSystem::update(float dt) {
     const ParticleConfig& c = config_;
     const auto capacity = static_cast<std::size_t>(std::max(c.maxParticles, 0));
     if (active_) {
-        const float rate = c.emissionRate > 0
-                               ? c.emissionRate
-                               : (c.lifespan > 0 ? static_cast<float>(c.maxParticles) / c.lifespan
-                                                 : static_cast<float>(c.maxParticles) * 60);
+        const float rate = emissionRate();
         if (rate > 0 && particles_.size() < capacity) {
             const float interval = 1 / rate;
             emitCounter_ += dt;
