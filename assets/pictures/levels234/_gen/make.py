@@ -87,8 +87,9 @@ def l2_cushion(p):
     sc.cushion(p, 260, 100, PINK)
 
 
-L2_ARM_UPPER = [(326, 124), (342, 300)]
-L2_ARM_FORE = [(338, 300), (176, 360)]
+# the arm comes out of the right sleeve of the gown and lies on the table
+L2_ARM_UPPER = [(366, 214), (360, 310)]
+L2_ARM_FORE = [(360, 310), (176, 362)]
 
 
 def l2_arm(p):
@@ -99,22 +100,19 @@ def l2_arm(p):
     skin = SKIN1
     pr.limb(p, L2_ARM_UPPER, 70, skin)
     pr.limb(p, L2_ARM_FORE, 62, skin)
-    # hand: thumb above, the back of the hand, curled fingers to the left
-    pr.limb(p, [(150, 338), (112, 326)], 24, skin)
-    blob(p, E(108, 372, 66, 42), skin, sw=4, hi_at=(0.35, 0.3))
-    for i, (x, y) in enumerate(((48, 352), (42, 374), (46, 396))):
-        blob(p, E(x, y, 18, 12), skin, sw=3.5, hi=False)
+    # the back of the hand, where the vein is found, the needle goes in and the plaster goes
+    pr.hand_back(p, 112, 370, 1.05, skin, rot=-8)
     pr.limb_shade(p, L2_ARM_UPPER, 70, skin)
     pr.limb_shade(p, L2_ARM_FORE, 62, skin)
-    line(p, "M318 300 Q330 318 344 314", dark(skin, 0.75), 3)
-    # short sleeve over the shoulder
-    sleeve(p, 326, 120, 4, SKY)
+    line(p, "M340 310 Q352 328 366 324", dark(skin, 0.75), 3)
+    # the gown's short sleeve, in the gown's colour
+    sleeve(p, 366, 216, 0, SKY)
 
 
 def sleeve(p, x, y, rot, colour):
     """A short puffed sleeve whose cuff hugs the arm just below (x, y)."""
     def d(q):
-        blob(q, P("M-46 30 C-52 -10 -40 -44 0 -48 C40 -44 52 -10 46 30 Z", (-52, -48, 104, 78)),
+        blob(q, P("M-44 32 L-42 -18 Q-34 -44 0 -46 Q36 -46 46 -12 L50 32 Z", (-44, -46, 94, 78)),
              colour, sw=5)
         blob(q, R(-48, 20, 96, 22, 11), light(colour, 0.45), sw=4, hi=False)
     group(p, "translate(%s %s) rotate(%s)" % (n(x), n(y), n(rot)), d)
@@ -327,8 +325,8 @@ def l3_cushion(p):
     sc.cushion(p, 270, 90, LILAC)
 
 
-L3_UPPER = [(212, 112), (166, 244)]
-L3_FORE = [(168, 244), (66, 288)]
+L3_UPPER = [(199, 112), (166, 244)]
+L3_FORE = [(168, 244), (92, 280)]
 
 
 @picture("Phas3_hand.png", 440, 400)
@@ -338,14 +336,11 @@ def l3_hand(p):
     skin = SKIN2
     pr.limb(p, L3_UPPER, 66, skin)
     pr.limb(p, L3_FORE, 58, skin)
-    pr.limb(p, [(60, 262), (30, 254)], 22, skin)
-    blob(p, E(38, 290, 40, 30), skin, sw=4)
-    for x, y in ((8, 282), (6, 300)):
-        blob(p, E(x, y, 12, 9), skin, sw=3.5, hi=False)
+    pr.hand_back(p, 68, 288, 0.9, skin, rot=-12)
     pr.limb_shade(p, L3_UPPER, 66, skin)
     pr.limb_shade(p, L3_FORE, 58, skin)
     line(p, "M150 232 Q164 252 184 246", dark(skin, 0.75), 3)
-    sleeve(p, 212, 104, 19, YELLOW)
+    sleeve(p, 199, 104, 14, MINT)
 
 
 @picture("Phase3_vain.png", 150, 100)
@@ -702,11 +697,11 @@ def l4_vial(p):
 
 @picture("phase_4_syringe_icon.png", 130, 130)
 def l4_syringe_icon(p):
-    pr.syringe_icon(p, 130, MINT, pr.MEDICINE, 0.6)
+    pr.syringe_icon(p, 130, SKY, pr.MEDICINE, 0.6)
 
 
 frames("phase_4_syringe_", 5, 80, 320,
-       lambda p, k: pr.syringe_l4(p, k / 4, pr.MEDICINE, MINT))
+       lambda p, k: pr.syringe_l4(p, k / 4, pr.MEDICINE, SKY))
 
 
 @picture("phase_4_durbin_icon.png", pr.STETHO_W, pr.STETHO_H)
@@ -738,7 +733,7 @@ def hint_stethoscope(p):
 @picture("Phase_4_Hint_syringe.png", 176, 176)
 def hint_vial(p):
     def d(q):
-        pr.place(q, 40, 60, 0.22, lambda r: pr.syringe_l4(r, 0, pr.MEDICINE, MINT), rotate=-130,
+        pr.place(q, 40, 60, 0.22, lambda r: pr.syringe_l4(r, 0, pr.MEDICINE, SKY), rotate=-130,
                  cx=40, cy=160)
         pr.place(q, 68, 34, 0.34, pr.vial_l4, rotate=-120, cx=29, cy=67)
         arrow(q, 76, 62, 60, 50, sw=4, bend=0.3)
@@ -944,7 +939,7 @@ def hint_tonsil(p):
     def d(q):
         mini_mouth(q, 54, 38, 0.85)
         blob(q, C(80, 38, 9), YELLOW, sw=0, opacity=0.5)
-        pr.place(q, 72, 70, 0.2, lambda r: pr.syringe_l4(r, 1, pr.MEDICINE, MINT), rotate=150,
+        pr.place(q, 72, 70, 0.2, lambda r: pr.syringe_l4(r, 1, pr.MEDICINE, SKY), rotate=150,
                  cx=40, cy=160)
         arrow(q, 24, 78, 44, 78, sw=3.5)
     pr.card(p, 176, d)
@@ -1000,9 +995,14 @@ def main():
         pic = Picture(w, h)
         fn(pic)
         target = os.path.join(OUT_DIR, name[:-4] + ".svg")
+        text = pic.svg()
+        if os.path.exists(target):
+            with open(target, encoding="utf-8") as f:
+                if f.read() == text:
+                    continue  # unchanged: keep its time so the build does not redraw it
         tmp = target + ".tmp"
         with open(tmp, "w", encoding="utf-8") as f:
-            f.write(pic.svg())
+            f.write(text)
         os.replace(tmp, target)
     print("make.py: wrote %d pictures" % (len(only) or len(wanted)))
 

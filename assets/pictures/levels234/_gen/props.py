@@ -65,7 +65,7 @@ def syringe_l4(pic, fill, liquid, accent):
     syringe_v(pic, 40, 285, 112, 243, fill, liquid, accent, bw=38)
 
 
-MEDICINE = SKY
+MEDICINE = MINT  # the colour of the vial liquid the syringe draws up
 BLISTER_FLUID = light(YELLOW, 0.25)
 
 
@@ -142,15 +142,17 @@ def bottle_upright(pic, w, h, liquid, cap, level=0.65, label=True):
 
 
 def vial_l4(pic):
-    """Level 4's medicine vial, 58 x 134; its liquid is drawn behind it, at its centre."""
-    body = P("M8 40 Q8 30 18 28 V22 H40 V28 Q50 30 50 40 V124 Q50 130 44 130 H14 Q8 130 8 124 Z",
-             (8, 22, 42, 108))
-    flat(pic, body, GLASS, opacity=0.35)
-    flat(pic, R(13, 40, 5, 80, 2.5), WHITE, opacity=0.6)
-    flat(pic, body, "none", sw=3)
-    blob(pic, R(14, 8, 30, 16, 5), MINT, sw=3)
-    blob(pic, R(17, 96, 24, 20, 5), WHITE, sw=2, hi=False, shade=False)
-    flat(pic, C(29, 106, 5), SKY)
+    """Level 4's medicine vial, 58 x 134; its liquid (46 x 84) is drawn behind it, centred."""
+    body = P("M14 28 Q4 32 4 46 V122 Q4 132 14 132 H44 Q54 132 54 122 V46 Q54 32 44 28 Z",
+             (4, 28, 50, 104))
+    flat(pic, R(14, 12, 30, 20, 3), GLASS, opacity=0.45)
+    flat(pic, R(14, 12, 30, 20, 3), "none", sw=3)
+    flat(pic, body, GLASS, opacity=0.45)
+    flat(pic, R(10, 44, 7, 72, 3.5), WHITE, opacity=0.65)
+    flat(pic, body, "none", sw=3.5)
+    blob(pic, R(11, 2, 36, 14, 5), SKY, sw=3.5)
+    blob(pic, R(9, 98, 40, 20, 5), WHITE, sw=2.5, hi=False, shade=False)
+    flat(pic, heart(29, 107, 6), CORAL)
 
 
 # Small treatment props -------------------------------------------------------------------
@@ -277,6 +279,19 @@ def limb_shade(pic, pts, width, skin, side=1):
              opacity=0.35)
 
 
+def hand_back(pic, cx, cy, scale, skin, rot=0):
+    """A relaxed hand seen from the back, fingers curled towards the left."""
+    def d(p):
+        for i in range(4):
+            blob(p, R(-58, -31 + i * 15.5, 40, 16, 8), skin, sw=3.5, hi=False, sdx=0, sdy=1)
+        blob(p, R(-34, -34, 76, 68, 26), skin, sw=4, hi_at=(0.45, 0.3))
+        group(p, "rotate(-18 -6 -36)",
+              lambda q: blob(q, E(-10, -38, 24, 12), skin, sw=3.5, hi=False))
+        for i in range(3):
+            line(p, "M-26 %s q5 3 10 0" % n(-17 + i * 15.5), dark(skin, 0.75), 2.5)
+    group(pic, "translate(%s %s) rotate(%s) scale(%s)" % (n(cx), n(cy), n(rot), n(scale)), d)
+
+
 def glove_needle_hand(pic, shadow):
     """The doctor's gloved hand holding a short butterfly needle, 860 x 420.
 
@@ -310,7 +325,7 @@ def glove_needle_hand(pic, shadow):
     line(pic, "M760 70 L786 60", dark(LILAC, 0.8), 3)
 
 
-def pointing_hand(pic, skin=light(LILAC, 0.55)):
+def pointing_hand(pic, skin=WHITE):
     """A pointing glove hand, 100 x 120, fingertip at the upper left (10, 8)."""
     group(pic, "rotate(-35 50 60)", lambda p: _point(p, skin))
 
@@ -320,7 +335,7 @@ def _point(pic, skin):
     blob(pic, R(24, 46, 52, 54, 18), skin, sw=3.5)
     for x in (56, 66):
         blob(pic, R(x - 7, 52, 14, 26, 7), skin, sw=3, hi=False)
-    blob(pic, R(30, 94, 40, 22, 7), MINT, sw=3.5, hi=False)
+    blob(pic, R(30, 94, 40, 22, 7), CORAL, sw=3.5, hi=False)
     flat(pic, E(40, 60, 6, 4), WHITE, opacity=0.35)
 
 
@@ -373,11 +388,13 @@ def suction_tool(pic, water_at):
     flat(pic, C(414, 760, 9), MINT, sw=3)
     if water_at is not None:
         # a blob of water travelling along the hose, and the jar filling behind it
-        pic.add('<path d="%s" fill="none" stroke="%s" stroke-width="14" stroke-linecap="round" '
-                'pathLength="100" stroke-dasharray="14 200" stroke-dashoffset="%s"/>' %
-                (hose, SKY, n(-water_at * 86)))
+        # a run of water travelling along the hose
+        for i in range(7):
+            t = min(water_at * 0.85 + i * 0.025, 1)
+            x, y = _hose_point(t)
+            flat(pic, C(x, y, 8.5), dark(SKY, 0.8))
         level = 62 * water_at
-        flat(pic, R(404, 706 - level, 92, level + 0.5, 8), SKY)
+        flat(pic, R(404, 706 - level, 92, level + 0.5, 8), dark(SKY, 0.9))
     # the wand from the grip to the nozzle
     line(pic, "M112 205 L18 20", OUT, 30)
     line(pic, "M112 205 L18 20", WHITE, 22)
@@ -387,7 +404,20 @@ def suction_tool(pic, water_at):
           lambda p: blob(p, R(-22, -36, 44, 72, 16), CORAL, sw=4))
     if water_at is not None and water_at < 0.25:
         for i, (x, y) in enumerate(((30, 60), (44, 92), (58, 122))):
-            flat(pic, C(x, y, 5 - i), SKY)
+            flat(pic, C(x, y, 6 - i), dark(SKY, 0.8))
+
+
+def _bezier(p0, p1, p2, p3, t):
+    u = 1 - t
+    return tuple(u ** 3 * a + 3 * u * u * t * b + 3 * u * t * t * c + t ** 3 * d
+                 for a, b, c, d in zip(p0, p1, p2, p3))
+
+
+def _hose_point(t):
+    """A point of the suction hose, t from 0 (the wand) to 1 (the jar)."""
+    if t < 0.5:
+        return _bezier((122, 236), (170, 360), (120, 470), (250, 560), t * 2)
+    return _bezier((250, 560), (380, 650), (430, 640), (440, 700), t * 2 - 1)
 
 
 STETHO_W, STETHO_H = 880, 1140
