@@ -1,0 +1,111 @@
+// The patient's animated face: a layer that assembles the child from separate part pictures
+// (body, face, hair, ears, nose, lips, eye whites, pupils, eye-lids, eyebrows) so that each
+// expression can move, turn, scale and re-image every part on its own. The screen that shows
+// it sets Current_View (1, 2 or 3) first, then creates, adds and places the layer.
+//
+// From construction the face breathes every 2 s and blinks now and then; the pupils lean
+// toward any finger on the screen (the layer watches every touch without taking it away
+// from the screen underneath).
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Screen.h"
+
+class Character_Expression : public Screen<Character_Expression> {
+  public:
+    bool init() override;
+
+    // Builds every part at its place for the patient in characterNumber; once, from init.
+    void character_create_character();
+
+    // --- the expressions (each safe at any time; a new one layers over what runs) ----------
+    void Breath_Expression();       // one breath; now and then a blink
+    void Normal_Expression();       // back to neutral, with a blink and a breath
+    void yad_exp_right();           // recalling something, right brow up
+    void yad_exp_left();            // the same, left brow up
+    void yad_exp_texture_change();  // the eyebrows back to their resting look
+    void cry_exp();                 // eyes up, brows knit, "oh" mouth
+    void right_eye_expression();    // a glance aside, the head tilting
+    void left_eye_expression();     // the same, the other way
+    void Ease_Happy();              // a smile
+    void after_hpy();               // end of the smile: neutral mouth, breathing again
+    void HurtExpression();          // a wince, eyes squeezed shut
+    void Sad_Expression();          // a sad face
+    void set_normal_exp();          // hard reset of every part, no animation
+
+    // --- scheduling and the finger ---------------------------------------------------------
+    void idle_exp_call();         // breathe every 2 s from now on
+    void my_rendom_expression();  // stop breathing, play one random glance or recall
+    void DoEyeRotation();         // pupils lean 1 % toward touchPoint
+    void StopEyeRotation();       // pupils back home
+
+    void onTouchesBegan(const engine::TouchSet& touches) override;
+    void onTouchesMoved(const engine::TouchSet& touches) override;
+    void onTouchesEnded(const engine::TouchSet& touches) override;
+    void onTouchesCancelled(const engine::TouchSet& touches) override;
+
+    // --- the rig (the scene graph owns every part; these point into it) --------------------
+    int characterNumber = 0;
+    engine::LayerColor* faceLayer = nullptr;
+    engine::Sprite* bodySprite = nullptr;
+    engine::Sprite* faceSprite = nullptr;
+    engine::Sprite* hairSprite = nullptr;
+    engine::Sprite* noseSprite = nullptr;
+    engine::Sprite* lipsSprite = nullptr;
+    engine::Sprite* leftEarSprite = nullptr;
+    engine::Sprite* rightEarSprite = nullptr;
+    engine::Sprite* leftEyeWhiteSprite = nullptr;
+    engine::Sprite* rightEyeWhiteSprite = nullptr;
+    engine::Sprite* leftEyeballSprite = nullptr;
+    engine::Sprite* rightEyeballSprite = nullptr;
+    engine::Sprite* leftEyelidSprite = nullptr;
+    engine::Sprite* rightEyelidSprite = nullptr;
+    engine::Sprite* leftEyebrowSprite = nullptr;
+    engine::Sprite* rightEyebrowSprite = nullptr;
+    // Patient 3 only: side hair and two flowers.
+    engine::Sprite* leftHairSprite = nullptr;
+    engine::Sprite* rightHairSprite = nullptr;
+    engine::Sprite* leftFlowerSprite = nullptr;
+    engine::Sprite* rightFlowerSprite = nullptr;
+
+    int breathCount = 0;  // breaths since the last blink
+
+    // Where the parts were at the end of construction; the expressions bring them back here.
+    engine::Vec2 faceLayerHome;
+    engine::Vec2 noseHome;
+    engine::Vec2 lipsHome;
+    engine::Vec2 leftEarHome;
+    engine::Vec2 rightEarHome;
+    engine::Vec2 leftEyeballHome;
+    engine::Vec2 rightEyeballHome;
+
+  private:
+    // Building blocks shared by several expressions.
+    void blink(float drop);
+    void breathSwell();
+    void recallMouth(float hold);
+    void asideMouth();
+
+    // Picture names of this patient, made once so an expression only copies them.
+    std::string picture(const char* pattern) const;
+    std::string lips(int shape) const;
+    std::vector<std::string> lipsFrames(std::initializer_list<int> shapes) const;
+    std::vector<std::string> lidFrames(bool left, std::initializer_list<int> frames) const;
+    std::vector<std::string> lidFrames(bool left, int from, int to) const;
+
+    std::array<std::string, 10> leftLidNames_;
+    std::array<std::string, 10> rightLidNames_;
+    std::array<std::string, 18> lipsNames_;  // by mouth shape number
+    std::string leftBrowRest_, rightBrowRest_, leftBrowLifted_, rightBrowLifted_;
+
+    // Every part's place at the end of construction, for the hard reset.
+    struct Placed {
+        engine::Node* node = nullptr;
+        engine::Vec2 position;
+    };
+    std::vector<Placed> built_;
+};
