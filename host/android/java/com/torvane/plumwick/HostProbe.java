@@ -1,0 +1,10 @@
+package com.torvane.plumwick;
+
+/** What is on the game's screen, for a test host. */
+final class HostProbe {
+    private HostProbe() {}
+
+    static native String screenName();
+
+    static native float screenScaleY();
+}

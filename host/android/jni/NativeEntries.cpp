@@ -1,0 +1,196 @@
+// The native side of the Android host: the library's load entry, the surface, frames,
+// touches, the back key, pause and resume, and the native methods of the game's bridge
+// class. The Java classes live under com/torvane/plumwick.
+#include <jni.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "AndroidJNI.h"
+#include "AppDelegate.h"
+#include "JavaCalls.h"
+#include "demoClass.h"
+#include "engine/engine.h"
+#include "engine/runner.h"
+
+namespace {
+
+constexpr jint kKeycodeBack = 4;  // Android's KeyEvent.KEYCODE_BACK
+constexpr double kLongestFrame = 0.1;
+
+// The application object and the clock of the frames, owned by the library for the life
+// of the process; all of it is touched on the rendering thread only.
+struct HostState {
+    std::unique_ptr<AppDelegate> app;
+    std::chrono::steady_clock::time_point lastFrame;
+    bool firstFrame = true;
+};
+
+HostState& host() {
+    static HostState state;
+    return state;
+}
+
+engine::Director& director() {
+    return engine::Director::instance();
+}
+
+void queueTouches(JNIEnv* env, engine::TouchPhase phase, jintArray ids, jfloatArray xs,
+                  jfloatArray ys) {
+    if (!ids || !xs || !ys) {
+        return;
+    }
+    const jsize n =
+        std::min({env->GetArrayLength(ids), env->GetArrayLength(xs), env->GetArrayLength(ys)});
+    jint* id = env->GetIntArrayElements(ids, nullptr);
+    jfloat* x = env->GetFloatArrayElements(xs, nullptr);
+    jfloat* y = env->GetFloatArrayElements(ys, nullptr);
+    if (id && x && y) {
+        for (jsize i = 0; i < n; ++i) {
+            director().queueTouch(phase, id[i], {x[i], y[i]});
+        }
+    }
+    if (id) {
+        env->ReleaseIntArrayElements(ids, id, JNI_ABORT);
+    }
+    if (x) {
+        env->ReleaseFloatArrayElements(xs, x, JNI_ABORT);
+    }
+    if (y) {
+        env->ReleaseFloatArrayElements(ys, y, JNI_ABORT);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    javahost::setJavaVM(vm);
+    director().bridge().setTransport(&javahost::callStatic);
+    AndroidJNI::setAlertHandler([](const std::string& title, const std::string& text) {
+        javahost::callStatic2(demoClass::kActivityClass, "showAlert", title, text);
+    });
+    return JNI_VERSION_1_4;
+}
+
+// Where the game's files come from and where it may write; called before the surface.
+JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeSetPaths(JNIEnv* env,
+                                                                                 jclass,
+                                                                                 jstring assets,
+                                                                                 jstring data) {
+    auto& d = director();
+    d.files().addSearchPath(javahost::toStdString(env, assets));
+    d.files().setWritableFolder(javahost::toStdString(env, data));
+    d.settings().open(d.files().writableFolder() / AppDelegate::kSettingsFile);
+    d.setAudio(engine::makeHeadlessAudio(d.files(), d.trace()));
+}
+
+// The drawing surface exists: the first time, the view takes its size and the game
+// launches; after a lost graphics context only the engine's state is restored.
+JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeInit(JNIEnv*, jclass,
+                                                                             jint width,
+                                                                             jint height) {
+    auto& d = director();
+    if (!d.hasView()) {
+        d.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+        host().app = std::make_unique<AppDelegate>();
+        host().app->didFinishLaunching();
+        return;
+    }
+    d.postNotification("event_come_to_foreground");
+}
+
+JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeRender(JNIEnv*, jclass) {
+    HostState& h = host();
+    const auto now = std::chrono::steady_clock::now();
+    double dt = director().animationInterval();
+    if (!h.firstFrame) {
+        dt = std::chrono::duration<double>(now - h.lastFrame).count();
+    }
+    h.firstFrame = false;
+    h.lastFrame = now;
+    director().mainLoop(static_cast<float>(std::clamp(dt, 0.0, kLongestFrame)));
+}
+
+JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeOnPause(JNIEnv*, jclass) {
+    if (host().app) {
+        host().app->didEnterBackground();
+    }
+}
+
+JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeOnResume(JNIEnv*, jclass) {
+    if (host().app) {
+        host().app->willEnterForeground();
+        // The time spent paused is not a frame.
+        host().firstFrame = true;
+    }
+}
+
+JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickSurfaceView_nativeTouchesBegin(
+    JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    director().queueTouch(engine::TouchPhase::Began, id, {x, y});
+}
+
+JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickSurfaceView_nativeTouchesEnd(
+    JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    director().queueTouch(engine::TouchPhase::Ended, id, {x, y});
+}
+
+JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickSurfaceView_nativeTouchesMove(
+    JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    queueTouches(env, engine::TouchPhase::Moved, ids, xs, ys);
+}
+
+JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickSurfaceView_nativeTouchesCancel(
+    JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    queueTouches(env, engine::TouchPhase::Cancelled, ids, xs, ys);
+}
+
+// Answers whether the game took the key.
+JNIEXPORT jboolean JNICALL
+Java_com_torvane_plumwick_PlumwickSurfaceView_nativeKeyDown(JNIEnv*, jclass, jint keyCode) {
+    if (keyCode != kKeycodeBack) {
+        return JNI_FALSE;
+    }
+    director().queueBackKey();
+    return JNI_TRUE;
+}
+
+// The host's callbacks; they may come from any thread and only queue work on the game's loop.
+JNIEXPORT void JNICALL Java_com_torvane_plumwick_AndroidJNI_ScaleMyView(JNIEnv* env, jclass,
+                                                                        jstring text) {
+    AndroidJNI::ScaleMyView(javahost::toStdString(env, text));
+}
+
+JNIEXPORT void JNICALL Java_com_torvane_plumwick_AndroidJNI_saveShareCallback(JNIEnv*, jclass) {
+    AndroidJNI::saveShareCallback();
+}
+
+JNIEXPORT void JNICALL Java_com_torvane_plumwick_AndroidJNI_isAdColonyAdAvailable(JNIEnv*, jclass) {
+    AndroidJNI::isAdColonyAdAvailable();
+}
+
+JNIEXPORT void JNICALL Java_com_torvane_plumwick_AndroidJNI_AdColonyVideoShown(JNIEnv*, jclass) {
+    AndroidJNI::AdColonyVideoShown();
+}
+
+// What is on screen, for the test host: the running screen's class and its y scale.
+JNIEXPORT jstring JNICALL Java_com_torvane_plumwick_HostProbe_screenName(JNIEnv* env, jclass) {
+    const engine::Scene* scene = director().runningScene();
+    const std::string name = scene ? engine::runningScreenName(*scene) : std::string();
+    return env->NewStringUTF(name.c_str());
+}
+
+JNIEXPORT jfloat JNICALL Java_com_torvane_plumwick_HostProbe_screenScaleY(JNIEnv*, jclass) {
+    const engine::Scene* scene = director().runningScene();
+    if (!scene || scene->children().empty()) {
+        return 0;
+    }
+    return scene->children().front()->scaleY();
+}
+
+}  // extern "C"
