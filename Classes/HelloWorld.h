@@ -7,6 +7,7 @@
 class HelloWorld : public Screen<HelloWorld> {
   public:
     bool init() override;
+    void onExit() override;
 
     void onTouchesBegan(const engine::TouchSet& touches) override;
     void onTouchesMoved(const engine::TouchSet& touches) override;
@@ -28,4 +29,8 @@ class HelloWorld : public Screen<HelloWorld> {
     engine::Sprite* playButton = nullptr;
     engine::Sprite* soundButton = nullptr;
     engine::ParticleSystem* musicNotesParticle = nullptr;
+
+  private:
+    void addLayout();
+    void showMusicNotes();
 };

@@ -1,20 +1,236 @@
 #include "LevelScreen.h"
 
-bool LevelScreen::init() {
-    return Screen<LevelScreen>::init();
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "HelloWorld.h"
+#include "PagedScrollLayer.h"
+
+// A level opens only once its screen is part of the game.
+#if __has_include("Phase1.h")
+#include "Phase1.h"
+#define PLUMWICK_HAS_LEVEL1 1
+#endif
+#if __has_include("Phase_2.h")
+#include "Phase_2.h"
+#define PLUMWICK_HAS_LEVEL2 1
+#endif
+#if __has_include("Phase3_InjuryView.h")
+#include "Phase3_InjuryView.h"
+#define PLUMWICK_HAS_LEVEL3 1
+#endif
+#if __has_include("injection_simulator_phase_4.h")
+#include "injection_simulator_phase_4.h"
+#define PLUMWICK_HAS_LEVEL4 1
+#endif
+
+// --- the layout ---------------------------------------------------------------------------
+namespace {
+struct Background {
+    engine::Vec2 position;
+    float scaleY;
+};
+// The same picture twice: a tall one behind, and the one that fills the screen in front.
+constexpr const char* kBackgroundPicture = "level_screen_backgrounds_ipad.png";
+constexpr Background kBackBackground{{384, 650}, 1.8f};
+constexpr Background kFrontBackground{{384, 512}, 1.25f};
+
+// Drags may start anywhere on the screen.
+constexpr engine::Rect kStripTouchRect{{0, 0}, {768, 1024}};
+
+constexpr const char* kPreviousPicture = "Setting_Previous.png";
+constexpr engine::Vec2 kPreviousPosition{570, 1010};
+constexpr engine::Vec2 kPreviousMenuPosition{0, -50};
+constexpr int kPreviousMenuZ = 1000;
+constexpr float kPreviousScaleX = 1.15f;
+constexpr float kPreviousScaleY = 1.1f;
+
+constexpr const char* kFirework = "fw_blue.plist";
+constexpr engine::Vec2 kFireworkWaiting{15000, 9000};
+constexpr engine::Vec2 kFireworkShown{384, 512};
+constexpr int kFireworkZ = 10000;
+constexpr float kOpenLevelAfter = 0.5f;
+constexpr float kHomeAfter = 0.3f;
+
+constexpr const char* kClickSound = "Other button.mp3";
+constexpr const char* kBurstSound = "particle.mp3";
+
+std::string levelPicture(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "levels%d.png", n);
+    return name;
 }
+
+engine::Sprite* addBackground(engine::Node& screen, const Background& b) {
+    auto sprite = engine::Sprite::create(kBackgroundPicture);
+    sprite->setPosition(b.position.x * POSX(), b.position.y * POSY());
+    sprite->setScale(POSX(), b.scaleY * POSY());
+    return screen.addChild(std::move(sprite), 0);
+}
+}  // namespace
+
+// --- the build ----------------------------------------------------------------------------
+bool LevelScreen::init() {
+    if (!Screen<LevelScreen>::init()) {
+        return false;
+    }
+    isclosebutton = 0;
+    Phase3_AllDone = false;
+    engine::Director::instance().audio().stopAllEffects();
+    setting_soundstop = false;
+    setKeypadEnabled(true);
+    setTouchEnabled(true);
+
+    demoClass::ZEMPromotion_ShowMoreButton();
+    demoClass::ShowFullScreenAd();
+    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
+
+    backBackground = addBackground(*this, kBackBackground);
+    frontBackground = addBackground(*this, kFrontBackground);
+
+    std::vector<std::unique_ptr<engine::MenuItem>> items;
+    for (int n = 1; n <= kLevelCount; ++n) {
+        const std::string picture = levelPicture(n);
+        auto item = engine::MenuItemImage::create(
+            picture, picture, [this](engine::MenuItem& sender) { ActionOnLevel(sender); });
+        item->setTag(kFirstLevelTag + n - 1);
+        levelItems[static_cast<std::size_t>(n - 1)] = item.get();
+        items.push_back(std::move(item));
+    }
+    if (auto strip = PagedScrollLayer::create(std::move(items), kStripTouchRect)) {
+        strip->setPosition(0, 0);
+        levelScroller = addChild(std::move(strip), 0);
+        // Coming back, the strip shows the level played last.
+        if (isScrollLayerFirstTime == 0) {
+            levelScroller->moveToPage(RunningPhase);
+        }
+    }
+    isScrollLayerFirstTime = 0;
+
+    auto previous =
+        engine::MenuItemImage::create(kPreviousPicture, kPreviousPicture,
+                                      [this](engine::MenuItem& sender) { ActionOnButton(sender); });
+    previous->setTag(kPreviousTag);
+    previous->setPosition(kPreviousPosition.x * POSX(), kPreviousPosition.y * POSY());
+    previous->setScale(kPreviousScaleX, kPreviousScaleY);
+    previous->runAction(engine::repeatForever(engine::sequence(
+        engine::scaleTo(0.2f, 0.9f), engine::scaleTo(0.1f, kPreviousScaleX, kPreviousScaleY),
+        engine::delay(1))));
+    auto menu = engine::Menu::with(std::move(previous));
+    menu->setPosition(kPreviousMenuPosition.x * POSX(), kPreviousMenuPosition.y * POSY());
+    previousButton = static_cast<engine::MenuItemImage*>(menu->childByTag(kPreviousTag));
+    addChild(std::move(menu), kPreviousMenuZ);
+
+    isOpenMultiLanguage = 0;
+
+    ScaleMyView_Init();
+    schedule(&Screen<LevelScreen>::ScaleMyView);
+    return true;
+}
+
+// --- the touch handlers -------------------------------------------------------------------
+// The strip and its menu answer the pictures; the screen itself only records touches.
 void LevelScreen::onTouchesBegan(const engine::TouchSet& touches) {
     storeTouch(touches);
 }
+
 void LevelScreen::onTouchesMoved(const engine::TouchSet& touches) {
     storeTouch(touches);
 }
+
 void LevelScreen::onTouchesEnded(const engine::TouchSet& touches) {
     storeTouch(touches);
 }
-void LevelScreen::onBackKey() {}
-void LevelScreen::ActionOnLevel(engine::MenuItem&) {}
-void LevelScreen::ActionOnButton(engine::MenuItem&) {}
-void LevelScreen::disabledLevel() {}
-void LevelScreen::Navigation() {}
-void LevelScreen::NavigationToHome() {}
+
+void LevelScreen::onBackKey() {
+    auto& audio = engine::Director::instance().audio();
+    audio.stopAllEffects();
+    audio.playEffect(kClickSound);
+    goTo<HelloWorld>();
+}
+
+void LevelScreen::ActionOnLevel(engine::MenuItem& item) {
+    auto& audio = engine::Director::instance().audio();
+    auto firework = engine::ParticleSystem::create(kFirework);
+    firework->setPosition(kFireworkWaiting);
+    engine::ParticleSystem* burst = addChild(std::move(firework), kFireworkZ);
+    audio.playEffect(kClickSound);
+
+    const int level = item.tag() - kFirstLevelTag + 1;
+    if (level < 1 || level > kLevelCount) {
+        return;
+    }
+    audio.playEffect(kBurstSound);
+    // The burst celebrates at the centre of the screen, whichever picture was tapped.
+    burst->resetSystem();
+    burst->setPosition(kFireworkShown.x * POSX(), kFireworkShown.y * POSY());
+    disabledLevel();
+    RunningPhase = level;
+    isOpenMultiLanguage = 1;
+    if (level == 1 || level == 2) {
+        demoClass::ZEMPromotion_HideMoreButton();
+    }
+    scheduleOnce(&LevelScreen::Navigation, kOpenLevelAfter);
+}
+
+void LevelScreen::ActionOnButton(engine::MenuItem& item) {
+    if (item.tag() != kPreviousTag) {
+        return;
+    }
+    previousButton->runAction(
+        engine::sequence(engine::scaleTo(0.2f, 0.9f), engine::scaleTo(0.1f, 1.0f)));
+    auto& audio = engine::Director::instance().audio();
+    audio.stopAllEffects();
+    audio.playEffect(kClickSound);
+    scheduleOnce(&LevelScreen::NavigationToHome, kHomeAfter);
+}
+
+void LevelScreen::disabledLevel() {
+    for (auto* item : levelItems) {
+        item->setEnabled(false);
+    }
+}
+
+// --- the timed callbacks ------------------------------------------------------------------
+void LevelScreen::Navigation() {
+    demoClass::ZEMPromotion_HideMoreButton();
+    demoClass::setMultiTouchOn(false);
+    unschedule(&Screen<LevelScreen>::ScaleMyView);
+    switch (RunningPhase) {
+#ifdef PLUMWICK_HAS_LEVEL1
+        case 1:
+            goTo<Phase1>();
+            break;
+#endif
+#ifdef PLUMWICK_HAS_LEVEL2
+        case 2:
+            goTo<Phase_2>();
+            break;
+#endif
+#ifdef PLUMWICK_HAS_LEVEL3
+        case 3:
+            goTo<Phase3_InjuryView>();
+            break;
+#endif
+#ifdef PLUMWICK_HAS_LEVEL4
+        case 4:
+            goTo<injection_simulator_phase_4>();
+            break;
+#endif
+        default:
+            // A level this build does not have: the selection comes back to life instead of
+            // staying frozen with every picture disabled.
+            engine::logf("level %d is not part of this build", RunningPhase);
+            for (auto* item : levelItems) {
+                item->setEnabled(true);
+            }
+            isOpenMultiLanguage = 0;
+            schedule(&Screen<LevelScreen>::ScaleMyView);
+            break;
+    }
+}
+
+void LevelScreen::NavigationToHome() {
+    goTo<HelloWorld>();
+}
