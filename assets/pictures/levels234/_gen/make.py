@@ -757,11 +757,10 @@ def throat_background(p):
     flat(p, E(384, 1080, 520, 260), dark(SKIN3, 0.9))
     for x in (70, 698):
         flat(p, E(x, screen_y(700), 70, 50), PINK, opacity=0.45)
-    # nose at the top, out of the way of the card and the chart button
-    blob(p, P("M330 0 Q340 70 300 96 Q290 128 340 134 Q384 150 428 134 Q478 128 468 96 "
-              "Q428 70 438 0 Z", (290, 0, 188, 140)), dark(SKIN3, 1.08), sw=5, sdx=0.6)
-    for x in (352, 416):
-        flat(p, E(x, 118, 12, 7), dark(SKIN3, 0.7))
+    # the tip of the nose peeks in at the top, out of the way of the card and the chart button
+    blob(p, E(384, 16, 118, 78), light(SKIN3, 0.12), sw=5, sdx=0.4, sdy=1, hi_at=(0.35, 0.55))
+    for x in (338, 430):
+        flat(p, E(x, 70, 20, 9), dark(SKIN3, 0.65))
     # lips round the open mouth; the mouth picture fills the opening
     cy = screen_y(614)
     blob(p, E(375, cy, 318, 214), dark(CORAL, 0.9), sw=6, sdx=0, sdy=0.8)
