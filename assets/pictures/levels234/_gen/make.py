@@ -6,10 +6,11 @@ so both this generator and what it writes are kept in the repository. names.txt 
 pictures this folder owns; the run stops if one of them has no drawing or a drawing has
 no name there.
 """
+import math
 import os
 import sys
 
-from draw import (C, CORAL, CREAM, E, GLASS, GRAIN, LILAC, MINT, OUT, PINK, PLUM, R, RED, SKIN1,
+from draw import (C, CORAL, CREAM, E, GLASS, LILAC, MINT, OUT, PINK, PLUM, R, RED, SKIN1,
                   SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, P, Picture, Poly, arrow,
                   blob, dark, flat, group, heart, light, line, n, sparkle, tube)
 import props as pr
@@ -215,7 +216,6 @@ def l2_clock(p):
 def l2_dial(p):
     blob(p, C(46, 68, 45), CREAM, sw=4, hi=False, sdx=0.5, sdy=0.5)
     for i in range(12):
-        import math
         a = math.radians(i * 30)
         r = 36 if i % 3 else 34
         flat(p, C(46 + math.sin(a) * r, 68 - math.cos(a) * r, 4 if i % 3 == 0 else 2.5),
@@ -366,10 +366,6 @@ def l3_calendar(p):
 @picture("Phase3_blood_test_part.png", 170, 150)
 def l3_rack(p):
     sc.test_rack(p, 170, 150)
-
-
-def belt_frame(p, k):
-    pr.band(p, tight=(k == 2))
 
 
 PICTURES["Phase3_Belt01.png"] = (150, 90, lambda p: pr.band(p, False))
@@ -546,7 +542,6 @@ def red_cell(q, x, y, r, rot=0):
 
 
 def germ(q, x, y, r, colour):
-    import math
     for i in range(8):
         a = math.radians(i * 45)
         line(q, "M%s %s L%s %s" % (n(x + math.cos(a) * r * 0.8), n(y + math.sin(a) * r * 0.8),
@@ -800,7 +795,6 @@ def tongue(p):
 
 @picture("phase_4_teeth.png", 580, 460)
 def teeth(p):
-    import math
     # the rows follow the upper and lower edges of the open mouth
     for sign in (-1, 1):
         for i in range(6):
@@ -987,6 +981,7 @@ def main():
     if missing or extra:
         sys.exit("make.py: no drawing for %s; drawings not in names.txt: %s" % (missing, extra))
     only = set(sys.argv[1:])
+    written = 0
     for name in wanted:
         if only and name not in only:
             continue
@@ -1003,7 +998,8 @@ def main():
         with open(tmp, "w", encoding="utf-8") as f:
             f.write(text)
         os.replace(tmp, target)
-    print("make.py: wrote %d pictures" % (len(only) or len(wanted)))
+        written += 1
+    print("make.py: %d pictures, %d rewritten" % (len(only) or len(wanted), written))
 
 
 if __name__ == "__main__":

@@ -6,8 +6,8 @@ on an instruction card.
 """
 import math
 
-from draw import (C, CORAL, CREAM, E, GLASS, GRAIN, LILAC, MINT, OUT, PINK, PLUM, R,
-                  RED, SKY, STEEL, WHITE, WOOD, YELLOW, P, Poly, arrow, blob, dark, flat, group,
+from draw import (C, CORAL, CREAM, E, GLASS, LILAC, MINT, OUT, PINK, PLUM, R,
+                  RED, SKY, STEEL, WHITE, WOOD, YELLOW, P, Poly, blob, dark, flat, group,
                   heart, light, line, n, sparkle, tube)
 
 ANTISEPTIC = light(YELLOW, 0.35)

@@ -4,9 +4,8 @@ The room backgrounds are 768 x 820 and the levels stretch them by 1.25 verticall
 they are drawn in the full 768 x 1025 design space inside a group squeezed by 0.8: what is
 drawn at design height y appears at height y in the game.
 """
-from draw import (C, CORAL, CREAM, E, GLASS, GRAIN, LILAC, MINT, OUT, PINK, PLUM, R, RED, SKY,
-                  STEEL, WALL, WHITE, WOOD, YELLOW, P, Poly, blob, dark, flat, group, heart, light,
-                  line, n, sparkle)
+from draw import (C, CORAL, CREAM, E, GLASS, GRAIN, LILAC, MINT, OUT, PINK, R, RED, SKY, STEEL,
+                  WHITE, WOOD, YELLOW, P, Poly, blob, dark, flat, group, heart, light, line, n)
 
 
 def room(pic, wall, dado, dado_top, window, extras):
