@@ -216,17 +216,19 @@ def belt_pull_tie(rng):
 
 
 def clock(rng):
-    # tick-tock, four beats a second, for four seconds: longer than the clock is shown
+    # tick-tock, four beats a second, for four seconds: longer than the clock is shown.
+    # Each beat is a small wooden knock (a short noise click on a resonant body), the
+    # tick a little higher than the tock.
     dur = 4.0
     t = timeline(dur)
     out = np.zeros_like(t)
-    tick_t = timeline(0.06)
+    beat_t = timeline(0.09)
     for k in range(16):
-        f = 2600 if k % 2 == 0 else 2000
-        body = 1300 if k % 2 == 0 else 1000
-        tick = 0.5 * noise(len(tick_t), rng, f * 0.7, f * 1.5) * env_ad(tick_t, 0.0003, 0.004)
-        tick += 0.4 * np.sin(2 * np.pi * body * tick_t) * env_ad(tick_t, 0.0005, 0.012)
-        place(out, tick, k * 0.25)
+        body = 1250 if k % 2 == 0 else 950
+        click = 0.35 * noise(len(beat_t), rng, body, body * 3) * env_ad(beat_t, 0.0003, 0.003)
+        knock = 0.6 * np.sin(2 * np.pi * body * beat_t) * env_ad(beat_t, 0.0008, 0.028)
+        knock += 0.25 * np.sin(2 * np.pi * body * 2.3 * beat_t) * env_ad(beat_t, 0.0008, 0.012)
+        place(out, click + knock, k * 0.25)
     return fade_out(out, 0.05)
 
 
