@@ -365,7 +365,7 @@ def ointment_tube(pic):
         line(p, "M-5 3 H5 M0 -2 V8", CORAL, 3.5)
         blob(p, R(-14, -80, 28, 20, 5), CORAL, sw=3.5, hi=False)
         blob(p, R(-7, -98, 14, 20, 4), light(CORAL, 0.4), sw=3, hi=False)
-    group(pic, "translate(96 120) rotate(31)", d)
+    group(pic, "translate(100 100) rotate(31)", d)
 
 
 SUCTION_W, SUCTION_H = 560, 820
