@@ -66,6 +66,9 @@ BODY = {1: (395, 402), 2: (513, 388), 3: (395, 370)}
 SCALE = {"white_L": (1.1, 1.25), "white_R": (1.1, 1.25)}
 SCALE_BY_CHAR = {2: {"hair": (1.1, 1.1)}}
 ANCHOR = {"brow_L": (0.41, 0.74), "brow_R": (0.41, 0.74)}
+# The eyebrows' canvas is fixed: the brow sits in its middle, so flipping it upside down (as
+# the recall expressions do) turns the arch over without moving the brow.
+BROW_CANVAS = (100, 50)
 # z-order inside the face layer (construction order breaks ties), for the preview.
 Z = {"ear_L": -1, "ear_R": -1, "side_L": -1, "side_R": -1, "face": 1, "white_L": 8,
      "white_R": 8, "eyeball_L": 9, "eyeball_R": 9, "lid_L": 10, "lid_R": 10, "brow_L": 10,
@@ -277,15 +280,27 @@ def draw_lid(char, side, frame):
     pen = Pen()
     ex, ey, rx, ry = eye_geometry(char, side)
     f = (frame - 1) / 9.0
-    m = 11  # the ring's width
-    ring = "M %s C %s %s %s C %s %s %s Z" % (
-        P(ex - rx - m, ey), P(ex - rx - m, ey + (ry + m) * 4 / 3),
-        P(ex + rx + m, ey + (ry + m) * 4 / 3), P(ex + rx + m, ey),
-        P(ex + rx + m, ey - (ry + m) * 4 / 3), P(ex - rx - m, ey - (ry + m) * 4 / 3),
-        P(ex - rx - m, ey))
-    path(pen, ring + " " + eye_opening(ex, ey, rx, ry), fill=skin, extra=' fill-rule="evenodd"')
-    if f > 0:
-        path(pen, eye_opening(ex, ey, rx, ry, lid=f), fill=skin, stroke=skin, width=2.5)
+    # The ring is one shape with the open part of the eye as its hole (no seams inside it)
+    # and an outer edge that fades out, so it melts into the face under any filtering.
+    m = 14
+    R, Ry = rx + m, ry + m
+    gid = "fade%s%d" % (side, frame)
+    pen.defs.append(
+        '<radialGradient id="%s" gradientUnits="userSpaceOnUse" cx="%s" cy="%s" r="%s" '
+        'gradientTransform="translate(%s %s) scale(1 %s) translate(%s %s)">'
+        '<stop offset="0.86" stop-color="%s"/><stop offset="1" stop-color="%s" '
+        'stop-opacity="0"/></radialGradient>' % (
+            gid, fmt(ex), fmt(ey), fmt(R), fmt(ex), fmt(ey), fmt(Ry / R), fmt(-ex), fmt(-ey),
+            skin, skin))
+    c = ry * 4 / 3 * (1 - 2 * f)
+    k = ry * 4 / 3
+    hole = "M %s C %s %s %s C %s %s %s Z" % (
+        P(ex - rx, ey), P(ex - rx, ey + c), P(ex + rx, ey + c), P(ex + rx, ey),
+        P(ex + rx, ey - k), P(ex - rx, ey - k), P(ex - rx, ey))
+    outer = "M %s A %s %s 0 1 0 %s A %s %s 0 1 0 %s Z" % (
+        P(ex - R, ey), fmt(R), fmt(Ry), P(ex + R, ey), fmt(R), fmt(Ry), P(ex - R, ey))
+    pen.add('<path d="%s %s" fill="url(#%s)" fill-rule="evenodd"/>' % (outer, hole, gid),
+            (ex - R, ey - Ry, ex + R, ey + Ry))
     # outline: the lower half stays, the upper half softens as the lid covers it
     k = ry * 4 / 3
     path(pen, "M %s C %s %s %s" % (P(ex + rx, ey), P(ex + rx, ey - k), P(ex - rx, ey - k),
@@ -314,11 +329,12 @@ def draw_brow(char, side, shape):
     cx = ex - 2 if side == "L" else ex + 2
     sgn = 1 if side == "L" else -1  # towards the nose
     half = 24
-    base = y + 1
+    # the middle of the canvas (its height is BROW_CANVAS[1]), where a flip leaves it
+    base = y - (ANCHOR["brow_L"][1] - 0.5) * BROW_CANVAS[1] - 3
     if shape == 5:
         outer, inner, arch = base - 2, base, 6
     else:
-        outer, inner, arch = base - 1, base + 9, 9
+        outer, inner, arch = base - 3, base + 6, 8
     d = "M %s C %s %s %s" % (P(cx - sgn * half, outer), P(cx - sgn * half * 0.4, base + arch),
                               P(cx + sgn * half * 0.4, inner + arch * 0.6), P(cx + sgn * half, inner))
     path(pen, d, stroke=PLUM, width=11)
@@ -650,6 +666,8 @@ def emit(char, part, frames):
     anchor = ANCHOR.get(part, (0.5, 0.5))
     scale = scale_of(char, part)
     size = canvas_for(union([p.box for _, p in frames]), pos, anchor, scale)
+    if part.startswith("brow"):
+        assert size == BROW_CANVAS, (part, size)
     for name, pen in frames:
         write_svg(name, pen, size, pos, anchor, scale)
         PLACED.append((char, name, part, size, pos, anchor, scale))
