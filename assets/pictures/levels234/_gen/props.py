@@ -182,10 +182,13 @@ def tweezers_cotton(pic, cotton_at, base_at, width=12, cotton_r=17, cotton=ANTIS
 
     def arms(p):
         for side in (-1, 1):
-            pts = [(0, side * 3), (ln - cotton_r * 0.6, side * (width * 0.9)),
-                   (ln - cotton_r * 0.4, side * (width * 0.9 - 5)), (0, side * 0.5)]
+            pts = [(0, side * 7), (ln - cotton_r * 0.7, side * (width + 3)),
+                   (ln - cotton_r * 0.3, side * (width - 6)), (0, side * 0.5)]
             flat(p, Poly(pts), STEEL, sw=3)
-        blob(p, C(0, 0, 6), STEEL, sw=3, hi=False)
+            flat(p, Poly([(ln * 0.3, side * (3 + (width - 4) * 0.3)),
+                          (ln * 0.55, side * (4 + (width - 2) * 0.55)),
+                          (ln * 0.55, side * 1.5), (ln * 0.3, side * 1.2)]), LILAC, sw=2.5)
+        blob(p, C(0, 0, 8), STEEL, sw=3, hi=False)
     group(pic, "translate(%s %s) rotate(%s)" % (n(x0), n(y0), n(ang)), arms)
     blob(pic, C(x1, y1, cotton_r), cotton, sw=3)
     flat(pic, C(x1 - cotton_r * 0.35, y1 - cotton_r * 0.3, cotton_r * 0.32), WHITE, opacity=0.8)
@@ -307,22 +310,22 @@ def glove_needle_hand(pic, shadow):
     # cuff
     group(pic, "translate(648 168) rotate(-31)",
           lambda p: blob(p, R(-22, -54, 30, 108, 12), MINT, sw=4, hi=False))
+    # glove: the palm, a curled finger, then the index finger and the thumb pinching the
+    # needle's wings, which stay visible between the fingertips
+    blob(pic, E(690, 132, 76, 58), LILAC, sw=4)
+    limb(pic, [(672, 100), (728, 72)], 28, LILAC)
+    limb(pic, [(698, 94), (770, 48)], 28, LILAC)
+    limb(pic, [(724, 160), (800, 86)], 30, LILAC)
+    blob(pic, E(690, 132, 68, 50), LILAC, sw=0, shade=False, hi=False)
+    flat(pic, E(664, 112, 24, 11), WHITE, opacity=0.35)
+    line(pic, "M654 164 Q684 176 716 166", dark(LILAC, 0.75), 3.5)
     # needle and its wings
-    line(pic, "M835 20 L788 58", OUT, 7)
-    line(pic, "M835 20 L788 58", STEEL, 3)
-    group(pic, "translate(786 60) rotate(-39)",
-          lambda p: (blob(p, E(0, -14, 9, 15), SKY, sw=3, hi=False),
-                     blob(p, E(0, 14, 9, 15), SKY, sw=3, hi=False),
-                     blob(p, R(-12, -5, 16, 10, 4), SKY, sw=3, hi=False)))
-    # glove: palm, thumb below, fingers over the wings
-    blob(pic, E(700, 122, 80, 62), LILAC, sw=4)
-    limb(pic, [(728, 150), (780, 96)], 34, LILAC)
-    limb(pic, [(700, 80), (772, 52)], 34, LILAC)
-    limb(pic, [(668, 84), (738, 34)], 32, LILAC)
-    blob(pic, E(700, 122, 72, 54), LILAC, sw=0, shade=False, hi=False)
-    flat(pic, E(676, 100, 22, 10), WHITE, opacity=0.35)
-    line(pic, "M668 150 Q696 162 726 150", dark(LILAC, 0.75), 3.5)
-    line(pic, "M760 70 L786 60", dark(LILAC, 0.8), 3)
+    line(pic, "M835 20 L792 56", OUT, 7)
+    line(pic, "M835 20 L792 56", STEEL, 3)
+    group(pic, "translate(792 56) rotate(-40)",
+          lambda p: (blob(p, E(0, -15, 8, 14), SKY, sw=3, hi=False),
+                     blob(p, E(0, 15, 8, 14), SKY, sw=3, hi=False),
+                     blob(p, R(-12, -6, 18, 12, 5), SKY, sw=3, hi=False)))
 
 
 def pointing_hand(pic, skin=WHITE):
