@@ -1,0 +1,329 @@
+// Level 1 played through its real input path: touches on the squeezed screen, time, the back
+// key; checked by what the player sees (the scene graph) and hears (the trace).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+#include "GameState.h"
+#include "LevelScreen.h"
+#include "Phase1.h"
+#include "SettingPanel.h"
+
+namespace {
+
+using engine::Vec2;
+
+class Level1 : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game.wait(0.2f);
+        game.director().replaceScene(Phase1::scene());
+        game.frames(2);
+        level = game.screenAs<Phase1>();
+        ASSERT_NE(level, nullptr);
+        start = game.mark();
+    }
+
+    // A point of the level's own layout, where it shows on the squeezed screen.
+    Vec2 onScreen(Vec2 layout) const { return level->convertToWorldSpace(layout); }
+    void down(Vec2 p) {
+        const Vec2 v = onScreen(p);
+        game.down(v.x, v.y);
+        game.frames(1);
+    }
+    void up(Vec2 p) {
+        const Vec2 v = onScreen(p);
+        game.up(v.x, v.y);
+        game.frames(1);
+    }
+    // One move a frame from `from` to `to`.
+    void glide(Vec2 from, Vec2 to, float seconds = 0.3f) {
+        const int n = static_cast<int>(seconds * 60);
+        for (int i = 1; i <= n; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(n);
+            const Vec2 v = onScreen(from + (to - from) * t);
+            game.move(v.x, v.y);
+            game.frames(1);
+        }
+    }
+    void drag(Vec2 from, Vec2 to, float seconds = 0.3f) {
+        down(from);
+        glide(from, to, seconds);
+        up(to);
+    }
+    void tapLayout(Vec2 p) {
+        down(p);
+        up(p);
+    }
+
+    // The steps, each played the way a child who knows the game would.
+    void openPanelAndLaySyringe() {
+        game.wait(3.1f);
+        tapLayout({77, 195});  // slides the medicine panel in
+        game.wait(0.7f);
+        drag({77, 195}, {300, 370});
+    }
+    void bringVial() {
+        game.wait(0.2f);
+        drag({375, 193}, {501, 321});
+    }
+    void fillSyringe() {
+        game.wait(0.6f);
+        drag({282, 429}, {222, 429}, 0.2f);
+    }
+    void dabAntiseptic() {
+        game.wait(4.1f);
+        drag({670, 205}, {376, 561});
+    }
+    void layFullSyringe() {
+        game.wait(2.1f);
+        drag({267, 197}, {376, 561});
+    }
+    void inject() { drag({144, 588}, {204, 588}, 0.2f); }
+    void rubClean() {
+        game.wait(3.1f);
+        down({467, 182});
+        glide({467, 182}, {376, 421}, 0.2f);
+        for (int k = 0; k < 6; ++k) {
+            glide({376, 421}, {392, 425}, 0.25f);
+            glide({392, 425}, {376, 421}, 0.25f);
+        }
+        up({376, 421});
+    }
+    void playToInjection() {
+        openPanelAndLaySyringe();
+        bringVial();
+        fillSyringe();
+        dabAntiseptic();
+        layFullSyringe();
+    }
+
+    bool tickShown(int k) const {
+        const auto* tick = level->checklistTick[static_cast<std::size_t>(k)];
+        return tick->isVisible();
+    }
+
+    GameHarness game;
+    Phase1* level = nullptr;
+    std::size_t start = 0;
+};
+
+TEST_F(Level1, PlaysFromTheStartToTheLevelSelection) {
+    openPanelAndLaySyringe();
+    EXPECT_EQ(level->currentStep, 2);
+    bringVial();
+    EXPECT_EQ(level->currentStep, 3);
+    fillSyringe();
+    EXPECT_EQ(level->currentStep, 4);
+    dabAntiseptic();
+    EXPECT_EQ(level->currentStep, 100);
+    game.wait(1.6f);
+    EXPECT_EQ(level->antisepticStain->opacity(), 255);
+    layFullSyringe();
+    EXPECT_EQ(level->currentStep, 6);
+    inject();
+    game.wait(3.1f);
+    EXPECT_EQ(level->injectionMark->opacity(), 255);
+    EXPECT_EQ(level->currentStep, 7);
+    rubClean();
+    EXPECT_EQ(level->antisepticStain->opacity(), 0);
+    EXPECT_EQ(level->injectionMark->opacity(), 0);
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_TRUE(tickShown(k)) << "tick " << k;
+    }
+    EXPECT_FALSE(tickShown(6));
+    EXPECT_FALSE(tickShown(7));
+
+    game.wait(3.1f);
+    EXPECT_TRUE(game.saw("particle PhaseCompleteParticle.plist", start));
+    game.wait(2);
+    EXPECT_EQ(game.screenName(), "LevelScreen");
+
+    // The voices tell the story in order.
+    std::vector<std::string> voices;
+    for (const std::string& line : game.since(start, "effect play ")) {
+        if (line.find(" .mp3") != std::string::npos) {
+            voices.push_back(line.substr(12, line.find(" id=") - 12));
+        }
+    }
+    const std::vector<std::string> expected{
+        "THIS PATIETS NEEDS TREATMENT .mp3",
+        "FILL THE MEDICINE IN THE INJECTION .mp3",
+        "APPLY SOME ANTISEPTIC LIQUID WITH COTTON .mp3",
+        "HMM TIME TO GIVE THE INJECTION .mp3",
+        "I KNOW IT MUST BE PAINFUL .mp3",
+        "CLEAN IT WITH THE COTTON BUD .mp3",
+    };
+    EXPECT_EQ(voices, expected);
+}
+
+TEST_F(Level1, TouchesWaitForTheStartVoice) {
+    game.wait(1);
+    tapLayout({77, 195});
+    tapLayout({702, 1090});
+    game.wait(0.6f);
+    EXPECT_EQ(level->medicinePanel->position().x, 1500);
+    EXPECT_EQ(isclosebutton, 0);
+    EXPECT_FALSE(game.saw("effect play pop up window.mp3 id=", start));
+}
+
+TEST_F(Level1, TheFirstSyringeTouchOnlyBringsThePanel) {
+    game.wait(3.1f);
+    down({77, 195});
+    glide({77, 195}, {300, 370});
+    up({300, 370});
+    game.wait(0.3f);
+    EXPECT_EQ(level->activeTool, 0);
+    EXPECT_EQ(level->currentStep, 0);
+    EXPECT_EQ(level->medicinePanel->position().x, 375);
+    EXPECT_EQ(level->syringe->scale(), 0);
+}
+
+// Each tool let go away from its target goes home, its icon pulses again and the step stays.
+TEST_F(Level1, ToolsReleasedAwayGoHome) {
+    struct Miss {
+        const char* what;
+        Vec2 icon;
+        Vec2 away;
+        engine::Sprite* Phase1::*tool;
+        engine::Sprite* Phase1::*iconSprite;
+    };
+    const auto missAndCheck = [&](const Miss& m, int step) {
+        SCOPED_TRACE(m.what);
+        drag(m.icon, m.away);
+        EXPECT_EQ(level->currentStep, step);
+        EXPECT_EQ(level->activeTool, 0);
+        game.wait(1);
+        engine::Sprite* tool = level->*m.tool;
+        engine::Sprite* icon = level->*m.iconSprite;
+        EXPECT_EQ(tool->scale(), 0);
+        EXPECT_EQ(tool->position(), icon->position());
+        EXPECT_GT(icon->numberOfRunningActions(), 0);
+        const float before = icon->scale();
+        game.wait(0.3f);
+        EXPECT_NE(icon->scale(), before) << "the icon pulses";
+        EXPECT_EQ(level->currentStep, step);
+    };
+
+    game.wait(3.1f);
+    tapLayout({77, 195});
+    game.wait(0.7f);
+    missAndCheck({"syringe", {77, 195}, {120, 700}, &Phase1::syringe, &Phase1::syringeIcon}, 0);
+    drag({77, 195}, {300, 370});
+    game.wait(0.2f);
+    missAndCheck({"vial", {375, 193}, {200, 700}, &Phase1::vial, &Phase1::vialIcon}, 2);
+    EXPECT_EQ(level->vialIcon->fileName(), "phase2syringe_2-botetl_icon.png");
+    bringVial();
+    fillSyringe();
+    game.wait(4.1f);
+    missAndCheck({"tweezers", {670, 205}, {150, 300}, &Phase1::tweezers, &Phase1::tweezersIcon}, 4);
+    drag({670, 205}, {376, 561});
+    game.wait(2.1f);
+    missAndCheck({"full syringe", {267, 197}, {650, 300}, &Phase1::syringe, &Phase1::syringeIcon},
+                 5);
+    drag({267, 197}, {376, 561});
+    inject();
+    game.wait(3.1f);
+    missAndCheck({"cotton bud", {467, 182}, {650, 300}, &Phase1::cottonBud, &Phase1::budIcon}, 7);
+}
+
+TEST_F(Level1, SwipesNeedFiftyUnitsTheRightWay) {
+    openPanelAndLaySyringe();
+    bringVial();
+    game.wait(0.6f);
+    drag({282, 429}, {240, 429}, 0.2f);  // 42 left: not enough
+    drag({282, 429}, {340, 429}, 0.2f);  // the wrong way
+    EXPECT_EQ(level->currentStep, 3);
+    fillSyringe();
+    EXPECT_EQ(level->currentStep, 4);
+    dabAntiseptic();
+    layFullSyringe();
+    drag({144, 588}, {100, 588}, 0.2f);  // the wrong way
+    drag({144, 588}, {190, 588}, 0.2f);  // 46 right: not enough
+    EXPECT_EQ(level->currentStep, 6);
+    inject();
+    EXPECT_EQ(level->currentStep, 0);
+    // While the syringe empties nothing can be picked.
+    drag({467, 182}, {376, 421});
+    EXPECT_EQ(level->activeTool, 0);
+    game.wait(3.1f);
+    EXPECT_EQ(level->currentStep, 7);
+}
+
+TEST_F(Level1, FourSpacedRubsCleanTheSpot) {
+    playToInjection();
+    inject();
+    game.wait(3.1f);
+    down({467, 182});
+    glide({467, 182}, {376, 421}, 0.2f);
+    // A quick scrub within half a second counts once.
+    for (int k = 0; k < 10; ++k) {
+        glide({376, 421}, {380, 423}, 1.0f / 30);
+    }
+    EXPECT_EQ(level->antisepticStain->opacity(), 200);
+    game.wait(0.5f);
+    glide({376, 421}, {380, 423}, 0.05f);
+    EXPECT_EQ(level->antisepticStain->opacity(), 150);
+    game.wait(0.5f);
+    glide({380, 423}, {376, 421}, 0.05f);
+    EXPECT_EQ(level->antisepticStain->opacity(), 50);
+    EXPECT_EQ(level->currentStep, 7);
+    game.wait(0.5f);
+    glide({376, 421}, {380, 423}, 0.05f);
+    EXPECT_EQ(level->antisepticStain->opacity(), 0);
+    EXPECT_EQ(level->currentStep, 0);
+    EXPECT_TRUE(level->isStepDone(5));
+    up({380, 423});
+}
+
+TEST_F(Level1, TheChartOpensAnyTimeButDuringTheFillSwipe) {
+    const Vec2 chart{702, 1090};
+    openPanelAndLaySyringe();
+    bringVial();
+    EXPECT_EQ(level->currentStep, 3);
+    tapLayout(chart);
+    game.wait(0.6f);
+    EXPECT_EQ(isclosebutton, 0);
+    EXPECT_EQ(level->dashboard->scale(), 0);
+
+    fillSyringe();
+    game.wait(3.1f);  // touches are back; the next tool is not highlighted yet
+    tapLayout(chart);
+    game.wait(0.6f);
+    EXPECT_EQ(isclosebutton, 1);
+    EXPECT_EQ(level->dashboard->scale(), 1);
+    EXPECT_TRUE(GameHarness::isShown(*level->checklistTick[1]));
+    EXPECT_EQ(level->checklistTick[1]->scale(), 1);
+    EXPECT_EQ(level->checklistTick[3]->scale(), 1);
+    EXPECT_FALSE(level->checklistTick[3]->isVisible());
+    // While open the level underneath takes no touch, and the panel answers nothing.
+    game.wait(3.5f);
+    const Vec2 tw = onScreen({670, 205});
+    game.tap(tw.x, tw.y);
+    EXPECT_EQ(level->activeTool, 0);
+    const Vec2 gear = onScreen({60, 1090});
+    game.tap(gear.x, gear.y);
+    EXPECT_FALSE(level->settingPanel->isOpen);
+
+    const Vec2 close = GameHarness::centreOf(*level->closeMenu->children().front());
+    game.tap(close.x, close.y);
+    EXPECT_TRUE(game.saw("log tag= 100", start));
+    game.wait(0.5f);
+    EXPECT_EQ(isclosebutton, 0);
+    EXPECT_EQ(level->dashboard->scale(), 0);
+    EXPECT_EQ(level->checklistTick[1]->scale(), 0);
+}
+
+TEST_F(Level1, BackKeyLeavesAtOnceAndSilences) {
+    game.wait(1);
+    game.back();
+    game.frames(2);
+    EXPECT_EQ(game.screenName(), "LevelScreen");
+    EXPECT_TRUE(game.saw("effect stopall", start));
+    EXPECT_TRUE(game.saw("host mainScreenFalse", start));
+    EXPECT_EQ(setting_obj, nullptr);
+}
+
+}  // namespace
