@@ -70,9 +70,10 @@ def title():
 
 # --- main menu room ----------------------------------------------------------------------
 def main_background():
-    # Shown at (384, 512) stretched 1.39 tall: drawn in the seen space, 768 x 1029.
-    seen_h = 740 * 1.39
-    pic = Picture(768, 740, 768, seen_h)
+    # Shown at (384, 512) stretched 1.39 tall: drawn in the seen space. It reaches from
+    # y -180 (the squeezed menu's lowest visible row) to above the top of the screen.
+    seen_h = 996 * 1.39
+    pic = Picture(768, 996, 768, seen_h)
 
     def Y(design_y):
         return seen_h / 2 + (512 - design_y)
@@ -85,7 +86,7 @@ def main_background():
     pic.add(rect(0, Y(345), 768, 26, 8, MINT, OUT, 4))
     # wooden floor
     pic.add(rect(0, Y(200), 768, seen_h - Y(200), 0, WOOD))
-    for i, yy in enumerate(range(200, -20, -55)):
+    for i, yy in enumerate(range(200, -240, -55)):
         pic.add(path("M0,%s L768,%s" % (f(Y(yy)), f(Y(yy))), stroke=GRAIN, width=4))
         for x in range(60 + (i % 2) * 90, 768, 180):
             pic.add(path("M%s,%s L%s,%s" % (f(x), f(Y(yy)), f(x), f(Y(yy - 55))),
@@ -111,9 +112,10 @@ def main_background():
 
 def main_panel():
     # Shown at (384, 532) stretched 1.42 tall, in front of the patient: the room's frame of
-    # curtains and pelmet. The middle stays clear so the patient shows through.
-    seen_h = 700 * 1.42
-    pic = Picture(768, 700, 768, seen_h)
+    # curtains and pelmet, and the quilt over the patient's lap down to the floor (y -180,
+    # the lowest row the squeezed menu shows). The middle stays clear for the face.
+    seen_h = 1003 * 1.42
+    pic = Picture(768, 1003, 768, seen_h)
 
     def Y(design_y):
         return seen_h / 2 + (532 - design_y)
@@ -138,6 +140,7 @@ def main_panel():
                          stroke=dark(CORAL), width=5, opacity=0.7))
         pic.add(rect(X(0) if side == 1 else X(62), Y(585), 62, 26, 13, YELLOW, OUT, 4))
         pic.add(circle(X(58), Y(572), 15, YELLOW, OUT, 4))
+    quilt(pic, Y)
     # pelmet with scallops and pompoms
     pel_bottom = Y(940)
     d = "M0,%s L768,%s L768,%s" % (f(top - 4), f(top - 4), f(pel_bottom))
@@ -153,6 +156,36 @@ def main_panel():
         cx = 768 - (i + 0.5) * 768 / n
         pic.add(circle(cx, pel_bottom + 30, 11, YELLOW, OUT, 3))
     return pic
+
+
+def quilt(pic, Y):
+    """A patchwork quilt over the lap, draped over the chair's seat to the floor."""
+    top, bottom = Y(262), Y(-190)
+    d = "M206,%s" % f(top)
+    for i in range(6):
+        x1 = 206 + i * 60
+        d += " Q%s,%s %s,%s" % (f(x1 + 30), f(top - 14 if i % 2 else top + 8), f(x1 + 60),
+                                f(top))
+    d += " C590,%s 600,%s 612,%s L156,%s C168,%s 178,%s 206,%s Z" % (
+        f(top + 40), f(bottom - 200), f(bottom), f(bottom), f(bottom - 200), f(top + 40),
+        f(top))
+    clip = pic.uid("q")
+    pic.defs.append('<clipPath id="%s">%s</clipPath>' % (clip, path(d, fill="#000")))
+    patches = []
+    colours = (LILAC, PINK, MINT, CREAM)
+    size = 76
+    for row in range(int((bottom - top) / size) + 2):
+        for col in range(7):
+            x = 150 + col * size
+            y = top - 20 + row * size
+            patches.append(rect(x, y, size, size, 0, colours[(row + col) % 4]))
+            patches.append(rect(x + 8, y + 8, size - 16, size - 16, 10, "none",
+                                dark(colours[(row + col) % 4], 0.8), 2.5,
+                                extra='stroke-dasharray="7 6"'))
+    patches.append(ellipse(520, (top + bottom) / 2 + 120, 140, 420, dark(LILAC), opacity=0.35))
+    patches.append(ellipse(280, top + 60, 60, 24, WHITE, opacity=0.35))
+    pic.add('<g clip-path="url(#%s)">%s</g>' % (clip, "".join(patches)))
+    pic.add(path(d, stroke=OUT, width=5))
 
 
 def chair():
