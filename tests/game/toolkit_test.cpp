@@ -64,7 +64,7 @@ TEST_F(Toolkit, RoundHintShowsAfterItsDelayAndRestarts) {
     // It pulses down to 0.3 and back to 0.8, about once a second.
     game.wait(0.5f);
     EXPECT_NEAR(hint->ringSprite->scale(), 0.3f, 0.03f);
-    game.wait(0.53f);
+    game.wait(0.47f);
     EXPECT_NEAR(hint->ringSprite->scale(), 0.8f, 0.02f);
 
     // Restarted while it pulses: it is not faded out first, so it stays visible.
