@@ -375,7 +375,7 @@ def phase4_spray(rng):
     return base * flutter
 
 
-# name, recipe, seed, whether the game loops it
+# file name, recipe, whether the game plays it looping
 RECIPES = [
     ("Other button.mp3", other_button, False),
     ("tap button.mp3", tap_button, False),
