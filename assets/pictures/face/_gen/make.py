@@ -544,57 +544,65 @@ def draw_body(char):
         % (fmt(bottom), fmt(bottom + 70)))
     pen.items.append('<g mask="url(#bodyfade)">')
     # neck, reaching up behind the chin
-    path(pen, "M %s L %s C %s %s %s L %s Z" % (P(cx - 30, 300), P(cx - 32, 200),
-                                               P(cx - 20, 186), P(cx + 20, 186), P(cx + 32, 200),
-                                               P(cx + 30, 300)),
+    path(pen, "M %s L %s C %s %s %s L %s Z" % (P(cx - 27, 300), P(cx - 28, 200),
+                                               P(cx - 18, 188), P(cx + 18, 188), P(cx + 28, 200),
+                                               P(cx + 27, 300)),
          fill=skin, stroke=PLUM, width=5)
-    path(pen, "M %s C %s %s %s Z" % (P(cx - 31, 262), P(cx - 10, 238), P(cx + 10, 238),
-                                     P(cx + 31, 262)), fill=shade(skin))
-    # shirt: round shoulders, short sleeves, arms down the sides
-    torso = ("M %s C %s %s %s C %s %s %s L %s L %s L %s C %s %s %s L %s L %s L %s "
-             "C %s %s %s C %s %s %s Z") % (
-        P(cx - 40, 222),
-        P(cx - 88, 214), P(cx - 122, 196), P(cx - 131, 140),
-        P(cx - 141, 100), P(cx - 147, 40), P(cx - 149, -10),
-        P(cx - 115, -14),
-        P(cx - 112, 60),
-        P(cx - 109, bottom - 20),
-        P(cx, bottom - 40), P(cx, bottom - 40), P(cx + 109, bottom - 20),
-        P(cx + 112, 60),
-        P(cx + 115, -14),
-        P(cx + 149, -10),
-        P(cx + 147, 40), P(cx + 141, 100), P(cx + 131, 140),
-        P(cx + 122, 196), P(cx + 88, 214), P(cx + 40, 222))
-    # arms (skin) below the sleeves, behind the shirt
+    path(pen, "M %s C %s %s %s Z" % (P(cx - 28, 264), P(cx - 10, 240), P(cx + 10, 240),
+                                     P(cx + 28, 264)), fill=shade(skin))
+    # arms hanging down from the sleeves, behind the gown
     for sgn in (-1, 1):
-        path(pen, "M %s L %s C %s %s %s L %s Z" % (
-            P(cx + sgn * 146, 0), P(cx + sgn * 147, bottom - 30),
-            P(cx + sgn * 144, bottom - 60), P(cx + sgn * 117, bottom - 60),
-            P(cx + sgn * 117, bottom - 30), P(cx + sgn * 117, 0)),
+        path(pen, "M %s L %s L %s L %s Z" % (
+            P(cx + sgn * 112, 110), P(cx + sgn * 122, bottom - 40),
+            P(cx + sgn * 158, bottom - 40), P(cx + sgn * 150, 110)),
             fill=skin, stroke=PLUM, width=5)
-    path(pen, torso, fill=shirt, stroke=PLUM, width=5)
-    # shading on the right side of the shirt and a highlight on the left shoulder
-    path(pen, "M %s C %s %s %s L %s C %s %s %s Z" % (
-        P(cx + 64, 200), P(cx + 120, 180), P(cx + 141, 110), P(cx + 141, 40),
-        P(cx + 104, bottom - 18), P(cx + 94, 40), P(cx + 90, 140), P(cx + 64, 200)),
+        path(pen, "M %s L %s" % (P(cx + sgn * 146, 60), P(cx + sgn * 152, bottom - 30)),
+             stroke=shade(skin), width=7)
+    # the gown: round shoulders, gently widening to the hem
+    gown = ("M %s C %s %s %s C %s %s %s L %s L %s C %s %s %s L %s C %s %s %s") % (
+        P(cx - 36, 224),
+        P(cx - 80, 220), P(cx - 116, 204), P(cx - 126, 150),
+        P(cx - 130, 120), P(cx - 118, 100), P(cx - 114, 70),
+        P(cx - 118, bottom - 30),
+        P(cx + 118, bottom - 30),
+        P(cx + 118, bottom - 30), P(cx + 118, bottom - 30), P(cx + 118, bottom - 30),
+        P(cx + 114, 70),
+        P(cx + 118, 100), P(cx + 130, 120), P(cx + 126, 150))
+    gown += " C %s %s %s Z" % (P(cx + 116, 204), P(cx + 80, 220), P(cx + 36, 224))
+    path(pen, gown, fill=shirt, stroke=PLUM, width=5)
+    # shade down the right side, a highlight on the left shoulder
+    path(pen, "M %s C %s %s %s L %s L %s C %s %s %s Z" % (
+        P(cx + 100, 192), P(cx + 118, 170), P(cx + 120, 120), P(cx + 114, 70),
+        P(cx + 116, bottom - 28), P(cx + 84, bottom - 28),
+        P(cx + 88, 60), P(cx + 100, 150), P(cx + 100, 192)),
         fill=shade(shirt))
-    ellipse(pen, cx - 96, 168, 30, 14, rot=-30, fill=WHITE, opacity=0.35)
-    # sleeve seams
+    # puffed short sleeves with a cuff
     for sgn in (-1, 1):
-        path(pen, "M %s Q %s %s" % (P(cx + sgn * 112, 60), P(cx + sgn * 117, 130),
-                                    P(cx + sgn * 102, 196)), stroke=PLUM, width=4)
+        sleeve = "M %s C %s %s %s C %s %s %s C %s %s %s Z" % (
+            P(cx + sgn * 96, 206), P(cx + sgn * 140, 206), P(cx + sgn * 162, 160),
+            P(cx + sgn * 156, 110), P(cx + sgn * 140, 100), P(cx + sgn * 118, 100),
+            P(cx + sgn * 106, 112), P(cx + sgn * 98, 150), P(cx + sgn * 92, 190),
+            P(cx + sgn * 96, 206))
+        path(pen, sleeve, fill=shirt if sgn < 0 else shade(shirt, 0.93), stroke=PLUM, width=5)
+        path(pen, "M %s Q %s %s" % (P(cx + sgn * 108, 118), P(cx + sgn * 132, 108),
+                                    P(cx + sgn * 154, 118)), stroke=L["trim"], width=7)
+        path(pen, "M %s Q %s %s" % (P(cx + sgn * 108, 118), P(cx + sgn * 132, 108),
+                                    P(cx + sgn * 154, 118)), stroke=PLUM, width=3)
+    ellipse(pen, cx - 118, 176, 18, 10, rot=-40, fill=WHITE, opacity=0.35)
     # collar: a round neckline with a trim
-    path(pen, "M %s C %s %s %s" % (P(cx - 44, 222), P(cx - 30, 168), P(cx + 30, 168),
-                                    P(cx + 44, 222)), stroke=L["trim"], width=12)
-    path(pen, "M %s C %s %s %s" % (P(cx - 44, 222), P(cx - 30, 168), P(cx + 30, 168),
-                                    P(cx + 44, 222)), stroke=PLUM, width=4)
-    # a pocket with a little plus, like a doctor's shirt for a patient
+    path(pen, "M %s C %s %s %s" % (P(cx - 40, 224), P(cx - 28, 174), P(cx + 28, 174),
+                                    P(cx + 40, 224)), stroke=L["trim"], width=12)
+    path(pen, "M %s C %s %s %s" % (P(cx - 40, 224), P(cx - 28, 174), P(cx + 28, 174),
+                                    P(cx + 40, 224)), stroke=PLUM, width=4)
+    # two buttons and a pocket with a little plus
+    for y in (140, 100):
+        circle(pen, cx, y, 6, fill=L["trim"], stroke=PLUM, width=3)
     path(pen, "M %s L %s Q %s %s Q %s %s L %s Z" % (
-        P(cx - 96, 120), P(cx - 96, 80), P(cx - 96, 66), P(cx - 78, 66),
-        P(cx - 60, 66), P(cx - 60, 80), P(cx - 60, 120)),
+        P(cx - 88, 120), P(cx - 88, 84), P(cx - 88, 70), P(cx - 71, 70),
+        P(cx - 54, 70), P(cx - 54, 84), P(cx - 54, 120)),
         fill=shade(shirt, 1.08), stroke=PLUM, width=3.5)
-    path(pen, "M %s L %s M %s L %s" % (P(cx - 78, 103), P(cx - 78, 85), P(cx - 87, 94),
-                                       P(cx - 69, 94)), stroke=CORAL, width=5)
+    path(pen, "M %s L %s M %s L %s" % (P(cx - 71, 104), P(cx - 71, 86), P(cx - 80, 95),
+                                       P(cx - 62, 95)), stroke=CORAL, width=5)
     pen.items.append("</g>")
     return pen
 
