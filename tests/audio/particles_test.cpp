@@ -101,6 +101,9 @@ TEST(ParticleConfig, ABadValueIsNamedOnceAndReplacedByItsDefault) {
          [](const ParticleConfig& c) { return c.textureFileName.empty(); }},
         {"<key>speed</key>", "no value for speed",
          [](const ParticleConfig& c) { return c.speed == 100; }},
+        // A log line stays one line, whatever the file holds.
+        {"<key>sp\need</key>", "no value for sp eed",
+         [](const ParticleConfig& c) { return c.speed == 100; }},
     };
     for (const Case& k : cases) {
         std::vector<std::string> errors;
@@ -112,6 +115,27 @@ TEST(ParticleConfig, ABadValueIsNamedOnceAndReplacedByItsDefault) {
         EXPECT_TRUE(k.kept(c)) << k.body;
         EXPECT_EQ(c.angleVariance, 7) << "the rest is still read after " << k.body;
     }
+}
+
+TEST(ParticleConfig, ReadsEveryDescriptionTheGameShips) {
+    const std::filesystem::path dir = PLUMWICK_GAME_PARTICLES;
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".plist") {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<std::string> errors;
+        const ParticleConfig c = ParticleConfig::parse(xml, &errors);
+        EXPECT_TRUE(errors.empty()) << entry.path() << ": " << errors.front();
+        EXPECT_FALSE(c.textureFileName.empty()) << entry.path();
+        EXPECT_TRUE(std::filesystem::exists(
+            dir / (c.textureFileName.substr(0, c.textureFileName.size() - 4) + ".svg")))
+            << entry.path() << " draws with " << c.textureFileName << ", which has no source";
+        ++read;
+    }
+    EXPECT_GE(read, 5);
 }
 
 TEST(ParticleConfig, AMalformedDocumentGivesTheDefaults) {

@@ -245,7 +245,7 @@ ParticleConfig ParticleConfig::parse(std::string_view xml, std::vector<std::stri
             value = value.next_sibling();
         }
         if (!value || std::string_view{value.name()} == "key") {
-            complain("no value for " + std::string{name});
+            complain("no value for " + shown(name));
             continue;
         }
         if (name == "textureFileName") {

@@ -23,7 +23,7 @@ constexpr float kRadians = std::numbers::pi_v<float> / 180;
 constexpr std::string_view kTimer = "particle system";
 
 float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
+    return v > 0 ? std::min(v, 1.0f) : 0.0f;  // NaN becomes 0
 }
 
 std::uint8_t byte(float v) {
