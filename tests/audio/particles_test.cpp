@@ -130,9 +130,15 @@ TEST(ParticleConfig, ReadsEveryDescriptionTheGameShips) {
         const ParticleConfig c = ParticleConfig::parse(xml, &errors);
         EXPECT_TRUE(errors.empty()) << entry.path() << ": " << errors.front();
         EXPECT_FALSE(c.textureFileName.empty()) << entry.path();
-        EXPECT_TRUE(std::filesystem::exists(
-            dir / (c.textureFileName.substr(0, c.textureFileName.size() - 4) + ".svg")))
-            << entry.path() << " draws with " << c.textureFileName << ", which has no source";
+        // Pictures are drawn as SVG sources somewhere under assets/ and rendered to PNG.
+        const std::string source =
+            c.textureFileName.substr(0, c.textureFileName.rfind('.')) + ".svg";
+        bool found = false;
+        for (const auto& a : std::filesystem::recursive_directory_iterator(dir.parent_path())) {
+            found = found || a.path().filename() == source;
+        }
+        EXPECT_TRUE(found) << entry.path() << " draws with " << c.textureFileName
+                           << ", which has no source";
         ++read;
     }
     EXPECT_GE(read, 5);
