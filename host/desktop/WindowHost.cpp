@@ -1,0 +1,466 @@
+#include "WindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string_view>
+
+#include "AppDelegate.h"
+#include "HostServices.h"
+#include "engine/backend.h"
+#include "engine/engine.h"
+#include "engine/runner.h"
+
+namespace desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTitle = "Plumwick";
+constexpr double kLongestFrame = 0.1;
+constexpr double kNoticeSeconds = 5;
+constexpr int kMaxFingers = 10;
+
+// The 3:4 view inside the window's drawable area, centred, in drawable pixels.
+struct View {
+    int x = 0, y = 0, width = 768, height = 1024;
+};
+
+View fitView(int drawableWidth, int drawableHeight) {
+    View v;
+    v.width = std::min(drawableWidth, drawableHeight * 3 / 4);
+    v.height = v.width * 4 / 3;
+    v.width = std::max(v.width, 1);
+    v.height = std::max(v.height, 1);
+    v.x = (drawableWidth - v.width) / 2;
+    v.y = (drawableHeight - v.height) / 2;
+    return v;
+}
+
+std::string envOr(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+fs::path prefFolder() {
+    fs::path dir;
+    if (char* pref = SDL_GetPrefPath("torvane", "plumwick")) {
+        dir = pref;
+        SDL_free(pref);
+    }
+    return dir;
+}
+
+fs::path assetsBesideExecutable() {
+    fs::path dir = "assets";
+    if (char* base = SDL_GetBasePath()) {
+        dir = fs::path(base) / "assets";
+        SDL_free(base);
+    }
+    return dir;
+}
+
+class Window {
+  public:
+    explicit Window(const WindowOptions& options) : options_(options) {}
+    ~Window() { close(); }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    int run() {
+        if (!open()) {
+            return 1;
+        }
+        setUpDirector();
+        app_.didFinishLaunching();
+        loop();
+        return 0;
+    }
+
+  private:
+    bool open() {
+        // Touches stay touches and the mouse stays the mouse: neither pretends to be the other.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::cerr << "plumwick: cannot open a window: " << SDL_GetError() << "\n"
+                      << "(run with --headless to play without one)\n";
+            return false;
+        }
+        sdlUp_ = true;
+
+        // As large as the screen allows at 3:4, leaving room for the desktop's panels.
+        SDL_Rect usable{0, 0, 768, 1024};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+            usable = {0, 0, 768, 1024};
+        }
+        int height = usable.h * 9 / 10;
+        int width = height * 3 / 4;
+        if (width > usable.w * 9 / 10) {
+            width = usable.w * 9 / 10;
+            height = width * 4 / 3;
+        }
+        window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(width, 240), std::max(height, 320),
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            std::cerr << "plumwick: cannot open a window: " << SDL_GetError() << "\n";
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, 240, 320);
+        auto renderer = engine::makeWindowRenderer(window_);
+        if (!renderer) {
+            std::cerr << "plumwick: cannot draw into the window\n";
+            return false;
+        }
+        engine::Director::instance().setRenderer(std::move(renderer));
+        return true;
+    }
+
+    void setUpDirector() {
+        auto& d = engine::Director::instance();
+        if (!options_.trace.empty()) {
+            if (options_.trace == "-") {
+                d.trace().setSink([](std::string_view line) {
+                    std::fwrite(line.data(), 1, line.size(), stdout);
+                    std::fputc('\n', stdout);
+                });
+            } else {
+                traceFile_.open(options_.trace);
+                if (!traceFile_) {
+                    std::cerr << "plumwick: cannot write the trace " << options_.trace << "\n";
+                } else {
+                    d.trace().setSink([this](std::string_view line) {
+                        traceFile_ << line << '\n';
+                        traceFile_.flush();
+                    });
+                }
+            }
+            d.setSceneObserver([](engine::Scene& scene) {
+                engine::Director::instance().trace().write("scene",
+                                                           engine::runningScreenName(scene));
+            });
+        }
+        d.random().seed(options_.seed != 0
+                            ? options_.seed
+                            : static_cast<std::uint64_t>(
+                                  std::chrono::steady_clock::now().time_since_epoch().count()));
+        d.files().setWritableFolder(options_.data.empty() ? prefFolder() : options_.data);
+        d.files().addSearchPath(options_.assets.empty() ? assetsBesideExecutable()
+                                                        : options_.assets);
+        d.settings().open(d.files().writableFolder() / AppDelegate::kSettingsFile);
+        d.setAudio(engine::makeDeviceAudio(d.files(), d.trace()));
+
+        HostUi ui;
+        ui.notice = [this](const std::string& text) { showNotice(text); };
+        ui.quit = [this] { quit_ = true; };
+        ui.multiTouch = [this](bool on) { multiTouch_ = on; };
+        registerHostServices(d.bridge(), ui,
+                             userPicturesFolder(envOr("HOME"), envOr("XDG_CONFIG_HOME")));
+        updateView();
+    }
+
+    void loop() {
+        auto& d = engine::Director::instance();
+        auto last = std::chrono::steady_clock::now();
+        while (!quit_) {
+            SDL_Event e;
+            if (background_) {
+                // Nothing moves: sleep until something happens, but keep host callbacks going.
+                if (SDL_WaitEventTimeout(&e, 100)) {
+                    handle(e);
+                }
+            }
+            while (SDL_PollEvent(&e)) {
+                handle(e);
+            }
+            const auto now = std::chrono::steady_clock::now();
+            const double dt =
+                std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
+            last = now;
+            d.mainLoop(static_cast<float>(dt));
+            expireNotice(now);
+            if (background_) {
+                last = std::chrono::steady_clock::now();  // the time away is not a frame
+                continue;
+            }
+            // No vertical sync is promised, so the loop keeps the animation interval itself.
+            const auto next = now + std::chrono::duration<double>(d.animationInterval());
+            const auto left = next - std::chrono::steady_clock::now();
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+            if (ms > 0) {
+                SDL_Delay(static_cast<Uint32>(ms));
+            }
+        }
+    }
+
+    void close() {
+        auto& d = engine::Director::instance();
+        d.reset();
+        d.trace().setSink(nullptr);
+        d.setSceneObserver(nullptr);
+        d.setAudio(nullptr);
+        d.setRenderer(nullptr);
+        if (window_) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+        if (sdlUp_) {
+            SDL_Quit();
+            sdlUp_ = false;
+        }
+    }
+
+    // --- the view -------------------------------------------------------------------------
+
+    void updateView() {
+        int dw = 0, dh = 0;
+        SDL_GetWindowSize(window_, &windowW_, &windowH_);
+        if (SDL_Renderer* r = SDL_GetRenderer(window_);
+            !r || SDL_GetRendererOutputSize(r, &dw, &dh)) {
+            SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        }
+        drawableW_ = std::max(dw, 1);
+        drawableH_ = std::max(dh, 1);
+        view_ = fitView(drawableW_, drawableH_);
+        auto& d = engine::Director::instance();
+        if (d.renderer()) {
+            d.renderer()->setViewport(view_.x, view_.y, view_.width, view_.height);
+        }
+        d.setFrameSize({static_cast<float>(view_.width), static_cast<float>(view_.height)});
+    }
+
+    // A window point (mouse) in the view's pixels; `inside` tells whether it lies on the view.
+    engine::Vec2 toView(float windowX, float windowY, bool& inside) const {
+        const float sx = windowW_ > 0 ? static_cast<float>(drawableW_) / windowW_ : 1;
+        const float sy = windowH_ > 0 ? static_cast<float>(drawableH_) / windowH_ : 1;
+        const float x = windowX * sx - view_.x;
+        const float y = windowY * sy - view_.y;
+        inside = x >= 0 && y >= 0 && x <= view_.width && y <= view_.height;
+        return {std::clamp(x, 0.0f, static_cast<float>(view_.width)),
+                std::clamp(y, 0.0f, static_cast<float>(view_.height))};
+    }
+
+    // --- events ---------------------------------------------------------------------------
+
+    void handle(const SDL_Event& e) {
+        auto& d = engine::Director::instance();
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                handleWindow(e.window);
+                break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                enterBackground();
+                break;
+            case SDL_APP_WILLENTERFOREGROUND:
+                enterForeground();
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) {
+                    break;
+                }
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                    e.key.keysym.sym == SDLK_AC_BACK) {
+                    d.queueBackKey();
+                } else if (e.key.keysym.sym == SDLK_F11) {
+                    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEMOTION:
+            case SDL_MOUSEBUTTONUP:
+                handleMouse(e);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                handleFinger(e.tfinger);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void handleWindow(const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                // A new window may be shown and hidden again before it is first drawn on screen.
+                if (shown_) {
+                    enterBackground();
+                }
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                shown_ = true;
+                enterForeground();
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                enterForeground();
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                updateView();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // A button released outside the window would never arrive.
+                if (mouseDown_) {
+                    mouseDown_ = false;
+                    engine::Director::instance().queueTouch(engine::TouchPhase::Cancelled, 0,
+                                                            lastMouse_);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    void enterBackground() {
+        if (!background_) {
+            background_ = true;
+            app_.didEnterBackground();
+        }
+    }
+
+    void enterForeground() {
+        if (background_) {
+            background_ = false;
+            app_.willEnterForeground();
+        }
+    }
+
+    // The mouse is finger 0.
+    void handleMouse(const SDL_Event& e) {
+        if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) {
+            return;
+        }
+        if (e.type == SDL_MOUSEMOTION && !mouseDown_) {
+            return;
+        }
+        const int wx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+        const int wy = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+        bool inside = false;
+        const engine::Vec2 p = toView(static_cast<float>(wx), static_cast<float>(wy), inside);
+        auto& d = engine::Director::instance();
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            if (!inside || mouseDown_) {
+                return;  // a press on the black bars is not a touch
+            }
+            mouseDown_ = true;
+            d.queueTouch(engine::TouchPhase::Began, 0, p);
+        } else if (e.type == SDL_MOUSEMOTION) {
+            d.queueTouch(engine::TouchPhase::Moved, 0, p);
+        } else {
+            if (!mouseDown_) {
+                return;
+            }
+            mouseDown_ = false;
+            d.queueTouch(engine::TouchPhase::Ended, 0, p);
+        }
+        lastMouse_ = p;
+    }
+
+    // Touch-screen fingers get the lowest free finger numbers (the mouse holds 0 while down).
+    void handleFinger(const SDL_TouchFingerEvent& f) {
+        if (f.touchId == SDL_MOUSE_TOUCHID) {
+            return;
+        }
+        bool inside = false;
+        const engine::Vec2 p =
+            toView(f.x * static_cast<float>(windowW_), f.y * static_cast<float>(windowH_), inside);
+        auto& d = engine::Director::instance();
+        auto slot = std::find_if(fingers_.begin(), fingers_.end(),
+                                 [&](const Finger& s) { return s.down && s.sdl == f.fingerId; });
+        if (f.type == SDL_FINGERDOWN) {
+            const bool anyDown = std::any_of(fingers_.begin(), fingers_.end(),
+                                             [](const Finger& s) { return s.down; });
+            if (slot != fingers_.end() || !inside || (!multiTouch_ && (anyDown || mouseDown_))) {
+                return;
+            }
+            for (int id = 0; id < kMaxFingers; ++id) {
+                if (id == 0 && mouseDown_) {
+                    continue;
+                }
+                Finger& s = fingers_[static_cast<std::size_t>(id)];
+                if (!s.down) {
+                    s = {true, f.fingerId};
+                    d.queueTouch(engine::TouchPhase::Began, id, p);
+                    return;
+                }
+            }
+            return;
+        }
+        if (slot == fingers_.end()) {
+            return;  // a finger we did not take
+        }
+        const int id = static_cast<int>(slot - fingers_.begin());
+        if (f.type == SDL_FINGERMOTION) {
+            d.queueTouch(engine::TouchPhase::Moved, id, p);
+        } else {
+            slot->down = false;
+            d.queueTouch(engine::TouchPhase::Ended, id, p);
+        }
+    }
+
+    // --- the notice -----------------------------------------------------------------------
+
+    // Shown in the window's title for a few seconds: the game goes on meanwhile.
+    void showNotice(const std::string& text) {
+        const std::string title = std::string(kTitle) + " \xe2\x80\x94 " + text;
+        SDL_SetWindowTitle(window_, title.c_str());
+        noticeUntil_ = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(kNoticeSeconds));
+        noticeShown_ = true;
+    }
+
+    void expireNotice(std::chrono::steady_clock::time_point now) {
+        if (noticeShown_ && now >= noticeUntil_) {
+            SDL_SetWindowTitle(window_, kTitle);
+            noticeShown_ = false;
+        }
+    }
+
+    struct Finger {
+        bool down = false;
+        SDL_FingerID sdl = 0;
+    };
+
+    WindowOptions options_;
+    AppDelegate app_;
+    SDL_Window* window_ = nullptr;
+    bool sdlUp_ = false;
+    bool quit_ = false;
+    bool background_ = false;
+    bool shown_ = false;
+    bool multiTouch_ = true;
+    int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
+    View view_;
+    bool mouseDown_ = false;
+    engine::Vec2 lastMouse_;
+    std::array<Finger, kMaxFingers> fingers_{};
+    bool noticeShown_ = false;
+    std::chrono::steady_clock::time_point noticeUntil_;
+    std::ofstream traceFile_;
+};
+
+}  // namespace
+
+int runInWindow(const WindowOptions& options) {
+    Window window(options);
+    return window.run();
+}
+
+}  // namespace desktop
