@@ -584,15 +584,18 @@ TEST(SettingsPanel, ShareSavesTheLevelWithoutThePanelAndLocksForTwoSeconds) {
     EXPECT_EQ(be32(20), 1024);
     EXPECT_EQ(head[25], 6);  // colour type: RGB with alpha
 
-    // Drawn back, the corner shows the level, not the gear.
+    // Drawn back (at half size, which is enough to tell the two apart), the corner shows the
+    // level, not the gear.
     engine::Sprite saved(file.string());
     saved.setPosition(384, 512);
+    saved.setScale(0.5f);
     engine::RenderTexture check(768, 1024);
     check.setPosition(384, 512);
     check.begin();
     check.drawNode(saved);
     check.end();
-    const engine::Color4B corner = pixel(check.image(), gear);
+    const engine::Color4B corner =
+        pixel(check.image(), {384 + (gear.x - 384) / 2, 512 + (gear.y - 512) / 2});
     EXPECT_NEAR(corner.r, kLevelColour.r, 2);
     EXPECT_NEAR(corner.g, kLevelColour.g, 2);
     EXPECT_NEAR(corner.b, kLevelColour.b, 2);
