@@ -135,6 +135,29 @@ TEST_F(Drawing, OffscreenRendererPlacesFlipsAndFades) {
     EXPECT_EQ(director().renderer()->drawCalls(), 1);
 }
 
+TEST_F(Drawing, AFullScreenBackgroundFillsTheView) {
+    // The size of every screen's background: large enough to trouble the software renderer.
+    picture("background.png", 768, 1024, {10, 200, 30, 255});
+    director().setRenderer(engine::makeOffscreenRenderer(768, 1024));
+    engine::Layer* layer = runLayer();
+    layer->addChild(Sprite::create("background.png"))->setPosition(384, 512);
+    Sprite* parked = layer->addChild(Sprite::create("background.png"));
+    parked->setPosition(-5000, 9000);  // off screen, as props wait
+    parked->setScale(3);
+    director().drawScene();
+    const engine::Image img = director().renderer()->readPixels();
+    for (const auto& [x, y] : {std::pair{0, 0},
+                               {767, 0},
+                               {0, 1023},
+                               {767, 1023},
+                               {384, 512},
+                               {255, 199},
+                               {256, 200},
+                               {511, 601}}) {
+        EXPECT_EQ(pixel(img, x, y), (Color4B{10, 200, 30, 255})) << x << "," << y;
+    }
+}
+
 TEST_F(Drawing, RenderTextureSavesThePictureWithAlpha) {
     director().setRenderer(engine::makeOffscreenRenderer(768, 1024));
     picture("dot.png", 10, 10, {0, 255, 0, 255});

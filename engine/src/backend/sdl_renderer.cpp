@@ -1,6 +1,7 @@
 #include <SDL.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "backend/decode.h"
@@ -19,7 +20,11 @@ SDL_BlendMode toSdl(Blend b) {
 // One SDL renderer, drawing onto a window or onto an offscreen surface.
 class SdlRenderer final : public Renderer {
   public:
-    explicit SdlRenderer(std::shared_ptr<backend::RendererCore> core) : core_(std::move(core)) {}
+    explicit SdlRenderer(std::shared_ptr<backend::RendererCore> core) : core_(std::move(core)) {
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(core_->renderer, &info) == 0 &&
+                    (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 
     std::shared_ptr<Texture> loadTexture(const std::filesystem::path& file,
                                          std::string_view name) override {
@@ -99,14 +104,12 @@ class SdlRenderer final : public Renderer {
     // Design (x, y) lands on pixel (left + x * sx, bottom - y * sy).
     void drawBatches(const DrawList& list, float left, float bottom, float sx, float sy) {
         SDL_Renderer* r = core_->renderer;
-        const auto& in = list.vertices();
-        scratch_.resize(in.size());
-        for (std::size_t i = 0; i < in.size(); ++i) {
-            const Vertex& v = in[i];
-            scratch_[i] = {{left + v.pos.x * sx, bottom - v.pos.y * sy},
-                           {v.color.r, v.color.g, v.color.b, v.color.a},
-                           {v.uv.x, v.uv.y}};
+        int targetW = 0, targetH = 0;
+        SDL_GetRendererOutputSize(r, &targetW, &targetH);
+        if (SDL_GetRenderTarget(r)) {
+            SDL_QueryTexture(SDL_GetRenderTarget(r), nullptr, nullptr, &targetW, &targetH);
         }
+        const auto& in = list.vertices();
         drawCalls_ = 0;
         for (const DrawList::Batch& b : list.batches()) {
             SDL_Texture* tex = nullptr;
@@ -119,13 +122,61 @@ class SdlRenderer final : public Renderer {
             } else {
                 SDL_SetRenderDrawBlendMode(r, toSdl(b.blend));
             }
-            SDL_RenderGeometry(r, tex, scratch_.data() + b.firstVertex,
-                               static_cast<int>(b.vertexCount), nullptr, 0);
+            scratch_.clear();
+            for (std::size_t q = b.firstVertex; q + 6 <= b.firstVertex + b.vertexCount; q += 6) {
+                addQuad(&in[q], left, bottom, sx, sy, targetW, targetH);
+            }
+            if (scratch_.empty()) {
+                continue;
+            }
+            SDL_RenderGeometry(r, tex, scratch_.data(), static_cast<int>(scratch_.size()), nullptr,
+                               0);
             ++drawCalls_;
         }
     }
 
+    // One quad of the draw list (top-left, bottom-left, top-right, top-right, bottom-left,
+    // bottom-right) in target pixels. Quads wholly off the target are dropped. The software
+    // renderer crashes on very large textured triangles, so there big quads go in pieces.
+    void addQuad(const Vertex* v, float left, float bottom, float sx, float sy, int targetW,
+                 int targetH) {
+        const auto px = [&](Vec2 p) { return Vec2{left + p.x * sx, bottom - p.y * sy}; };
+        const Vec2 tl = px(v[0].pos), bl = px(v[1].pos), tr = px(v[2].pos), br = px(v[5].pos);
+        const float x0 = std::min({tl.x, bl.x, tr.x, br.x});
+        const float x1 = std::max({tl.x, bl.x, tr.x, br.x});
+        const float y0 = std::min({tl.y, bl.y, tr.y, br.y});
+        const float y1 = std::max({tl.y, bl.y, tr.y, br.y});
+        if (x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(targetW) ||
+            y0 >= static_cast<float>(targetH)) {
+            return;
+        }
+        const SDL_Color c{v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a};
+        const Vec2 across = tr - tl, down = bl - tl;
+        const Vec2 uv = v[0].uv, uvAcross = v[2].uv - v[0].uv, uvDown = v[1].uv - v[0].uv;
+        int ns = 1, nt = 1;
+        if (software_) {
+            ns = std::max(1, static_cast<int>(std::ceil(std::hypot(across.x, across.y) / kPiece)));
+            nt = std::max(1, static_cast<int>(std::ceil(std::hypot(down.x, down.y) / kPiece)));
+        }
+        const auto at = [&](int i, int j) {
+            const float s = static_cast<float>(i) / static_cast<float>(ns);
+            const float t = static_cast<float>(j) / static_cast<float>(nt);
+            const Vec2 p = tl + across * s + down * t;
+            const Vec2 u = uv + uvAcross * s + uvDown * t;
+            return SDL_Vertex{{p.x, p.y}, c, {u.x, u.y}};
+        };
+        for (int j = 0; j < nt; ++j) {
+            for (int i = 0; i < ns; ++i) {
+                const SDL_Vertex a = at(i, j), b = at(i, j + 1), d = at(i + 1, j),
+                                 e = at(i + 1, j + 1);
+                scratch_.insert(scratch_.end(), {a, b, d, d, b, e});
+            }
+        }
+    }
+
+    static constexpr float kPiece = 200;  // pixels along an edge, at most, for software
     std::shared_ptr<backend::RendererCore> core_;
+    bool software_ = false;
     SDL_Rect viewport_{};
     bool viewportSet_ = false;
     std::vector<SDL_Vertex> scratch_;  // reused every frame

@@ -1,0 +1,12 @@
+// Counts heap allocations in the benchmark binary (global operator new is replaced here), so a
+// benchmark can show that a steady frame allocates nothing.
+#pragma once
+
+#include <cstdint>
+
+namespace bench {
+
+// Allocations made by this process so far.
+std::uint64_t allocationCount();
+
+}  // namespace bench
