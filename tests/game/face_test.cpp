@@ -454,6 +454,40 @@ TEST_F(FaceTest, HardResetPutsEveryPartBack) {
     expectAt(face->leftEarSprite, face->leftEarHome, "ears stay put");
 }
 
+// Before the design resolution is set the window is the device's, and design units grow
+// with it; moves given in points do not.
+TEST(FaceOnAnotherScreen, DesignUnitsGrowWithTheScreenPointsDoNot) {
+    GameHarness game{
+        GameHarness::Options{.windowWidth = 960, .windowHeight = 1152, .launch = false}};
+    ASSERT_FLOAT_EQ(POSX(), 1.25f);
+    ASSERT_FLOAT_EQ(POSY(), 1.125f);
+    Current_View = 2;
+    auto scene = std::make_unique<engine::Scene>();
+    auto* face = scene->addChild(Character_Expression::create());
+    game.director().runWithScene(std::move(scene));
+    game.frames(1);
+    face->unschedule(&Character_Expression::Breath_Expression);
+
+    expectAt(face->faceLayer, {129 * 1.25f, 385 * 1.125f}, "face layer");
+    expectAt(face->hairSprite, {375 * 1.25f, 450 * 1.125f}, "hair");
+    EXPECT_FLOAT_EQ(face->hairSprite->scaleX(), 1.1f * 1.25f);
+    EXPECT_FLOAT_EQ(face->rightEyelidSprite->scaleX(), avg());
+    EXPECT_FLOAT_EQ(face->leftEyelidSprite->scaleX(), 1.25f);
+    EXPECT_FLOAT_EQ(face->leftEyeWhiteSprite->scaleY(), 1.25f * 1.125f);
+
+    const Vec2 brow = face->leftEyebrowSprite->position();
+    const Vec2 ear = face->leftEarSprite->position();
+    face->Sad_Expression();
+    game.wait(0.5f);
+    // the brow moved (5, -2) points, the ear is on its way by (5, -5) design units
+    expectAt(face->leftEyebrowSprite, brow + Vec2{5, -2}, "brow in points");
+    game.wait(0.2f);
+    expectAt(face->leftEarSprite, ear + Vec2{5 * 1.25f, -5 * 1.125f}, "ear in design units");
+    expectAt(face->leftEyeballSprite, face->leftEyeballHome + Vec2{0, -9 * 1.125f},
+             "pupil in design units");
+    EXPECT_FLOAT_EQ(face->rightEyeballSprite->scaleX(), 0.95f * avg());
+}
+
 // --- the eyes follow the finger --------------------------------------------------------------
 
 TEST_F(FaceTest, ThePupilsLeanOnePercentTowardAFingerAndSnapBack) {
