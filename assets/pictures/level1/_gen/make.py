@@ -27,48 +27,53 @@ def save(name, pic):
 
 # --- the room --------------------------------------------------------------------------
 # Level 1 stretches its background by 1.25 and squeezes the whole layer by 0.8 about its
-# centre, so this picture shows on screen at its own size, filling the whole view: the top
-# band holds the gear and the chart button, the bottom band is the floor under the shelf.
+# centre, so this picture shows on screen at its own size, rows 102 to 922 of the view. It
+# is drawn in view coordinates; the gear and the chart button sit in the strip above it.
+TOP, BOTTOM = 102, 922
+
+
 def background():
-    pic = Pic(768, 1024)
-    paint(pic, rect(0, 0, 768, 1024, 0), WALL)
+    pic = Pic(768, BOTTOM - TOP)
+    pic.add('<g transform="translate(0 %d)">' % -TOP)
+    paint(pic, rect(0, TOP, 768, BOTTOM - TOP, 0), WALL)
     # wallpaper: soft dots
-    for row in range(14):
+    for row in range(11):
         for col in range(13):
             x = 30 + col * 60 + (30 if row % 2 else 0)
-            y = 130 + row * 42
+            y = 190 + row * 40
             paint(pic, circle(x, y, 5), dark(WALL, 0.95))
     # wainscot and floor
     blob(pic, rect(-10, 560, 788, 240, 0), LILAC, sw=5, hi=False)
     for x in range(40, 768, 96):
         paint(pic, rect(x, 590, 64, 180, 14), light(LILAC, 0.25), stroke=dark(LILAC), sw=3)
     blob(pic, rect(-10, 790, 788, 250, 0), WOOD, sw=5, hi=False)
-    for y in (840, 900, 960, 1000):
+    for y in (840, 900):
         line(pic, "M-10 %d L778 %d" % (y, y), GRAIN, 3)
     # the window with a sunny sky
-    blob(pic, rect(40, 150, 200, 230, 26), WHITE, sw=6)
-    paint(pic, rect(58, 168, 164, 194, 16), SKY)
-    paint(pic, circle(180, 214, 26), YELLOW, stroke=OUT, sw=3)
-    blob(pic, smooth([(78, 300), (96, 276), (124, 280), (142, 266), (172, 284), (176, 306),
-                      (150, 318), (96, 318)]), WHITE, sw=3)
-    paint(pic, rect(58, 168, 164, 194, 16), stroke=OUT, sw=4)
-    line(pic, "M140 168 L140 362", WHITE, 10)
-    line(pic, "M58 265 L222 265", WHITE, 10)
-    paint(pic, rect(26, 372, 228, 22, 10), CREAM, stroke=OUT, sw=4)
+    blob(pic, rect(40, 176, 200, 214, 26), WHITE, sw=6)
+    paint(pic, rect(58, 194, 164, 178, 16), SKY)
+    paint(pic, circle(180, 236, 24), YELLOW, stroke=OUT, sw=3)
+    blob(pic, smooth([(78, 318), (96, 294), (124, 298), (142, 284), (172, 302), (176, 324),
+                      (150, 336), (96, 336)]), WHITE, sw=3)
+    paint(pic, rect(58, 194, 164, 178, 16), stroke=OUT, sw=4)
+    line(pic, "M140 194 L140 372", WHITE, 10)
+    line(pic, "M58 283 L222 283", WHITE, 10)
+    paint(pic, rect(26, 382, 228, 22, 10), CREAM, stroke=OUT, sw=4)
     # a little poster with a heart and a plus (nothing to read)
-    blob(pic, rect(60, 430, 150, 110, 18), CREAM, sw=5)
-    P.icon_heart(pic, 108, 488, 22)
-    P.icon_plus(pic, 166, 484, 20, MINT)
-    # the top band: a scalloped valance for the gear and the chart button
-    d = "M0 0 L768 0 L768 86"
+    blob(pic, rect(60, 436, 150, 106, 18), CREAM, sw=5)
+    P.icon_heart(pic, 108, 492, 22)
+    P.icon_plus(pic, 166, 488, 20, MINT)
+    # a scalloped valance along the top edge
+    d = "M-10 %d L778 %d L768 %d" % (TOP - 10, TOP - 10, TOP + 34)
     for k in range(12, 0, -1):
         x0 = k * 64
-        d += " Q%s %s" % (pts(x0 - 32, 124), pts(x0 - 64, 86))
-    d += " Z"
-    blob(pic, path(d, (0, 0, 768, 110)), PLUM, sw=5, hi=False)
+        d += " Q%s %s" % (pts(x0 - 32, TOP + 68), pts(x0 - 64, TOP + 34))
+    d += " L-10 %d Z" % (TOP + 34)
+    blob(pic, path(d, (0, TOP, 768, 68)), PLUM, sw=5, hi=False)
     for k in range(12):
-        paint(pic, circle(32 + k * 64, 100, 6), YELLOW, stroke=OUT, sw=2)
-    line(pic, "M0 30 L768 30", light(PLUM, 0.2), 4)
+        paint(pic, circle(32 + k * 64, TOP + 46, 6), YELLOW, stroke=OUT, sw=2)
+    line(pic, "M0 %d L768 %d" % (TOP + 14, TOP + 14), light(PLUM, 0.2), 4)
+    pic.add("</g>")
     save("phase1_backgrounds_ipad.png", pic)
 
 
