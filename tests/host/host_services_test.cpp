@@ -1,0 +1,202 @@
+// The desktop host's services: where shared pictures go, how they get there without ever
+// overwriting anything, and the bridge handlers the game calls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "HostServices.h"
+#include "demoClass.h"
+#include "engine/engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "plumwick-host-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            throw std::runtime_error("no temporary folder");
+        }
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A fixed moment in local time, so names are known.
+std::chrono::system_clock::time_point at(int year, int month, int day, int h, int m, int s) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = h;
+    t.tm_min = m;
+    t.tm_sec = s;
+    t.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&t));
+}
+
+}  // namespace
+
+TEST(PicturesFolder, ComesFromTheUserDirsFileElseHomePictures) {
+    struct Case {
+        const char* dirsLine;  // null: no user-dirs file
+        const char* expected;  // relative to the home folder unless absolute
+    };
+    for (const Case c :
+         {Case{nullptr, "Pictures"}, Case{"XDG_PICTURES_DIR=\"$HOME/Bilder\"", "Bilder"},
+          Case{"  XDG_PICTURES_DIR=\"$HOME/My Pictures/\"", "My Pictures/"},
+          Case{"XDG_PICTURES_DIR=\"/srv/photos\"", "/srv/photos"},
+          Case{"XDG_PICTURES_DIR=\"$HOME/\"", "Pictures"},
+          Case{"XDG_PICTURES_DIR=\"$HOMEWORK\"", "Pictures"},
+          Case{"# XDG_PICTURES_DIR=\"$HOME/Old\"", "Pictures"},
+          Case{"XDG_PICTURES_DIR=\"relative/pics\"", "Pictures"}}) {
+        TempFolder home;
+        if (c.dirsLine) {
+            writeFile(home.path() / ".config" / "user-dirs.dirs",
+                      std::string("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n") + c.dirsLine + "\n");
+        }
+        const fs::path expected = fs::path(c.expected).is_absolute()
+                                      ? fs::path(c.expected)
+                                      : (home.path() / c.expected).lexically_normal();
+        EXPECT_EQ(desktop::userPicturesFolder(home.path().string(), ""), expected)
+            << (c.dirsLine ? c.dirsLine : "(no file)");
+    }
+
+    TempFolder home, config;
+    writeFile(config.path() / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
+    EXPECT_EQ(desktop::userPicturesFolder(home.path().string(), config.path().string()),
+              home.path() / "Fotos");
+}
+
+TEST(CopyIntoPictures, NeverOverwritesAndLeavesNoHalfFiles) {
+    TempFolder tmp;
+    const fs::path source = tmp.path() / "data" / "Image_Save.png";
+    writeFile(source, "first picture");
+    const fs::path pictures = tmp.path() / "home" / "Pictures";  // made when missing
+    const auto when = at(2026, 12, 22, 19, 30, 5);
+
+    std::string error;
+    const auto first = desktop::copyIntoPictures(source, pictures, when, error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(first->filename(), "Plumwick 2026-12-22 19-30-05.png");
+    EXPECT_EQ(readFile(*first), "first picture");
+
+    writeFile(source, "second picture");
+    writeFile(pictures / "Plumwick 2026-12-22 19-30-05 (2).png", "someone else's");
+    const auto second = desktop::copyIntoPictures(source, pictures, when, error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(second->filename(), "Plumwick 2026-12-22 19-30-05 (3).png");
+    EXPECT_EQ(readFile(*second), "second picture");
+    EXPECT_EQ(readFile(*first), "first picture");
+    EXPECT_EQ(readFile(pictures / "Plumwick 2026-12-22 19-30-05 (2).png"), "someone else's");
+    EXPECT_EQ(namesIn(pictures), (std::vector<std::string>{"Plumwick 2026-12-22 19-30-05 (2).png",
+                                                           "Plumwick 2026-12-22 19-30-05 (3).png",
+                                                           "Plumwick 2026-12-22 19-30-05.png"}));
+}
+
+TEST(CopyIntoPictures, AMissingScreenshotOrAnUnwritableFolderIsAnErrorThatCreatesNothing) {
+    TempFolder tmp;
+    std::string error;
+    EXPECT_FALSE(desktop::copyIntoPictures(tmp.path() / "none.png", tmp.path() / "Pictures",
+                                           std::chrono::system_clock::now(), error));
+    EXPECT_NE(error.find("none.png"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(tmp.path() / "Pictures"));
+
+    writeFile(tmp.path() / "shot.png", "x");
+    writeFile(tmp.path() / "a-file", "not a folder");
+    error.clear();
+    EXPECT_FALSE(desktop::copyIntoPictures(tmp.path() / "shot.png", tmp.path() / "a-file" / "in",
+                                           std::chrono::system_clock::now(), error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(HostServices, SharingCopiesTheScreenshotTellsThePlayerAndCallsBack) {
+    TempFolder tmp;
+    auto& d = engine::Director::instance();
+    d.reset();
+    std::vector<std::string> trace;
+    d.trace().setSink([&trace](std::string_view line) { trace.emplace_back(line); });
+    d.files().setWritableFolder(tmp.path() / "data");
+    writeFile(tmp.path() / "data" / "Image_Save.png", "the screen");
+
+    std::vector<std::string> notices;
+    int quits = 0;
+    std::vector<bool> multiTouch;
+    desktop::HostUi ui;
+    ui.notice = [&notices](const std::string& text) { notices.push_back(text); };
+    ui.quit = [&quits] { ++quits; };
+    ui.multiTouch = [&multiTouch](bool on) { multiTouch.push_back(on); };
+    const fs::path pictures = tmp.path() / "Pictures";
+    desktop::registerHostServices(d.bridge(), ui, pictures);
+
+    demoClass::Open_Share_Sheet();
+    ASSERT_EQ(namesIn(pictures).size(), 1u);
+    EXPECT_EQ(readFile(pictures / namesIn(pictures).front()), "the screen");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(pictures.string()), std::string::npos) << notices[0];
+
+    // Names that leave the game's folder are refused.
+    d.bridge().callStatic(demoClass::kBridgeClass, "SaveImageAndroidJNI", demoClass::kStringArg,
+                          "../data/Image_Save.png");
+    EXPECT_EQ(namesIn(pictures).size(), 1u);
+    EXPECT_EQ(notices.size(), 1u);
+
+    demoClass::setMultiTouchOn(false);
+    demoClass::MainMenu_BackKey();
+    EXPECT_EQ(multiTouch, std::vector<bool>{false});
+    EXPECT_EQ(quits, 1);
+    // The rest is accepted and only traced.
+    for (const auto& call : {demoClass::ZEMPromotion_ShowMoreButton, demoClass::ShowFullScreenAd,
+                             demoClass::ZEMPromotion_HideMoreButton}) {
+        call();
+    }
+    EXPECT_EQ(quits, 1);
+    d.trace().setSink(nullptr);
+    d.reset();
+}
+
+TEST(HostServices, CallbacksAreKnownByTheirNames) {
+    for (const char* name :
+         {"ScaleMyView", "saveShareCallback", "isAdColonyAdAvailable", "AdColonyVideoShown"}) {
+        EXPECT_TRUE(desktop::sendHostCallback(name, std::string("0"))) << name;
+    }
+    EXPECT_FALSE(desktop::sendHostCallback("scaleMyView", std::string("0")));
+    engine::Director::instance().reset();
+}
