@@ -27,6 +27,8 @@ class BusyScreen {
         dir_ = ::mkdtemp(tmpl.data());
         writePicture("tool.png", 48, 48, {200, 60, 60, 255});
         writePicture("glow.png", 32, 32, {250, 250, 120, 200});
+        writePicture("background.png", 768, 1024, {90, 160, 200, 255});
+        writePicture("prop.png", 120, 90, {240, 240, 240, 230});
 
         Director& d = Director::instance();
         d.files().addSearchPath(dir_);
@@ -87,6 +89,27 @@ BusyScreen& screen() {
     return s;
 }
 
+// What a level looks like between moves: a full-screen background, props standing still
+// (a few turned, one fading), a dimming overlay. Drawn, not run.
+std::unique_ptr<Scene> stillLevel() {
+    auto scene = std::make_unique<Scene>();
+    Layer* layer = scene->addChild(std::make_unique<Layer>());
+    layer->addChild(Sprite::create("background.png"))->setPosition(384, 512);
+    for (int i = 0; i < 60; ++i) {
+        Sprite* s = layer->addChild(Sprite::create(i % 2 ? "prop.png" : "tool.png"));
+        s->setPosition(static_cast<float>(60 + (i * 97) % 650),
+                       static_cast<float>(60 + (i * 61) % 900));
+        if (i % 12 == 0) {
+            s->setRotation(static_cast<float>(15 * i));
+        }
+        if (i % 20 == 1) {
+            s->setOpacity(120);
+        }
+    }
+    layer->addChild(std::make_unique<LayerColor>(Color4B{0, 0, 0, 100}));
+    return scene;
+}
+
 void BM_FrameUpdate(benchmark::State& state) {
     screen();
     Director& d = Director::instance();
@@ -107,6 +130,21 @@ void BM_DrawSubmission(benchmark::State& state) {
     state.counters["draw_calls"] = d.renderer()->drawCalls();
 }
 BENCHMARK(BM_DrawSubmission)->Unit(benchmark::kMicrosecond);
+
+void BM_StillLevelDraw(benchmark::State& state) {
+    screen();
+    Director& d = Director::instance();
+    const auto level = stillLevel();
+    DrawList list;
+    for (auto _ : state) {
+        list.clear();
+        collect(*level, Affine::identity(), list);
+        d.renderer()->render(list, {0, 0, 0, 255});
+    }
+    state.counters["batches"] = static_cast<double>(list.batches().size());
+    state.counters["draw_calls"] = d.renderer()->drawCalls();
+}
+BENCHMARK(BM_StillLevelDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_CollectOnly(benchmark::State& state) {
     screen();

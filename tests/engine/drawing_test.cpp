@@ -132,7 +132,7 @@ TEST_F(Drawing, OffscreenRendererPlacesFlipsAndFades) {
     const Color4B faded = pixel(img, 202, 307);
     EXPECT_NEAR(faded.r, 128, 3);
     EXPECT_EQ(faded.b, 0);
-    EXPECT_EQ(director().renderer()->drawCalls(), 1);
+    EXPECT_EQ(director().lastDrawList().batches().size(), 1u);
 }
 
 TEST_F(Drawing, AFullScreenBackgroundFillsTheView) {

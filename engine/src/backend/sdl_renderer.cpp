@@ -118,28 +118,114 @@ class SdlRenderer final : public Renderer {
                 if (!tex) {
                     continue;
                 }
-                SDL_SetTextureBlendMode(tex, toSdl(b.blend));
             } else {
                 SDL_SetRenderDrawBlendMode(r, toSdl(b.blend));
             }
             scratch_.clear();
             for (std::size_t q = b.firstVertex; q + 6 <= b.firstVertex + b.vertexCount; q += 6) {
-                addQuad(&in[q], left, bottom, sx, sy, targetW, targetH);
+                addQuad(r, tex, b, &in[q], left, bottom, sx, sy, targetW, targetH);
             }
-            if (scratch_.empty()) {
-                continue;
-            }
-            SDL_RenderGeometry(r, tex, scratch_.data(), static_cast<int>(scratch_.size()), nullptr,
-                               0);
-            ++drawCalls_;
+            flushGeometry(r, tex, b.blend);
         }
+    }
+
+    void flushGeometry(SDL_Renderer* r, SDL_Texture* tex, Blend blend) {
+        if (scratch_.empty()) {
+            return;
+        }
+        // Triangles carry their own colours; the texture's are left plain.
+        if (tex) {
+            setLook(tex, {255, 255, 255, 255}, toSdl(blend));
+        } else {
+            SDL_SetRenderDrawBlendMode(r, toSdl(blend));
+        }
+        SDL_RenderGeometry(r, tex, scratch_.data(), static_cast<int>(scratch_.size()), nullptr, 0);
+        scratch_.clear();
+        ++drawCalls_;
+    }
+
+    // The software renderer draws triangles pixel by pixel, many times slower than its blits:
+    // there, a quad that is a plain rectangle of a whole picture (turned and mirrored as may
+    // be) is blitted instead, keeping the drawing order.
+    bool blitQuad(SDL_Renderer* r, SDL_Texture* tex, const DrawList::Batch& batch, const Vertex* v,
+                  Vec2 tl, Vec2 across, Vec2 down) {
+        constexpr float eps = 1e-3f;
+        const float lenA = std::hypot(across.x, across.y);
+        const float lenD = std::hypot(down.x, down.y);
+        if (lenA < eps || lenD < eps ||
+            std::fabs(across.x * down.x + across.y * down.y) > eps * lenA * lenD) {
+            return false;  // collapsed or skewed
+        }
+        const SDL_Color c{v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a};
+        // Nothing shows through an opaque rectangle: copying beats blending by far.
+        const bool cover =
+            batch.blend == Blend::Normal && c.a == 255 &&
+            (!tex || static_cast<const backend::SdlTexture*>(batch.texture)->opaque());
+        if (!tex) {
+            const bool upright = (std::fabs(across.y) < eps && std::fabs(down.x) < eps) ||
+                                 (std::fabs(across.x) < eps && std::fabs(down.y) < eps);
+            if (!upright) {
+                return false;
+            }
+            flushGeometry(r, tex, batch.blend);
+            const Vec2 far = tl + across + down;
+            const SDL_FRect rect{std::min(tl.x, far.x), std::min(tl.y, far.y),
+                                 std::fabs(far.x - tl.x), std::fabs(far.y - tl.y)};
+            SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+            SDL_SetRenderDrawBlendMode(r, cover ? SDL_BLENDMODE_NONE : toSdl(batch.blend));
+            SDL_RenderFillRectF(r, &rect);
+            ++drawCalls_;
+            return true;
+        }
+        const Vec2 uvAcross = v[2].uv - v[0].uv, uvDown = v[1].uv - v[0].uv;
+        if (uvAcross.y != 0 || uvDown.x != 0 || std::fabs(uvAcross.x) != 1 ||
+            std::fabs(uvDown.y) != 1) {
+            return false;  // not the whole picture
+        }
+        bool flipH = uvAcross.x < 0;
+        const bool flipV = uvDown.y < 0;
+        Vec2 origin = tl;
+        if (across.x * down.y - across.y * down.x < 0) {
+            // Mirrored on screen: the same as a flipped picture seen from the other corner.
+            origin = tl + across;
+            across = across * -1;
+            flipH = !flipH;
+        }
+        const Vec2 centre = origin + across * 0.5f + down * 0.5f;
+        const SDL_FRect rect{centre.x - lenA / 2, centre.y - lenD / 2, lenA, lenD};
+        double angle = std::atan2(across.y, across.x) * 180.0 / 3.14159265358979323846;
+        if (std::fabs(angle) < 1e-3) {
+            angle = 0;
+        }
+        // SDL's software blits of turned pictures beat its triangles only at their own size
+        // and without a tint; the others stay triangles.
+        if (angle != 0) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+            const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+            if (!plain || std::fabs(lenA - static_cast<float>(w)) > 0.5f ||
+                std::fabs(lenD - static_cast<float>(h)) > 0.5f) {
+                return false;
+            }
+        }
+        flushGeometry(r, tex, batch.blend);
+        setLook(tex, c, cover ? SDL_BLENDMODE_NONE : toSdl(batch.blend));
+        const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+        if (flip == 0 && angle == 0) {
+            SDL_RenderCopyF(r, tex, nullptr, &rect);
+        } else {
+            SDL_RenderCopyExF(r, tex, nullptr, &rect, angle, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        }
+        ++drawCalls_;
+        return true;
     }
 
     // One quad of the draw list (top-left, bottom-left, top-right, top-right, bottom-left,
     // bottom-right) in target pixels. Quads wholly off the target are dropped. The software
     // renderer crashes on very large textured triangles, so there big quads go in pieces.
-    void addQuad(const Vertex* v, float left, float bottom, float sx, float sy, int targetW,
-                 int targetH) {
+    void addQuad(SDL_Renderer* r, SDL_Texture* tex, const DrawList::Batch& batch, const Vertex* v,
+                 float left, float bottom, float sx, float sy, int targetW, int targetH) {
         const auto px = [&](Vec2 p) { return Vec2{left + p.x * sx, bottom - p.y * sy}; };
         const Vec2 tl = px(v[0].pos), bl = px(v[1].pos), tr = px(v[2].pos), br = px(v[5].pos);
         const float x0 = std::min({tl.x, bl.x, tr.x, br.x});
@@ -150,8 +236,11 @@ class SdlRenderer final : public Renderer {
             y0 >= static_cast<float>(targetH)) {
             return;
         }
-        const SDL_Color c{v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a};
         const Vec2 across = tr - tl, down = bl - tl;
+        if (software_ && blitQuad(r, tex, batch, v, tl, across, down)) {
+            return;
+        }
+        const SDL_Color c{v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a};
         const Vec2 uv = v[0].uv, uvAcross = v[2].uv - v[0].uv, uvDown = v[1].uv - v[0].uv;
         int ns = 1, nt = 1;
         if (software_) {
@@ -171,6 +260,24 @@ class SdlRenderer final : public Renderer {
                                  e = at(i + 1, j + 1);
                 scratch_.insert(scratch_.end(), {a, b, d, d, b, e});
             }
+        }
+    }
+
+    // Changing how SDL blits a texture is costly in software, so only what differs is set.
+    static void setLook(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend) {
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_BlendMode now = SDL_BLENDMODE_INVALID;
+        SDL_GetTextureColorMod(tex, &r, &g, &b);
+        SDL_GetTextureAlphaMod(tex, &a);
+        SDL_GetTextureBlendMode(tex, &now);
+        if (r != c.r || g != c.g || b != c.b) {
+            SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        }
+        if (a != c.a) {
+            SDL_SetTextureAlphaMod(tex, c.a);
+        }
+        if (now != blend) {
+            SDL_SetTextureBlendMode(tex, blend);
         }
     }
 

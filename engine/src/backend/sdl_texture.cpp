@@ -18,6 +18,18 @@ RendererCore::~RendererCore() {
 
 SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name) : pixels_(pixels) {
     name_ = name;
+    // RGBA32 pixels: the alpha is every fourth byte.
+    opaque_ = true;
+    const auto* rows = static_cast<const Uint8*>(pixels_->pixels);
+    for (int y = 0; y < pixels_->h && opaque_; ++y) {
+        const Uint8* row = rows + static_cast<std::ptrdiff_t>(y) * pixels_->pitch;
+        for (int x = 0; x < pixels_->w; ++x) {
+            if (row[x * 4 + 3] != 255) {
+                opaque_ = false;
+                break;
+            }
+        }
+    }
 }
 
 SdlTexture::~SdlTexture() {

@@ -21,6 +21,8 @@ struct RendererCore {
 class SdlTexture : public Texture {
   public:
     SdlTexture(SDL_Surface* pixels, std::string_view name);
+    // No pixel lets anything behind it show through.
+    bool opaque() const { return opaque_; }
     ~SdlTexture() override;
     int width() const override { return pixels_->w; }
     int height() const override { return pixels_->h; }
@@ -29,6 +31,7 @@ class SdlTexture : public Texture {
 
   private:
     SDL_Surface* pixels_;
+    bool opaque_ = false;
     mutable std::weak_ptr<RendererCore> owner_;
     mutable SDL_Texture* uploaded_ = nullptr;
 };
