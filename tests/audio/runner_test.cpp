@@ -380,6 +380,26 @@ TEST_F(HeadlessRun, ABadLineStopsWithTwoBeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "shots/a.png"));
 }
 
+TEST_F(HeadlessRun, AScriptOrTraceThatCannotBeOpenedStopsWithTwo) {
+    struct Case {
+        engine::RunnerOptions options;
+        const char* error;
+    };
+    engine::RunnerOptions noScript;
+    noScript.script = dir_.path() / "none.txt";
+    engine::RunnerOptions noTrace;
+    noTrace.trace = (dir_.path() / "no/such/folder/trace.txt").string();
+    for (const Case& c :
+         {Case{noScript, "cannot read the script "}, Case{noTrace, "cannot write the trace "}}) {
+        testing::internal::CaptureStderr();
+        const int status =
+            engine::runHeadless(c.options, {}, "wait 1\n", [this] { launched_ = true; });
+        EXPECT_EQ(status, 2);
+        EXPECT_TRUE(testing::internal::GetCapturedStderr().starts_with(c.error));
+        EXPECT_FALSE(launched_);
+    }
+}
+
 TEST_F(HeadlessRun, TheSameSeedGivesTheSameTrace) {
     // The probe's sound ids and times, and anything random, must repeat exactly.
     const std::string script = "wait 0.2\ntap 10 10\nwait 0.2\n";
