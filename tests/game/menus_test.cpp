@@ -178,6 +178,30 @@ TEST(MainMenu, PlayOpensTheLevelSelectionOneSecondLaterAndOnlyOnce) {
     game.wait(0.7f);
     ASSERT_EQ(game.screenName(), "LevelScreen");
     EXPECT_NEAR(firstTime(game, "scene LevelScreen", mark) - tapped, 1.0, 0.05);
+    EXPECT_EQ(character_fist, nullptr);  // the face went with the menu
+}
+
+TEST(MainMenu, TitleSpeaksWobblesAndPausesTheMenuUntilTheNextTick) {
+    GameHarness game;
+    game.wait(0.5f + 3.6f);  // just past the first tick that lets touches in
+    auto* menu = game.screenAs<HelloWorld>();
+    ASSERT_NE(menu, nullptr);
+    std::size_t mark = game.mark();
+    tapNode(game, *menu->titleSprite);
+    EXPECT_EQ(plays(game, "PLUMWICK.mp3", mark), 1);
+    game.wait(0.3f);
+    EXPECT_NE(menu->titleSprite->rotation(), 0);  // wobbling
+    game.wait(0.8f);
+    EXPECT_EQ(menu->titleSprite->rotation(), 0);
+
+    // Until the timer's next tick (7 s after the build) the menu takes no tap.
+    mark = game.mark();
+    tapNode(game, *menu->soundButton);
+    EXPECT_EQ(sound_flag, 1);
+    game.wait(2.4f);
+    tapNode(game, *menu->soundButton);
+    EXPECT_EQ(sound_flag, 0);
+    EXPECT_EQ(plays(game, "tap button.mp3", mark), 1);
 }
 
 TEST(MainMenu, MusicSwitchTurnsTheMusicAndTheNotesOffAndOn) {
