@@ -1,0 +1,23 @@
+// Feeds arbitrary bytes to the MP3 length reader that the headless sound uses on every file:
+// it must never crash, hang or read outside the buffer, and a length it gives is a real one.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "audio/mp3_length.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string reason;
+    const auto seconds =
+        engine::audio::mp3Length(std::span<const std::uint8_t>{data, size}, reason);
+    // A length is never negative or infinite, and a refusal always says why.
+    if (seconds ? !(std::isfinite(*seconds) && *seconds >= 0) : reason.empty()) {
+        std::fprintf(stderr, "bad answer for %zu bytes\n", size);
+        std::abort();
+    }
+    return 0;
+}
