@@ -16,20 +16,25 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOUNDS = os.path.dirname(HERE)
 
 
-def read_voice_table(path=os.path.join(HERE, "voices.tsv")):
-    """Rows of (file, text, cue seconds or None), in table order."""
+def read_voice_table(path=os.path.join(HERE, "voices.tsv"), with_pace=False):
+    """Rows of (file, text, cue seconds or None), in table order; with_pace adds the line's
+    own pace (None: the voice's usual pace)."""
     rows = []
     with open(path, encoding="utf-8") as f:
         lines = [l.rstrip("\n") for l in f if l.strip() and not l.startswith("#")]
     header = lines[0].split("\t")
-    if header != ["file", "text", "cue"]:
-        raise SystemExit(f"{path}: the first row must be 'file<TAB>text<TAB>cue'")
+    if header != ["file", "text", "cue", "pace"]:
+        raise SystemExit(f"{path}: the first row must be 'file<TAB>text<TAB>cue<TAB>pace'")
     for n, line in enumerate(lines[1:], start=2):
         cols = line.split("\t")
-        if len(cols) != 3 or not cols[0].endswith(".mp3") or not cols[1]:
-            raise SystemExit(f"{path}: row {n} needs a file, a text and a cue: {line!r}")
-        cue = None if cols[2] == "-" else float(cols[2])
-        rows.append((cols[0], cols[1], cue))
+        if len(cols) != 4 or not cols[0].endswith(".mp3") or not cols[1]:
+            raise SystemExit(f"{path}: row {n} needs a file, a text, a cue and a pace: {line!r}")
+        try:
+            cue = None if cols[2] == "-" else float(cols[2])
+            pace = None if cols[3] == "-" else float(cols[3])
+        except ValueError:
+            raise SystemExit(f"{path}: row {n}: the cue and the pace are seconds or '-': {line!r}")
+        rows.append((cols[0], cols[1], cue, pace) if with_pace else (cols[0], cols[1], cue))
     return rows
 
 
