@@ -489,22 +489,35 @@ def draw_level3(pic):
 
 
 def draw_level4(pic):
-    # Open wide: the throat with its tonsils, and the spray.
-    blob(pic, s_ellipse(220, 250, 150, 170), SKIN1, outline=6)
-    pic.add(ellipse(220, 270, 100, 110, "#B8323E", OUT, 5))
-    pic.add(path("M130,218 Q220,180 310,218 L310,200 Q220,162 130,200 Z", fill=WHITE, stroke=OUT,
-                 width=3))
-    pic.add(ellipse(220, 330, 60, 36, PINK, OUT, 4))
-    pic.add(path("M220,168 Q228,210 220,232 Q212,210 220,168", fill=PINK, stroke=OUT, width=3))
-    for cx in (160, 280):
-        pic.add(ellipse(cx, 270, 22, 32, "#F08A9A", OUT, 4))
-    # the spray bottle with a little puff
-    blob(pic, s_rect(360, 250, 80, 170, 24), CORAL, outline=5)
-    pic.add(rect(372, 200, 56, 56, 10, WHITE, OUT, 5))
-    pic.add(rect(340, 212, 40, 20, 8, STEEL, OUT, 4))
-    pic.add(rect(370, 310, 60, 60, 10, CREAM, OUT, 3))
-    pic.add(path(heart_path(400, 338, 14), fill=RED, stroke=OUT, width=2))
-    for cx, cy, r in ((322, 220, 10), (304, 210, 7), (306, 232, 6)):
+    # Open wide: a happy face saying "aah", its tonsils showing, and the throat spray.
+    blob(pic, s_circle(210, 270, 160), SKIN1, outline=6)
+    hair = ("M56,232 Q44,112 210,106 Q376,112 364,232 Q340,158 282,148 Q250,172 210,144 "
+            "Q170,172 138,148 Q80,158 56,232 Z")
+    blob(pic, s_path(hair, (44, 106, 332, 146)), "#A0663F", outline=5)
+    for cx in (150, 270):  # eyes shut with a smile
+        pic.add(path("M%s,204 Q%s,184 %s,204" % (f(cx - 24), f(cx), f(cx + 24)), stroke=OUT,
+                     width=6))
+    for cx in (118, 302):
+        pic.add(ellipse(cx, 248, 22, 13, PINK, opacity=0.8))
+    pic.add(ellipse(210, 236, 12, 9, dark(SKIN1, 0.8)))
+    mouth = s_ellipse(210, 330, 86, 72)
+    pic.add(ellipse(210, 330, 86, 72, "#B8323E"))
+    clip = pic.uid("m")
+    pic.defs.append('<clipPath id="%s">%s</clipPath>' % (clip, mouth[0](fill="#000")))
+    inside = [rect(110, 250, 200, 30, 10, WHITE, OUT, 3),            # top teeth
+              ellipse(210, 408, 70, 40, PINK, OUT, 4),              # tongue
+              ellipse(150, 330, 18, 26, "#F08A9A", OUT, 3),         # tonsils
+              ellipse(270, 330, 18, 26, "#F08A9A", OUT, 3),
+              path("M202,278 Q210,318 218,278 Z", fill=PINK, stroke=OUT, width=3)]
+    pic.add('<g clip-path="url(#%s)">%s</g>' % (clip, "".join(inside)))
+    pic.add(ellipse(210, 330, 86, 72, "none", OUT, 5))
+    # the spray bottle, its puff drifting towards the mouth
+    blob(pic, s_rect(380, 270, 76, 160, 24), CORAL, outline=5)
+    pic.add(rect(390, 222, 56, 54, 10, WHITE, OUT, 5))
+    pic.add(rect(350, 232, 46, 20, 8, STEEL, OUT, 4))
+    pic.add(rect(388, 330, 60, 58, 10, CREAM, OUT, 3))
+    pic.add(path(heart_path(418, 357, 14), fill=RED, stroke=OUT, width=2))
+    for cx, cy, r in ((330, 250, 11), (312, 262, 8), (316, 238, 7)):
         pic.add(circle(cx, cy, r, light(SKY, 0.3), OUT, 2))
 
 
