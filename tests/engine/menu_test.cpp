@@ -86,6 +86,15 @@ TEST_F(Menus, PressedPictureWhileDownAndNoClickWhenReleasedOutside) {
     EXPECT_EQ(item->contentSize(), (engine::Size{100, 50}));
 }
 
+TEST_F(Menus, AnItemRemovedWhilePressedIsForgotten) {
+    touch(TouchPhase::Began, {200, 300});
+    item->removeFromParent();
+    frames(2);  // gone for good
+    touch(TouchPhase::Moved, {201, 300});
+    touch(TouchPhase::Ended, {201, 300});
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(Menus, AMenuSwallowsWhatItHitsOnly) {
     struct Behind : engine::Layer {
         int began = 0;

@@ -88,6 +88,9 @@ class Menu : public Layer {
     MenuItem* itemAt(Vec2 world) const;
 
   private:
+    // The pressed item, if it is still one of ours (it may have been removed meanwhile).
+    MenuItem* pressed() const;
+
     bool enabled_ = true;
     MenuItem* pressed_ = nullptr;
 };

@@ -60,13 +60,20 @@ class SdlRenderer final : public Renderer {
     Image readPixels() override {
         SDL_Renderer* r = core_->renderer;
         SDL_SetRenderTarget(r, nullptr);
-        Image img;
-        if (SDL_GetRendererOutputSize(r, &img.width, &img.height) != 0) {
-            return {};
+        // The view: the viewport when one is set (a letterboxed window), else the whole target.
+        SDL_Rect area = viewport_;
+        if (!viewportSet_) {
+            area = {0, 0, 0, 0};
+            if (SDL_GetRendererOutputSize(r, &area.w, &area.h) != 0) {
+                return {};
+            }
         }
-        img.rgba.resize(static_cast<std::size_t>(img.width) * img.height * 4);
-        if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
-                                 img.width * 4) != 0) {
+        Image img;
+        img.width = area.w;
+        img.height = area.h;
+        img.rgba.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4);
+        if (SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), area.w * 4) !=
+            0) {
             return {};
         }
         return img;

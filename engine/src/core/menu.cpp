@@ -112,7 +112,18 @@ MenuItem* Menu::itemAt(Vec2 world) const {
     return nullptr;
 }
 
+MenuItem* Menu::pressed() const {
+    // Compared by address only: a removed item may already be gone.
+    for (const auto& c : children()) {
+        if (c.get() == pressed_) {
+            return pressed_;
+        }
+    }
+    return nullptr;
+}
+
 bool Menu::onTouchBegan(const Touch& touch) {
+    pressed_ = pressed();
     if (!enabled_ || pressed_ || !reachable(*this)) {
         return false;
     }
@@ -125,6 +136,7 @@ bool Menu::onTouchBegan(const Touch& touch) {
 }
 
 void Menu::onTouchMoved(const Touch& touch) {
+    pressed_ = pressed();
     MenuItem* now = itemAt(touch.location);
     if (now == pressed_) {
         return;
@@ -151,6 +163,7 @@ void Menu::onTouchEnded(const Touch& touch) {
 }
 
 void Menu::onTouchCancelled(const Touch&) {
+    pressed_ = pressed();
     if (pressed_) {
         pressed_->unselected();
     }
