@@ -28,120 +28,88 @@ struct Prop {
     bool flipY = false;
     bool windowCentre = false;                  // placed at the centre of the window instead
     engine::Sprite* Phase1::*parent = nullptr;  // a child of that prop instead of the layer
+
+    // The columns a row leaves out keep their defaults; these set the others.
+    constexpr Prop scaled(Fit f) const {
+        return with([&](Prop& p) { p.fit = f; });
+    }
+    constexpr Prop thenZeroScale() const {
+        return with([](Prop& p) { p.thenZero = true; });
+    }
+    constexpr Prop faded(int o) const {
+        return with([&](Prop& p) { p.opacity = o; });
+    }
+    constexpr Prop hidden() const {
+        return with([](Prop& p) { p.visible = false; });
+    }
+    constexpr Prop turned(float r) const {
+        return with([&](Prop& p) { p.rotation = r; });
+    }
+    constexpr Prop flippedY() const {
+        return with([](Prop& p) { p.flipY = true; });
+    }
+    constexpr Prop atWindowCentre() const {
+        return with([](Prop& p) { p.windowCentre = true; });
+    }
+    constexpr Prop childOf(engine::Sprite* Phase1::*m) const {
+        return with([&](Prop& p) { p.parent = m; });
+    }
+
+  private:
+    template <class F>
+    constexpr Prop with(F change) const {
+        Prop p = *this;
+        change(p);
+        return p;
+    }
 };
 
-// In the order of addition; equal z draw in this order. budHitBox sits behind the background:
-// it is never seen, only its box is tested.
+constexpr Prop row(engine::Sprite* Phase1::*member, const char* picture, engine::Vec2 at,
+                   int z = 0) {
+    Prop p;
+    p.member = member;
+    p.picture = picture;
+    p.at = at;
+    p.z = z;
+    return p;
+}
+
+// The layout, in the order of addition; equal z draw in this order. budHitBox sits behind
+// the background: it is never seen, only its box is tested.
+using P = Phase1;
 constexpr std::array kProps{
-    Prop{.member = &Phase1::backgroundSprite,
-         .picture = "phase1_backgrounds_ipad.png",
-         .at = {384, 512},
-         .fit = Fit::Stretched},
-    Prop{.member = &Phase1::chartButton,
-         .picture = "chartSmall.png",
-         .at = {702, 1090},
-         .z = 2,
-         .fit = Fit::Avg07},
-    Prop{.member = &Phase1::hintPicture,
-         .picture = "phase1bud.png",
-         .at = {706, 963},
-         .z = 2,
-         .fit = Fit::Avg07,
-         .opacity = 0},
-    Prop{.member = &Phase1::tableSprite,
-         .picture = "phase1_tabel.png",
-         .at = {383.999146f, 328.400177f}},
-    Prop{.member = &Phase1::patientSprite,
-         .picture = "phase1_characters1.png",
-         .at = {521.833679f, 748.656799f}},
-    Prop{.member = &Phase1::shelfSprite, .picture = "shalf change.png", .at = {383.081482f, 80}},
-    Prop{.member = &Phase1::syringeIcon,
-         .picture = "phase2syringe_icon.png",
-         .at = {77, 195},
-         .z = 1},
-    Prop{.member = &Phase1::vialIcon,
-         .picture = "phase2syringe_2-botetl_icon.png",
-         .at = {375, 193},
-         .z = 1,
-         .opacity = 100},
-    Prop{.member = &Phase1::tweezersIcon,
-         .picture = "phase2tweezers_icon sedow.png",
-         .at = {670, 205},
-         .opacity = 100},
-    Prop{.member = &Phase1::budIcon,
-         .picture = "phase1buds_icon.png",
-         .at = {670, 195},
-         .thenZero = true},
-    Prop{.member = &Phase1::dimOverlay,
-         .picture = "backgrounds_ipad.png",
-         .at = {},
-         .z = 1,
-         .fit = Fit::TenTimes,
-         .opacity = 0,
-         .windowCentre = true},
-    Prop{.member = &Phase1::medicinePanel, .picture = "phase2panel.png", .at = {1500, 465}, .z = 1},
-    Prop{.member = &Phase1::syringe,
-         .picture = "phase2syringe_0.png",
-         .at = {77, 165},
-         .z = 1,
-         .thenZero = true,
-         .rotation = 90,
-         .flipY = true},
-    Prop{.member = &Phase1::vial,
-         .picture = "phase202.png",
-         .at = {375, 173},
-         .z = 1,
-         .thenZero = true},
-    Prop{.member = &Phase1::vialLiquid,
-         .picture = "phase201.png",
-         .at = {29, 67},
-         .z = -1,
-         .fit = Fit::One,
-         .parent = &Phase1::vial},
-    Prop{.member = &Phase1::antisepticStain,
-         .picture = "phase1Purple_Brush.png",
-         .at = {376, 621},
-         .z = 1,
-         .opacity = 0},
-    Prop{.member = &Phase1::injectionMark,
-         .picture = "phase1Red_Spot.png",
-         .at = {371.09f, 623},
-         .z = 1,
-         .opacity = 0},
-    Prop{.member = &Phase1::tweezers,
-         .picture = "phase2tweezers.png",
-         .at = {375, 203},
-         .z = 1,
-         .thenZero = true},
-    Prop{.member = &Phase1::cottonBud,
-         .picture = "phase1_bud.png",
-         .at = {375, 203},
-         .z = 1,
-         .thenZero = true},
-    Prop{.member = &Phase1::targetMarker,
-         .picture = "indication.png",
-         .at = {300, 430},
-         .z = 1,
-         .visible = false},
-    Prop{.member = &Phase1::pullHand,
-         .picture = "General_Indication Hand.png",
-         .at = {300, 430},
-         .z = 1,
-         .fit = Fit::Avg07,
-         .visible = false,
-         .rotation = -120},
-    Prop{.member = &Phase1::pushHand,
-         .picture = "General_Indication Hand.png",
-         .at = {300, 430},
-         .z = 1,
-         .fit = Fit::Avg07,
-         .visible = false,
-         .rotation = -120},
-    Prop{.member = &Phase1::budHitBox,
-         .picture = "phase2dot.png",
-         .at = {635, 496},
-         .z = -1,
-         .fit = Fit::Avg},
+    row(&P::backgroundSprite, "phase1_backgrounds_ipad.png", {384, 512}).scaled(Fit::Stretched),
+    row(&P::chartButton, "chartSmall.png", {702, 1090}, 2).scaled(Fit::Avg07),
+    row(&P::hintPicture, "phase1bud.png", {706, 963}, 2).scaled(Fit::Avg07).faded(0),
+    row(&P::tableSprite, "phase1_tabel.png", {383.999146f, 328.400177f}),
+    row(&P::patientSprite, "phase1_characters1.png", {521.833679f, 748.656799f}),
+    row(&P::shelfSprite, "shalf change.png", {383.081482f, 80}),
+    row(&P::syringeIcon, "phase2syringe_icon.png", {77, 195}, 1),
+    row(&P::vialIcon, "phase2syringe_2-botetl_icon.png", {375, 193}, 1).faded(100),
+    row(&P::tweezersIcon, "phase2tweezers_icon sedow.png", {670, 205}).faded(100),
+    row(&P::budIcon, "phase1buds_icon.png", {670, 195}).thenZeroScale(),
+    row(&P::dimOverlay, "backgrounds_ipad.png", {}, 1)
+        .atWindowCentre()
+        .scaled(Fit::TenTimes)
+        .faded(0),
+    row(&P::medicinePanel, "phase2panel.png", {1500, 465}, 1),
+    row(&P::syringe, "phase2syringe_0.png", {77, 165}, 1).thenZeroScale().turned(90).flippedY(),
+    row(&P::vial, "phase202.png", {375, 173}, 1).thenZeroScale(),
+    row(&P::vialLiquid, "phase201.png", {29, 67}, -1).scaled(Fit::One).childOf(&P::vial),
+    row(&P::antisepticStain, "phase1Purple_Brush.png", {376, 621}, 1).faded(0),
+    row(&P::injectionMark, "phase1Red_Spot.png", {371.09f, 623}, 1).faded(0),
+    row(&P::tweezers, "phase2tweezers.png", {375, 203}, 1).thenZeroScale(),
+    row(&P::cottonBud, "phase1_bud.png", {375, 203}, 1).thenZeroScale(),
+    row(&P::targetMarker, "indication.png", {300, 430}, 1).hidden(),
+    row(&P::pullHand, "General_Indication Hand.png", {300, 430}, 1)
+        .scaled(Fit::Avg07)
+        .turned(-120)
+        .hidden(),
+    row(&P::pushHand, "General_Indication Hand.png", {300, 430}, 1)
+        .scaled(Fit::Avg07)
+        .turned(-120)
+        .hidden(),
+    row(&P::budHitBox, "phase2dot.png", {635, 496}, -1).scaled(Fit::Avg),
 };
 
 // The checklist: items 1 syringe on the panel, 2 vial by the syringe, 3 antiseptic,
