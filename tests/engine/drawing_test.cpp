@@ -158,6 +158,38 @@ TEST_F(Drawing, AFullScreenBackgroundFillsTheView) {
     }
 }
 
+TEST_F(Drawing, AWindowLetterboxesTheViewIntoItsViewport) {
+    // SDL's dummy video driver: a real window object with a framebuffer and no display.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 1000, 1024, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        auto renderer = engine::makeWindowRenderer(window);
+        ASSERT_NE(renderer, nullptr);
+        renderer->setViewport(116, 0, 768, 1024);
+        director().setRenderer(std::move(renderer));
+        auto* fill = runLayer<engine::LayerColor>();
+        fill->setColor({200, 0, 0});
+        fill->setAlpha(255);
+        director().drawScene();
+        const engine::Image view = director().renderer()->readPixels();
+        ASSERT_EQ(view.width, 768);
+        ASSERT_EQ(view.height, 1024);
+        EXPECT_EQ(pixel(view, 0, 0), (Color4B{200, 0, 0, 255}));
+        EXPECT_EQ(pixel(view, 767, 1023), (Color4B{200, 0, 0, 255}));
+        director().renderer()->setViewport(0, 0, 0, 0);  // back to the whole window
+        const engine::Image whole = director().renderer()->readPixels();
+        ASSERT_EQ(whole.width, 1000);
+        EXPECT_EQ(pixel(whole, 50, 500), (Color4B{0, 0, 0, 255}));  // the bar
+        EXPECT_EQ(pixel(whole, 500, 500), (Color4B{200, 0, 0, 255}));
+        director().reset();
+        director().setRenderer(nullptr);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(Drawing, RenderTextureSavesThePictureWithAlpha) {
     director().setRenderer(engine::makeOffscreenRenderer(768, 1024));
     picture("dot.png", 10, 10, {0, 255, 0, 255});
