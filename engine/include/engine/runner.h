@@ -56,7 +56,7 @@ struct ScriptCommand {
         Move,
         Up,
         Cancel,
-        Glide,  // from where `finger` is to `to` over `frames` frames
+        Glide,  // from `from` (where `finger` is) to `to`, one move a frame (at least one)
         Tap,    // down at `to`, one frame, up
         Drag,   // down at `from`, glide to `to` over `frames` frames, up
         Back,

@@ -248,11 +248,14 @@ void ParticleSystem::draw(DrawList& out, const Affine& world) const {
         texture_->width() > 0 ? static_cast<float>(texture_->height()) / texture_->width() : 1.0f;
     const float fade = static_cast<float>(opacity()) / 255;
     for (const Particle& p : particles_) {
+        const std::uint8_t alpha = byte(p.color.a * fade);
+        if (alpha == 0 || p.size <= 0) {
+            continue;  // nothing to see: no need to fill it
+        }
         const Size size{p.size, p.size * aspect};
         const Affine placed = scene * Affine::translation(p.pos) * Affine::rotation(p.rotation) *
                               Affine::translation({-size.width / 2, -size.height / 2});
-        const Color4B color{byte(p.color.r), byte(p.color.g), byte(p.color.b),
-                            byte(p.color.a * fade)};
+        const Color4B color{byte(p.color.r), byte(p.color.g), byte(p.color.b), alpha};
         out.quad(texture_.get(), placed, size, color, blend);
     }
 }
