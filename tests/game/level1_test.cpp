@@ -2,6 +2,7 @@
 // key; checked by what the player sees (the scene graph) and hears (the trace).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,32 @@ TEST_F(Level1, PlaysFromTheStartToTheLevelSelection) {
         "CLEAN IT WITH THE COTTON BUD .mp3",
     };
     EXPECT_EQ(voices, expected);
+}
+
+// The squeezed layout fits the view: the chart button shows in the strip above the room, and
+// the still patient's forearm lies under the spots of the antiseptic and the injection.
+TEST_F(Level1, TheLayoutFitsTheSqueezedView) {
+    const engine::Rect view{{0, 0}, {768, 1024}};
+    const engine::Rect chart = level->chartButton->worldBoundingBox();
+    EXPECT_TRUE(view.contains(chart.origin));
+    EXPECT_TRUE(view.contains({chart.maxX(), chart.maxY()}));
+
+    const engine::Image image = game.shot();
+    ASSERT_EQ(image.width, 768);
+    const auto pixel = [&](Vec2 layout) {
+        const Vec2 v = onScreen(layout);
+        const auto i = (static_cast<std::size_t>(1024 - static_cast<int>(v.y)) * 768 +
+                        static_cast<std::size_t>(v.x)) *
+                       4;
+        return std::array<int, 3>{image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+    };
+    // Patient 1's skin, #F6C9A8, give or take the soft shading.
+    for (const Vec2 spot : {level->antisepticStain->position(), level->injectionMark->position()}) {
+        const auto rgb = pixel(spot);
+        EXPECT_NEAR(rgb[0], 0xF6, 24);
+        EXPECT_NEAR(rgb[1], 0xC9, 24);
+        EXPECT_NEAR(rgb[2], 0xA8, 24);
+    }
 }
 
 TEST_F(Level1, TouchesWaitForTheStartVoice) {

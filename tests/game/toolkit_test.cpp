@@ -83,6 +83,17 @@ TEST_F(Toolkit, RoundHintShowsAfterItsDelayAndRestarts) {
     EXPECT_EQ(hint->ringSprite->opacity(), 255);
     EXPECT_EQ(hint->ringSprite->position(), p);
 
+    // Restarted during its delay: the wait starts again from the second call.
+    hint->HideRoundHint();
+    hint->RoundHint(p, 1);
+    game.wait(0.5f);
+    hint->RoundHint({200, 200}, 1);
+    game.wait(0.7f);
+    EXPECT_EQ(hint->ringSprite->opacity(), 0);
+    game.wait(0.4f);
+    EXPECT_EQ(hint->ringSprite->opacity(), 255);
+    EXPECT_EQ(hint->ringSprite->position(), (Vec2{200, 200}));
+
     hint->HideHint();
     EXPECT_EQ(hint->ringSprite->opacity(), 0);
     EXPECT_EQ(hint->handSprite->opacity(), 0);
