@@ -30,6 +30,7 @@ TEST_F(Storage, SettingsRoundTripEveryKindOfValue) {
     s.open(file());
     s.setBool("on", true);
     s.setInt("count", -42);
+    s.setInt("big", 16777217);
     s.setFloat("ratio", 0.85f);
     s.setString("odd key = with\nline", "value = with \\ and\nbreak");
     s.setString("empty", "");
@@ -39,16 +40,18 @@ TEST_F(Storage, SettingsRoundTripEveryKindOfValue) {
     back.open(file());
     EXPECT_TRUE(back.getBool("on"));
     EXPECT_EQ(back.getInt("count"), -42);
+    EXPECT_EQ(back.getInt("big"), 16777217);
     EXPECT_EQ(back.getFloat("ratio"), 0.85f);
     EXPECT_EQ(back.getString("odd key = with\nline"), "value = with \\ and\nbreak");
     EXPECT_TRUE(back.has("empty"));
     EXPECT_EQ(back.getInt("missing", 7), 7);
     EXPECT_EQ(back.getString("on"), "true");
-    EXPECT_EQ(traced("setting"),
-              (std::vector<std::string>{
-                  "0.000 setting on true", "0.000 setting count -42", "0.000 setting ratio 0.85",
-                  "0.000 setting odd key = with\nline value = with \\ and\nbreak",
-                  "0.000 setting empty "}));
+    EXPECT_EQ(
+        traced("setting"),
+        (std::vector<std::string>{"0.000 setting on true", "0.000 setting count -42",
+                                  "0.000 setting big 16777217", "0.000 setting ratio 0.85",
+                                  "0.000 setting odd key = with\nline value = with \\ and\nbreak",
+                                  "0.000 setting empty "}));
     EXPECT_EQ(traced("flush"), (std::vector<std::string>{"0.000 flush"}));
 }
 

@@ -186,7 +186,7 @@ Repeat::Repeat(ActionPtr inner, std::uint32_t times) : inner_(std::move(inner)),
 void Repeat::start(Node* target) {
     Action::start(target);
     done_ = 0;
-    innerRunning_ = inner_ && (times_ > 0 || times_ >= kForever);
+    innerRunning_ = inner_ && times_ > 0;
     if (innerRunning_) {
         inner_->start(target);
     }

@@ -144,7 +144,8 @@ void Settings::setBool(std::string_view key, bool v) {
 }
 
 void Settings::setInt(std::string_view key, int v) {
-    set(key, std::to_string(v), Trace::number(v));
+    // Whole numbers print as they are (a float would round the big ones).
+    set(key, std::to_string(v), std::to_string(v));
 }
 
 void Settings::setFloat(std::string_view key, float v) {
