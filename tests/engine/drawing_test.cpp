@@ -135,6 +135,107 @@ TEST_F(Drawing, OffscreenRendererPlacesFlipsAndFades) {
     EXPECT_EQ(director().lastDrawList().batches().size(), 1u);
 }
 
+TEST_F(Drawing, TurnedAndMirroredPicturesLandTheSameWhicheverWaySoftwareDrawsThem) {
+    // 40 x 20: red on the left half, blue on the right.
+    engine::Image two;
+    two.width = 40;
+    two.height = 20;
+    two.rgba.resize(40 * 20 * 4);
+    for (std::size_t i = 0; i < two.rgba.size(); i += 4) {
+        const bool left = (i / 4) % 40 < 20;
+        two.rgba[i] = left ? 255 : 0;
+        two.rgba[i + 2] = left ? 0 : 255;
+        two.rgba[i + 3] = 255;
+    }
+    ASSERT_TRUE(two.savePng(assets_.path() / "two.png"));
+    director().setRenderer(engine::makeOffscreenRenderer(768, 1024));
+    engine::Layer* layer = runLayer();
+    struct Case {
+        const char* what;
+        float rotation, sx, sy;
+        bool tinted;    // tinted turned pictures take the other path
+        bool redAbove;  // a quarter turn clockwise puts the left half on top
+    };
+    for (const Case c : {Case{"quarter turn", 90, 1, 1, false, true},
+                         Case{"quarter turn, tinted", 90, 1, 1, true, true},
+                         Case{"quarter turn, scaled", 90, 2, 2, false, true},
+                         Case{"quarter turn, scaled and tinted", 90, 2, 2, true, true},
+                         Case{"quarter turn, mirrored", 90, -1, 1, false, false},
+                         Case{"quarter turn, mirrored and tinted", 90, -1, 1, true, false},
+                         Case{"three quarters", 270, 1.5f, 1.5f, false, false},
+                         Case{"three quarters, tinted", 270, 1.5f, 1.5f, true, false}}) {
+        SCOPED_TRACE(c.what);
+        layer->removeAllChildren();
+        Sprite* s = layer->addChild(Sprite::create("two.png"));
+        s->setPosition(200, 824);  // pixel (200, 200)
+        s->setRotation(c.rotation);
+        s->setScale(c.sx, c.sy);
+        if (c.tinted) {
+            s->setColor({255, 255, 254});
+        }
+        director().drawScene();
+        const engine::Image img = director().renderer()->readPixels();
+        const float reach = 10 * std::fabs(c.sx);  // a quarter of the picture's length
+        const Color4B above = pixel(img, 200, static_cast<int>(200 - reach));
+        const Color4B below = pixel(img, 200, static_cast<int>(200 + reach));
+        EXPECT_EQ(above.r > 200, c.redAbove);
+        EXPECT_EQ(below.r > 200, !c.redAbove);
+        EXPECT_EQ(above.b > 200, !c.redAbove);
+        // Nothing beside it: it really turned.
+        EXPECT_EQ(pixel(img, static_cast<int>(200 + 3 * reach), 200).a, 255);
+        EXPECT_EQ(pixel(img, static_cast<int>(200 + 3 * reach), 200).r, 0);
+        EXPECT_EQ(pixel(img, static_cast<int>(200 + 3 * reach), 200).b, 0);
+    }
+}
+
+TEST_F(Drawing, TintedAndPlainPicturesCoverTheSamePixels) {
+    // Plain turned pictures are blitted, tinted ones drawn as triangles: they must agree
+    // (but for a few pixels along the edges).
+    engine::Image two;
+    two.width = 60;
+    two.height = 30;
+    two.rgba.resize(60 * 30 * 4);
+    for (std::size_t i = 0; i < two.rgba.size(); i += 4) {
+        const bool left = (i / 4) % 60 < 30;
+        two.rgba[i] = left ? 255 : 0;
+        two.rgba[i + 2] = left ? 0 : 255;
+        two.rgba[i + 3] = 255;
+    }
+    ASSERT_TRUE(two.savePng(assets_.path() / "two.png"));
+    director().setRenderer(engine::makeOffscreenRenderer(768, 1024));
+    engine::Layer* layer = runLayer();
+    auto draw = [&](float rotation, float sx, float sy, bool tinted) {
+        layer->removeAllChildren();
+        Sprite* s = layer->addChild(Sprite::create("two.png"));
+        s->setPosition(300, 700);
+        s->setRotation(rotation);
+        s->setScale(sx, sy);
+        if (tinted) {
+            s->setColor({255, 255, 254});
+        }
+        director().drawScene();
+        return director().renderer()->readPixels();
+    };
+    for (const auto& [rotation, sx, sy] : {std::tuple{30.0f, 1.0f, 1.0f},
+                                           {135.0f, 2.0f, 2.0f},
+                                           {-60.0f, -1.0f, 1.5f},
+                                           {200.0f, 1.0f, -1.0f},
+                                           {0.0f, 1.5f, 1.5f}}) {
+        SCOPED_TRACE(rotation);
+        const engine::Image plain = draw(rotation, sx, sy, false);
+        const engine::Image tinted = draw(rotation, sx, sy, true);
+        int covered = 0, differ = 0;
+        for (std::size_t i = 0; i < plain.rgba.size(); i += 4) {
+            const int a = plain.rgba[i] > 128 ? 1 : plain.rgba[i + 2] > 128 ? 2 : 0;
+            const int b = tinted.rgba[i] > 128 ? 1 : tinted.rgba[i + 2] > 128 ? 2 : 0;
+            covered += a != 0;
+            differ += a != b;
+        }
+        EXPECT_GT(covered, 1500);
+        EXPECT_LT(differ, covered / 10) << covered;
+    }
+}
+
 TEST_F(Drawing, AFullScreenBackgroundFillsTheView) {
     // The size of every screen's background: large enough to trouble the software renderer.
     picture("background.png", 768, 1024, {10, 200, 30, 255});

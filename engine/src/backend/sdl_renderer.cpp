@@ -204,16 +204,14 @@ class SdlRenderer final : public Renderer {
         if (std::fabs(angle) < 1e-3) {
             angle = 0;
         }
-        // SDL's software blits of turned pictures beat its triangles only at their own size
-        // and without a tint; the others stay triangles.
-        if (angle != 0) {
-            int w = 0, h = 0;
-            SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
-            const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
-            if (!plain || std::fabs(lenA - static_cast<float>(w)) > 0.5f ||
-                std::fabs(lenD - static_cast<float>(h)) > 0.5f) {
-                return false;
-            }
+        // SDL's software blits of turned pictures beat its triangles only without a tint, so a
+        // tinted or faded turned picture stays triangles, unless it stands square to the
+        // axes: SDL takes such triangles for a plain rectangle and loses the turn.
+        const bool square = (std::fabs(across.y) < eps && std::fabs(down.x) < eps) ||
+                            (std::fabs(across.x) < eps && std::fabs(down.y) < eps);
+        const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+        if (angle != 0 && !plain && !square) {
+            return false;
         }
         flushGeometry(r, tex, batch.blend);
         setLook(tex, c, cover ? SDL_BLENDMODE_NONE : toSdl(batch.blend));
