@@ -12,6 +12,7 @@
 #include <memory>
 #include <string_view>
 
+#include "AndroidJNI.h"
 #include "AppDelegate.h"
 #include "HostServices.h"
 #include "engine/backend.h"
@@ -163,6 +164,9 @@ class Window {
         ui.notice = [this](const std::string& text) { showNotice(text); };
         ui.quit = [this] { quit_ = true; };
         ui.multiTouch = [this](bool on) { multiTouch_ = on; };
+        // An alert the game asks for is a notice too: nothing on a desktop should stop play.
+        AndroidJNI::setAlertHandler(
+            [this](const std::string&, const std::string& text) { showNotice(text); });
         registerHostServices(d.bridge(), ui,
                              userPicturesFolder(envOr("HOME"), envOr("XDG_CONFIG_HOME")));
         updateView();
@@ -205,6 +209,7 @@ class Window {
     void close() {
         auto& d = engine::Director::instance();
         d.reset();
+        AndroidJNI::setAlertHandler(nullptr);
         d.trace().setSink(nullptr);
         d.setSceneObserver(nullptr);
         d.setAudio(nullptr);
