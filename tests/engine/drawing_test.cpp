@@ -203,7 +203,9 @@ TEST_F(Drawing, TintedAndPlainPicturesCoverTheSamePixels) {
     }
     ASSERT_TRUE(two.savePng(assets_.path() / "two.png"));
     director().setRenderer(engine::makeOffscreenRenderer(768, 1024));
-    engine::Layer* layer = runLayer();
+    engine::Layer* layer = runLayer<engine::LayerColor>();
+    static_cast<engine::LayerColor*>(layer)->setColor({90, 90, 90});
+    static_cast<engine::LayerColor*>(layer)->setAlpha(255);
     auto draw = [&](float rotation, float sx, float sy, bool tinted) {
         layer->removeAllChildren();
         Sprite* s = layer->addChild(Sprite::create("two.png"));
@@ -225,9 +227,17 @@ TEST_F(Drawing, TintedAndPlainPicturesCoverTheSamePixels) {
         const engine::Image plain = draw(rotation, sx, sy, false);
         const engine::Image tinted = draw(rotation, sx, sy, true);
         int covered = 0, differ = 0;
+        // Red, blue, or the grey backdrop (anything else, such as a black hole, counts apart).
+        const auto kind = [](const std::uint8_t* p) {
+            return p[0] > 200 ? 1 : p[2] > 200 ? 2 : p[1] == 90 ? 0 : 3;
+        };
         for (std::size_t i = 0; i < plain.rgba.size(); i += 4) {
-            const int a = plain.rgba[i] > 128 ? 1 : plain.rgba[i + 2] > 128 ? 2 : 0;
-            const int b = tinted.rgba[i] > 128 ? 1 : tinted.rgba[i + 2] > 128 ? 2 : 0;
+            const int a = kind(&plain.rgba[i]);
+            const int b = kind(&tinted.rgba[i]);
+            EXPECT_NE(a, 3) << "a hole in the backdrop at " << i / 4;
+            if (a == 3) {
+                return;
+            }
             covered += a != 0;
             differ += a != b;
         }

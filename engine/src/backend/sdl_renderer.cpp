@@ -214,7 +214,8 @@ class SdlRenderer final : public Renderer {
             return false;
         }
         flushGeometry(r, tex, batch.blend);
-        setLook(tex, c, cover ? SDL_BLENDMODE_NONE : toSdl(batch.blend));
+        // A turned picture leaves transparent corners in its rectangle: only an upright one covers.
+        setLook(tex, c, cover && angle == 0 ? SDL_BLENDMODE_NONE : toSdl(batch.blend));
         const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
         if (flip == 0 && angle == 0) {
             SDL_RenderCopyF(r, tex, nullptr, &rect);
