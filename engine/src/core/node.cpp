@@ -58,8 +58,9 @@ void Node::cleanup() {
     Director& director = Director::instance();
     director.actionManager().removeAll(this);
     director.scheduler().unscheduleAll(this);
-    for (const auto& c : children_) {
-        c->cleanup();
+    // By index: a stop hook may add or remove children meanwhile.
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->cleanup();
     }
 }
 
