@@ -174,6 +174,24 @@ TEST_F(Frames, NotificationsReachTheirObservers) {
     EXPECT_EQ(other, 0);
 }
 
+TEST_F(Frames, TheFrameRateDisplayShowsTheRate) {
+    runLayer();
+    frames(300);
+    director().drawScene();
+    EXPECT_TRUE(director().lastDrawList().vertices().empty());
+    director().setDisplayStats(true);
+    director().drawScene();
+    // "60": six bars for each digit, on a dark box.
+    const auto& v = director().lastDrawList().vertices();
+    int white = 0;
+    for (std::size_t i = 0; i < v.size(); i += 6) {
+        white += v[i].color == engine::Color4B{255, 255, 255, 255};
+    }
+    EXPECT_EQ(white, 12);
+    EXPECT_EQ(v.size(), 13u * 6);
+    director().setDisplayStats(false);
+}
+
 TEST_F(Frames, TheTraceCarriesTheSimulatedTime) {
     runLayer()->schedule(
         "t", [](float) { engine::log("tick"); }, 0.5f);

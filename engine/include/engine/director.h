@@ -96,6 +96,7 @@ class Director {
     bool isPaused() const { return paused_; }
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double animationInterval() const { return interval_; }
+    // Shows the frame rate in the lower-left corner of the view.
     void setDisplayStats(bool on) { stats_ = on; }
     bool displayStats() const { return stats_; }
     // Seconds of game time since launch.
@@ -155,6 +156,7 @@ class Director {
     bool paused_ = false;
     double interval_ = 1.0 / 60;
     bool stats_ = false;
+    double smoothedDt_ = 1.0 / 60;  // for the frame-rate display
     double time_ = 0;
     DrawList drawList_;
 

@@ -1,6 +1,8 @@
 #include "engine/director.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace engine {
 
@@ -24,6 +26,31 @@ class SilentAudio final : public Audio {
     float effects_ = 1;
     std::uint32_t lastId_ = 0;
 };
+// The frame-rate display: digits of seven bars each, drawn as plain quads (no font needed).
+void drawNumber(DrawList& out, int value, Vec2 at) {
+    constexpr float w = 10, h = 18, t = 2, gap = 4;
+    // Bars a (top) to g (middle), clockwise from the top, as bits of each digit.
+    constexpr unsigned char digits[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66,
+                                          0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+    const Rect bars[7] = {{{0, h - t}, {w, t}},      {{w - t, h / 2}, {t, h / 2}},
+                          {{w - t, 0}, {t, h / 2}},  {{0, 0}, {w, t}},
+                          {{0, 0}, {t, h / 2}},      {{0, h / 2}, {t, h / 2}},
+                          {{0, (h - t) / 2}, {w, t}}};
+    char text[12];
+    const int n = std::snprintf(text, sizeof text, "%d", std::clamp(value, 0, 9999));
+    out.quad(nullptr, Affine::translation(at - Vec2{3, 3}),
+             {static_cast<float>(n) * (w + gap) - gap + 6, h + 6}, {0, 0, 0, 160}, Blend::Normal);
+    for (int i = 0; i < n; ++i) {
+        const unsigned mask = digits[text[i] - '0'];
+        const Vec2 origin = at + Vec2{static_cast<float>(i) * (w + gap), 0};
+        for (int b = 0; b < 7; ++b) {
+            if (mask & (1u << b)) {
+                out.quad(nullptr, Affine::translation(origin + bars[b].origin), bars[b].size,
+                         {255, 255, 255, 255}, Blend::Normal);
+            }
+        }
+    }
+}
 }  // namespace
 
 Director& Director::instance() {
@@ -156,6 +183,7 @@ void Director::mainLoop(float dt, bool draw) {
     }
     time_ += dt;
     trace_.setTime(time_);
+    smoothedDt_ += (dt - smoothedDt_) * 0.05;
 
     dispatchInput();
 
@@ -175,6 +203,9 @@ void Director::drawScene() {
     drawList_.clear();
     if (running_) {
         collect(*running_, Affine::identity(), drawList_);
+    }
+    if (stats_ && smoothedDt_ > 0) {
+        drawNumber(drawList_, static_cast<int>(std::lround(1.0 / smoothedDt_)), {8, 8});
     }
     if (renderer_) {
         renderer_->render(drawList_, {0, 0, 0, 255});
