@@ -70,6 +70,19 @@ class FailingScreen : public Screen<FailingScreen> {
 // A quiet screen to run actions on, without the splash's hand-over.
 class StageScreen : public Screen<StageScreen> {};
 
+// A screen whose back key leaves as a level's does.
+class LevelLikeScreen : public Screen<LevelLikeScreen> {
+  public:
+    bool init() override {
+        if (!Screen<LevelLikeScreen>::init()) {
+            return false;
+        }
+        setKeypadEnabled(true);
+        return true;
+    }
+    void onBackKey() override { backToLevels<StageScreen>(); }
+};
+
 template <class S>
 S* show(GameHarness& game) {
     Screen<S>::template goTo<S>();
@@ -181,14 +194,16 @@ TEST(SoundCue, PlaysAtStartAndIsCutAfterItsDuration) {
     EXPECT_NEAR(game.timeOf(stop, mark) - started, 1.0, 1.5 / 60);
 }
 
-TEST(SoundCue, WaitingBehindADelayItPlaysNothingWhenTheSceneIsLeft) {
+TEST(SoundCue, WaitingBehindADelayItPlaysNothingWhenTheBackKeyLeavesTheScene) {
     GameHarness game;
-    auto* stage = show<StageScreen>(game);
+    auto* level = show<LevelLikeScreen>(game);
     const auto mark = game.mark();
-    stage->runAction(engine::sequence(engine::delay(2), SoundCueAction::create("cue.mp3", 1)));
+    level->runAction(engine::sequence(engine::delay(2), SoundCueAction::create("cue.mp3", 1)));
     game.wait(1);
-    game.back();  // the stage does not take the key; leaving it is what cuts the cue
-    Screen<StageScreen>::goTo<SqueezedScreen>();
+    game.back();
+    game.frames(1);
+    EXPECT_NE(game.screenAs<StageScreen>(), nullptr);
+    EXPECT_TRUE(game.sawInOrder({"effect stopall", "host mainScreenFalse"}, mark));
     game.wait(2);
     EXPECT_TRUE(game.since(mark, "effect play").empty())
         << testing::PrintToString(game.since(mark));
