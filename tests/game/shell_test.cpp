@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +126,22 @@ TEST(Launch, RewritesItsSettingsEveryTime) {
 
     game.launch();
     settings.open(settings.file());  // what a host reads from the file
+    EXPECT_EQ(settings.getFloat("AdScaleRatio"), 1.0f);
+    EXPECT_EQ(settings.getFloat("Scale_Ratio"), 1.0f);
+    EXPECT_TRUE(settings.getBool("Ad_Gravity_Bottom"));
+}
+
+TEST(Launch, ABrokenSettingsFileIsReplacedCleanly) {
+    GameHarness game({.launch = false});
+    auto& settings = game.director().settings();
+    const std::filesystem::path file = settings.file();
+    std::ofstream(file, std::ios::binary) << "\x89PNG half a picture where settings were";
+    settings.open(file);
+
+    game.launch();
+    game.wait(0.6f);
+    EXPECT_EQ(game.screenName(), "HelloWorld");
+    settings.open(file);
     EXPECT_EQ(settings.getFloat("AdScaleRatio"), 1.0f);
     EXPECT_EQ(settings.getFloat("Scale_Ratio"), 1.0f);
     EXPECT_TRUE(settings.getBool("Ad_Gravity_Bottom"));
