@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "AndroidJNI.h"
 #include "AppDelegate.h"
 #include "HostServices.h"
+#include "ViewInput.h"
 #include "engine/backend.h"
 #include "engine/engine.h"
 #include "engine/runner.h"
@@ -28,23 +28,6 @@ namespace {
 constexpr const char* kTitle = "Plumwick";
 constexpr double kLongestFrame = 0.1;
 constexpr double kNoticeSeconds = 5;
-constexpr int kMaxFingers = 10;
-
-// The 3:4 view inside the window's drawable area, centred, in drawable pixels.
-struct View {
-    int x = 0, y = 0, width = 768, height = 1024;
-};
-
-View fitView(int drawableWidth, int drawableHeight) {
-    View v;
-    v.width = std::min(drawableWidth, drawableHeight * 3 / 4);
-    v.height = v.width * 4 / 3;
-    v.width = std::max(v.width, 1);
-    v.height = std::max(v.height, 1);
-    v.x = (drawableWidth - v.width) / 2;
-    v.y = (drawableHeight - v.height) / 2;
-    return v;
-}
 
 std::string envOr(const char* name) {
     const char* v = std::getenv(name);
@@ -243,15 +226,10 @@ class Window {
         d.setFrameSize({static_cast<float>(view_.width), static_cast<float>(view_.height)});
     }
 
-    // A window point (mouse) in the view's pixels; `inside` tells whether it lies on the view.
     engine::Vec2 toView(float windowX, float windowY, bool& inside) const {
-        const float sx = windowW_ > 0 ? static_cast<float>(drawableW_) / windowW_ : 1;
-        const float sy = windowH_ > 0 ? static_cast<float>(drawableH_) / windowH_ : 1;
-        const float x = windowX * sx - view_.x;
-        const float y = windowY * sy - view_.y;
-        inside = x >= 0 && y >= 0 && x <= view_.width && y <= view_.height;
-        return {std::clamp(x, 0.0f, static_cast<float>(view_.width)),
-                std::clamp(y, 0.0f, static_cast<float>(view_.height))};
+        return windowToView(
+            {windowX, windowY}, {static_cast<float>(windowW_), static_cast<float>(windowH_)},
+            {static_cast<float>(drawableW_), static_cast<float>(drawableH_)}, view_, inside);
     }
 
     // --- events ---------------------------------------------------------------------------
@@ -377,7 +355,6 @@ class Window {
         lastMouse_ = p;
     }
 
-    // Touch-screen fingers get the lowest free finger numbers (the mouse holds 0 while down).
     void handleFinger(const SDL_TouchFingerEvent& f) {
         if (f.touchId == SDL_MOUSE_TOUCHID) {
             return;
@@ -386,36 +363,18 @@ class Window {
         const engine::Vec2 p =
             toView(f.x * static_cast<float>(windowW_), f.y * static_cast<float>(windowH_), inside);
         auto& d = engine::Director::instance();
-        auto slot = std::find_if(fingers_.begin(), fingers_.end(),
-                                 [&](const Finger& s) { return s.down && s.sdl == f.fingerId; });
         if (f.type == SDL_FINGERDOWN) {
-            const bool anyDown = std::any_of(fingers_.begin(), fingers_.end(),
-                                             [](const Finger& s) { return s.down; });
-            if (slot != fingers_.end() || !inside || (!multiTouch_ && (anyDown || mouseDown_))) {
-                return;
+            // A finger that lands on the black bars is not a touch.
+            if (const auto n =
+                    inside ? fingers_.down(f.fingerId, multiTouch_, mouseDown_) : std::nullopt) {
+                d.queueTouch(engine::TouchPhase::Began, *n, p);
             }
-            for (int id = 0; id < kMaxFingers; ++id) {
-                if (id == 0 && mouseDown_) {
-                    continue;
-                }
-                Finger& s = fingers_[static_cast<std::size_t>(id)];
-                if (!s.down) {
-                    s = {true, f.fingerId};
-                    d.queueTouch(engine::TouchPhase::Began, id, p);
-                    return;
-                }
+        } else if (f.type == SDL_FINGERMOTION) {
+            if (const auto n = fingers_.find(f.fingerId)) {
+                d.queueTouch(engine::TouchPhase::Moved, *n, p);
             }
-            return;
-        }
-        if (slot == fingers_.end()) {
-            return;  // a finger we did not take
-        }
-        const int id = static_cast<int>(slot - fingers_.begin());
-        if (f.type == SDL_FINGERMOTION) {
-            d.queueTouch(engine::TouchPhase::Moved, id, p);
-        } else {
-            slot->down = false;
-            d.queueTouch(engine::TouchPhase::Ended, id, p);
+        } else if (const auto n = fingers_.up(f.fingerId)) {
+            d.queueTouch(engine::TouchPhase::Ended, *n, p);
         }
     }
 
@@ -438,11 +397,6 @@ class Window {
         }
     }
 
-    struct Finger {
-        bool down = false;
-        SDL_FingerID sdl = 0;
-    };
-
     WindowOptions options_;
     AppDelegate app_;
     SDL_Window* window_ = nullptr;
@@ -452,10 +406,10 @@ class Window {
     bool shown_ = false;
     bool multiTouch_ = true;
     int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
-    View view_;
+    ViewRect view_;
     bool mouseDown_ = false;
     engine::Vec2 lastMouse_;
-    std::array<Finger, kMaxFingers> fingers_{};
+    FingerMap fingers_;
     bool noticeShown_ = false;
     std::chrono::steady_clock::time_point noticeUntil_;
     std::ofstream traceFile_;
