@@ -13,6 +13,7 @@
 #include "AppDelegate.h"
 #include "JavaCalls.h"
 #include "demoClass.h"
+#include "engine/backend.h"
 #include "engine/engine.h"
 #include "engine/runner.h"
 
@@ -95,6 +96,10 @@ JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeInit(JNI
                                                                              jint width,
                                                                              jint height) {
     auto& d = director();
+    // The desktop JVM has no GL surface: the engine draws offscreen at the surface's size.
+    // A new renderer is also how the graphics state comes back after a lost context (the
+    // texture cache uploads its pictures again on first use).
+    d.setRenderer(engine::makeOffscreenRenderer(width, height));
     if (!d.hasView()) {
         d.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
         host().app = std::make_unique<AppDelegate>();

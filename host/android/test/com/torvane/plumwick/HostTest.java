@@ -100,6 +100,16 @@ public final class HostTest {
         check("HelloWorld".equals(HostProbe.screenName()), "the main menu is still running");
         check(!PlumwickSurfaceView.nativeKeyDown(24), "keys other than back are left to the host");
 
+        // A finger down, moved and lifted on the menu's empty floor, then the back key, which
+        // on the main menu asks the host to leave.
+        PlumwickSurfaceView.nativeTouchesBegin(0, 60, 1000);
+        PlumwickSurfaceView.nativeTouchesMove(new int[] {0}, new float[] {80}, new float[] {990});
+        PlumwickSurfaceView.nativeTouchesEnd(0, 80, 990);
+        frames(2);
+        check(PlumwickSurfaceView.nativeKeyDown(4), "the back key is the game's");
+        check(framesUntil(() -> HostLog.calls().contains("getInstance")),
+                "the back key on the main menu asked the host to leave");
+
         return failures == 0 ? 0 : 1;
     }
 }
