@@ -34,24 +34,6 @@ std::string envOr(const char* name) {
     return v ? v : "";
 }
 
-fs::path prefFolder() {
-    fs::path dir;
-    if (char* pref = SDL_GetPrefPath("torvane", "plumwick")) {
-        dir = pref;
-        SDL_free(pref);
-    }
-    return dir;
-}
-
-fs::path assetsBesideExecutable() {
-    fs::path dir = "assets";
-    if (char* base = SDL_GetBasePath()) {
-        dir = fs::path(base) / "assets";
-        SDL_free(base);
-    }
-    return dir;
-}
-
 class Window {
   public:
     explicit Window(const WindowOptions& options) : options_(options) {}
@@ -137,8 +119,9 @@ class Window {
                             ? options_.seed
                             : static_cast<std::uint64_t>(
                                   std::chrono::steady_clock::now().time_since_epoch().count()));
-        d.files().setWritableFolder(options_.data.empty() ? prefFolder() : options_.data);
-        d.files().addSearchPath(options_.assets.empty() ? assetsBesideExecutable()
+        d.files().setWritableFolder(options_.data.empty() ? engine::userDataFolder()
+                                                          : options_.data);
+        d.files().addSearchPath(options_.assets.empty() ? engine::assetsBesideExecutable()
                                                         : options_.assets);
         d.settings().open(d.files().writableFolder() / AppDelegate::kSettingsFile);
         d.setAudio(engine::makeDeviceAudio(d.files(), d.trace()));

@@ -1,6 +1,5 @@
 // The headless runner: sets the director up without a window or an audio device, launches the
 // game and plays a script against it, frame by frame.
-#include <SDL.h>
 
 #include <cstdio>
 #include <fstream>
@@ -27,24 +26,6 @@ struct Failure {
 
 Failure lineError(const ScriptCommand& c, int status, const std::string& what) {
     return {status, "script:" + std::to_string(c.line) + ": " + what};
-}
-
-std::filesystem::path defaultDataFolder() {
-    std::filesystem::path dir;
-    if (char* pref = SDL_GetPrefPath("torvane", "plumwick")) {
-        dir = pref;
-        SDL_free(pref);
-    }
-    return dir;
-}
-
-std::filesystem::path defaultAssets() {
-    std::filesystem::path dir = "assets";
-    if (char* base = SDL_GetBasePath()) {
-        dir = std::filesystem::path(base) / "assets";
-        SDL_free(base);
-    }
-    return dir;
 }
 
 // Where the trace goes: standard output, a file, or nowhere.
@@ -297,8 +278,9 @@ int runHeadless(const RunnerOptions& options, RunnerHooks hooks, std::string_vie
         director.trace().setSink([&trace](std::string_view line) { trace.write(line); });
     }
     director.random().seed(options.seed);
-    director.files().setWritableFolder(options.data.empty() ? defaultDataFolder() : options.data);
-    director.files().addSearchPath(options.assets.empty() ? defaultAssets() : options.assets);
+    director.files().setWritableFolder(options.data.empty() ? userDataFolder() : options.data);
+    director.files().addSearchPath(options.assets.empty() ? assetsBesideExecutable()
+                                                          : options.assets);
     director.setFrameSize(
         {static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
     director.setRenderer(makeOffscreenRenderer(options.windowWidth, options.windowHeight));
