@@ -509,6 +509,7 @@ TEST(ParticleBurst, AToolBurstComesAfterItsDelayWithItsSoundAtThePoint) {
     auto* bursts = stage->addChild(ParticleSetup::create());
     const std::uint32_t voice = game.director().audio().playEffect("voice.mp3");
     const auto mark = game.mark();
+    const double asked = game.time();
     bursts->ResetParticle(false, {300, 400}, 0.5f);
     game.wait(0.45f);
     EXPECT_TRUE(game.since(mark).empty());
@@ -517,7 +518,7 @@ TEST(ParticleBurst, AToolBurstComesAfterItsDelayWithItsSoundAtThePoint) {
         "effect play particle.mp3 id=" + std::to_string(game.effectId("particle.mp3", mark));
     EXPECT_TRUE(game.sawInOrder({play, "particle ToolCompleteParticle.plist"}, mark))
         << testing::PrintToString(game.since(mark));
-    EXPECT_NEAR(game.timeOf(play, mark), 0.5, 1.5 / 60);
+    EXPECT_NEAR(game.timeOf(play, mark) - asked, 0.5, 1.5 / 60);
     EXPECT_FALSE(game.saw("effect stopall", mark)) << "other sounds keep playing";
     EXPECT_FALSE(game.saw("effect stop id=" + std::to_string(voice), mark));
 
@@ -534,6 +535,7 @@ TEST(ParticleBurst, TheLevelBurstSilencesEverythingAndFiresAtTheTopCentre) {
     auto* stage = show<StageScreen>(game);
     auto* bursts = stage->addChild(ParticleSetup::create());
     const auto mark = game.mark();
+    const double asked = game.time();
     bursts->ResetParticle(true, {10, 10}, 1);
     game.wait(0.95f);
     EXPECT_FALSE(game.saw("effect stopall", mark));
@@ -541,7 +543,7 @@ TEST(ParticleBurst, TheLevelBurstSilencesEverythingAndFiresAtTheTopCentre) {
     const std::string play =
         "effect play particle.mp3 id=" + std::to_string(game.effectId("particle.mp3", mark));
     EXPECT_TRUE(game.sawInOrder({"effect stopall", play}, mark));
-    EXPECT_NEAR(game.timeOf("effect stopall", mark), 1.0, 1.5 / 60);
+    EXPECT_NEAR(game.timeOf("effect stopall", mark) - asked, 1.0, 1.5 / 60);
 
     const auto* system = game.find<engine::ParticleSystem>(bursts);
     ASSERT_NE(system, nullptr);
