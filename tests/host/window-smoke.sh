@@ -11,10 +11,22 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
 fi
 rm -rf "$work"
 mkdir -p "$work"
-# SDL turns SIGTERM into the window's quit event.
-xvfb-run -a -s "-screen 0 1600x900x24" sh -c \
-  "\"$game\" --data \"$work/data\" --trace \"$work/trace.txt\" & pid=\$!; sleep 3; kill -TERM \$pid; wait \$pid" \
-  >"$work/output.txt" 2>&1 || { echo "the game exited with status $?"; cat "$work/output.txt"; exit 1; }
+# Up to 20 s for the main menu (a busy machine is slow to start X and the game), one more
+# second of menu, then SIGTERM, which SDL turns into the window's quit event.
+cat >"$work/drive.sh" <<DRIVE
+"$game" --data "$work/data" --trace "$work/trace.txt" &
+pid=\$!
+n=0
+while [ \$n -lt 200 ] && ! grep -q " scene HelloWorld\\\$" "$work/trace.txt" 2>/dev/null; do
+  sleep 0.1
+  n=\$((n + 1))
+done
+sleep 1
+kill -TERM \$pid
+wait \$pid
+DRIVE
+xvfb-run -a -s "-screen 0 1600x900x24" sh "$work/drive.sh" >"$work/output.txt" 2>&1 ||
+  { echo "the game exited with status $?"; cat "$work/output.txt"; exit 1; }
 for line in "scene SplashScreen" "scene HelloWorld"; do
   if ! grep -q " $line\$" "$work/trace.txt"; then
     echo "no \"$line\" in the window's trace:"
