@@ -16,30 +16,17 @@ import argparse
 import base64
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT_DIR = os.path.dirname(HERE)
 
-# --- palette -------------------------------------------------------------------------------
-PLUM = "#3B2A4A"
-CREAM = "#FFF4E2"
-PINK = "#FFB7C9"
-CORAL = "#FF7A6B"
-YELLOW = "#FFD35C"
-MINT = "#6FD6B0"
-SKY = "#7EC8F2"
-LILAC = "#C9A7E8"
-PLUM_MID = "#8E5BB5"
-WHITE = "#FFFFFF"
-RED = "#E0323C"
-STEEL = "#B8C4D6"
+# The shared drawing kit lives in assets/pictures/_kit.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "_kit"))
 
-
-def shade(hex_colour, factor=0.85):
-    """The fill's darker tone (about 15 % darker) for soft shading."""
-    r, g, b = (int(hex_colour[i:i + 2], 16) for i in (1, 3, 5))
-    return "#%02X%02X%02X" % tuple(max(0, min(255, round(c * factor))) for c in (r, g, b))
-
+from svgkit import (CORAL, CREAM, HAIR1, HAIR2, HAIR3, IRIS1, IRIS2, IRIS3, LILAC,  # noqa: E402
+                    MINT, OUT, PINK, SKIN1, SKIN2, SKIN3, SKY, STEEL, WHITE, WOOD, YELLOW, dark,
+                    header, n, pts, save)
 
 # --- the rig: where each sprite goes (face layer coordinates), per patient ----------------
 BASE = {
@@ -93,11 +80,11 @@ def scale_of(char, part):
 
 # --- the looks of the three patients -------------------------------------------------------
 LOOKS = {
-    1: dict(skin="#F6C9A8", hair="#C0763A", iris="#7A4B2A", shirt=SKY, trim=WHITE,
+    1: dict(skin=SKIN1, hair=HAIR1, iris=IRIS1, shirt=SKY, trim=WHITE,
             face_rx=118, ear=(26, 34)),
-    2: dict(skin="#E0A77E", hair="#5B3A2B", iris="#4A2E1E", shirt=MINT, trim=YELLOW,
+    2: dict(skin=SKIN2, hair=HAIR2, iris=IRIS2, shirt=MINT, trim=YELLOW,
             face_rx=126, ear=(25, 33)),
-    3: dict(skin="#A8704B", hair="#2F2235", iris="#3A2418", shirt=LILAC, trim=CORAL,
+    3: dict(skin=SKIN3, hair=HAIR3, iris=IRIS3, shirt=LILAC, trim=CORAL,
             face_rx=124, ear=(25, 33)),
 }
 FACE_CX = 372  # the visual middle of the head (between the ears, eyes, nose and mouth)
@@ -125,25 +112,20 @@ class Pen:
             self.grow(*box, pad=pad)
 
 
-def fmt(v):
-    s = ("%.2f" % v).rstrip("0").rstrip(".")
-    return "0" if s in ("-0", "") else s
-
-
 def style(fill=None, stroke=None, width=0, opacity=None, extra=""):
     s = 'fill="%s"' % (fill or "none")
     if stroke:
         s += ' stroke="%s" stroke-width="%s" stroke-linejoin="round" stroke-linecap="round"' % (
-            stroke, fmt(width))
+            stroke, n(width))
     if opacity is not None:
-        s += ' opacity="%s"' % fmt(opacity)
+        s += ' opacity="%s"' % n(opacity)
     return s + extra
 
 
 def ellipse(pen, cx, cy, rx, ry, rot=0, **st):
-    t = ' transform="rotate(%s %s %s)"' % (fmt(rot), fmt(cx), fmt(cy)) if rot else ""
+    t = ' transform="rotate(%s %s %s)"' % (n(rot), n(cx), n(cy)) if rot else ""
     pen.add('<ellipse cx="%s" cy="%s" rx="%s" ry="%s"%s %s/>' % (
-        fmt(cx), fmt(cy), fmt(rx), fmt(ry), t, style(**st)),
+        n(cx), n(cy), n(rx), n(ry), t, style(**st)),
         (cx - max(rx, ry), cy - max(rx, ry), cx + max(rx, ry), cy + max(rx, ry)) if rot else
         (cx - rx, cy - ry, cx + rx, cy + ry), pad=st.get("width", 0) / 2)
 
@@ -169,10 +151,6 @@ def path(pen, d, clip=None, **st):
     pen.add('<path d="%s"%s %s/>' % (d, c, style(**st)), path_box(d), pad=st.get("width", 0) / 2)
 
 
-def P(*pts):
-    return " ".join(fmt(v) for v in pts)
-
-
 # --- the head --------------------------------------------------------------------------------
 def head_path(rx, cx=FACE_CX, top=FACE_TOP, chin=FACE_CHIN, dx=0.0, dy=0.0):
     """A child's head: a round forehead, full cheeks and a soft chin."""
@@ -181,11 +159,11 @@ def head_path(rx, cx=FACE_CX, top=FACE_TOP, chin=FACE_CHIN, dx=0.0, dy=0.0):
     chin += dy
     mid = top - (top - chin) * 0.52
     return ("M %s C %s %s %s C %s %s %s C %s %s %s C %s %s %s Z" % (
-        P(cx, top),
-        P(cx + rx * 0.58, top), P(cx + rx, top - 48), P(cx + rx, mid),
-        P(cx + rx, mid - 92), P(cx + rx * 0.55, chin), P(cx, chin),
-        P(cx - rx * 0.55, chin), P(cx - rx, mid - 92), P(cx - rx, mid),
-        P(cx - rx, top - 48), P(cx - rx * 0.58, top), P(cx, top)))
+        pts(cx, top),
+        pts(cx + rx * 0.58, top), pts(cx + rx, top - 48), pts(cx + rx, mid),
+        pts(cx + rx, mid - 92), pts(cx + rx * 0.55, chin), pts(cx, chin),
+        pts(cx - rx * 0.55, chin), pts(cx - rx, mid - 92), pts(cx - rx, mid),
+        pts(cx - rx, top - 48), pts(cx - rx * 0.58, top), pts(cx, top)))
 
 
 def eye_geometry(char, side):
@@ -199,18 +177,19 @@ def eye_geometry(char, side):
 def eye_opening(ex, ey, rx, ry, lid=None):
     """A rounded eye made of two cubic halves; `lid` (0 open .. 1 shut) gives the lid edge."""
     k = ry * 4 / 3
-    top = "M %s C %s %s %s" % (P(ex - rx, ey), P(ex - rx, ey + k), P(ex + rx, ey + k),
-                                P(ex + rx, ey))
+    top = "M %s C %s %s %s" % (pts(ex - rx, ey), pts(ex - rx, ey + k), pts(ex + rx, ey + k),
+                                pts(ex + rx, ey))
     if lid is None:
-        return top + " C %s %s %s Z" % (P(ex + rx, ey - k), P(ex - rx, ey - k), P(ex - rx, ey))
+        return top + " C %s %s %s Z" % (pts(ex + rx, ey - k), pts(ex - rx, ey - k),
+                                        pts(ex - rx, ey))
     c = k * (1 - 2 * lid)
-    return top + " C %s %s %s Z" % (P(ex + rx, ey + c), P(ex - rx, ey + c), P(ex - rx, ey))
+    return top + " C %s %s %s Z" % (pts(ex + rx, ey + c), pts(ex - rx, ey + c), pts(ex - rx, ey))
 
 
 def lid_edge(ex, ey, rx, ry, lid):
     c = ry * 4 / 3 * (1 - 2 * lid)
-    return "M %s C %s %s %s" % (P(ex - rx, ey), P(ex - rx, ey + c), P(ex + rx, ey + c),
-                                P(ex + rx, ey))
+    return "M %s C %s %s %s" % (pts(ex - rx, ey), pts(ex - rx, ey + c), pts(ex + rx, ey + c),
+                                pts(ex + rx, ey))
 
 
 def draw_face(char):
@@ -219,7 +198,7 @@ def draw_face(char):
     rx = L["face_rx"]
     skin = L["skin"]
     pen.defs.append('<clipPath id="head"><path d="%s"/></clipPath>' % head_path(rx))
-    path(pen, head_path(rx), fill=shade(skin))
+    path(pen, head_path(rx), fill=dark(skin))
     # the lit part of the face, leaving a soft darker crescent along the jaw
     path(pen, head_path(rx * 0.985, dx=-5, dy=13), clip="head", fill=skin)
     # cheeks
@@ -229,7 +208,7 @@ def draw_face(char):
         ellipse(pen, ex + off, ey - ery - 26, 21, 12, fill=PINK, opacity=0.6)
     # a soft highlight on the upper left of the forehead
     ellipse(pen, FACE_CX - rx * 0.52, 488, 22, 34, rot=30, fill=WHITE, opacity=0.35)
-    path(pen, head_path(rx), stroke=PLUM, width=5)
+    path(pen, head_path(rx), stroke=OUT, width=5)
     return pen
 
 
@@ -240,12 +219,14 @@ def draw_ear(char, side):
     erx, ery = L["ear"]
     sgn = -1 if side == "L" else 1
     cx = x + sgn * 4
-    ellipse(pen, cx, y, erx, ery, fill=L["skin"], stroke=PLUM, width=4)
+    ellipse(pen, cx, y, erx, ery, fill=L["skin"], stroke=OUT, width=4)
     # the inner fold
-    path(pen, "M %s C %s %s %s" % (P(cx + sgn * 7, y + ery * 0.55), P(cx - sgn * 12, y + ery * 0.5),
-                                    P(cx - sgn * 12, y - ery * 0.5), P(cx + sgn * 5, y - ery * 0.5)),
-         stroke=shade(L["skin"], 0.72), width=5)
-    ellipse(pen, cx + sgn * 4, y - 4, erx * 0.4, ery * 0.45, fill=shade(L["skin"], 0.88))
+    path(pen, "M %s C %s %s %s" % (pts(cx + sgn * 7, y + ery * 0.55),
+                                   pts(cx - sgn * 12, y + ery * 0.5),
+                                   pts(cx - sgn * 12, y - ery * 0.5),
+                                   pts(cx + sgn * 5, y - ery * 0.5)),
+         stroke=dark(L["skin"], 0.72), width=5)
+    ellipse(pen, cx + sgn * 4, y - 4, erx * 0.4, ery * 0.45, fill=dark(L["skin"], 0.88))
     return pen
 
 
@@ -254,8 +235,10 @@ def draw_white(char, side):
     ex, ey, rx, ry = eye_geometry(char, side)
     # a touch larger than the opening: the lid picture's outline covers the edge
     path(pen, eye_opening(ex, ey, rx + 2, ry + 2), fill=WHITE)
-    path(pen, "M %s C %s %s %s Z" % (P(ex - rx, ey - ry * 0.35), P(ex - rx * 0.6, ey - ry * 1.2),
-                                      P(ex + rx * 0.6, ey - ry * 1.2), P(ex + rx, ey - ry * 0.35)),
+    path(pen, "M %s C %s %s %s Z" % (pts(ex - rx, ey - ry * 0.35),
+                                     pts(ex - rx * 0.6, ey - ry * 1.2),
+                                     pts(ex + rx * 0.6, ey - ry * 1.2),
+                                     pts(ex + rx, ey - ry * 0.35)),
          fill="#E6ECF7")
     return pen
 
@@ -264,9 +247,9 @@ def draw_eyeball(char, side):
     L = LOOKS[char]
     pen = Pen()
     x, y = rig(char)["eyeball_" + side]
-    circle(pen, x, y, 15, fill=L["iris"], stroke=PLUM, width=2.5)
-    circle(pen, x, y - 2, 10, fill=shade(L["iris"], 1.25))
-    circle(pen, x, y, 8, fill=PLUM)
+    circle(pen, x, y, 15, fill=L["iris"], stroke=OUT, width=2.5)
+    circle(pen, x, y - 2, 10, fill=dark(L["iris"], 1.25))
+    circle(pen, x, y, 8, fill=OUT)
     circle(pen, x - 5, y + 5, 4.5, fill=WHITE)
     circle(pen, x + 5, y - 5, 2, fill=WHITE, opacity=0.85)
     return pen
@@ -290,33 +273,33 @@ def draw_lid(char, side, frame):
         'gradientTransform="translate(%s %s) scale(1 %s) translate(%s %s)">'
         '<stop offset="0.86" stop-color="%s"/><stop offset="1" stop-color="%s" '
         'stop-opacity="0"/></radialGradient>' % (
-            gid, fmt(ex), fmt(ey), fmt(R), fmt(ex), fmt(ey), fmt(Ry / R), fmt(-ex), fmt(-ey),
+            gid, n(ex), n(ey), n(R), n(ex), n(ey), n(Ry / R), n(-ex), n(-ey),
             skin, skin))
     c = ry * 4 / 3 * (1 - 2 * f)
     k = ry * 4 / 3
     hole = "M %s C %s %s %s C %s %s %s Z" % (
-        P(ex - rx, ey), P(ex - rx, ey + c), P(ex + rx, ey + c), P(ex + rx, ey),
-        P(ex + rx, ey - k), P(ex - rx, ey - k), P(ex - rx, ey))
+        pts(ex - rx, ey), pts(ex - rx, ey + c), pts(ex + rx, ey + c), pts(ex + rx, ey),
+        pts(ex + rx, ey - k), pts(ex - rx, ey - k), pts(ex - rx, ey))
     outer = "M %s A %s %s 0 1 0 %s A %s %s 0 1 0 %s Z" % (
-        P(ex - R, ey), fmt(R), fmt(Ry), P(ex + R, ey), fmt(R), fmt(Ry), P(ex - R, ey))
+        pts(ex - R, ey), n(R), n(Ry), pts(ex + R, ey), n(R), n(Ry), pts(ex - R, ey))
     pen.add('<path d="%s %s" fill="url(#%s)" fill-rule="evenodd"/>' % (outer, hole, gid),
             (ex - R, ey - Ry, ex + R, ey + Ry))
     # outline: the lower half stays, the upper half softens as the lid covers it
     k = ry * 4 / 3
-    path(pen, "M %s C %s %s %s" % (P(ex + rx, ey), P(ex + rx, ey - k), P(ex - rx, ey - k),
-                                    P(ex - rx, ey)), stroke=PLUM, width=3.5)
-    path(pen, "M %s C %s %s %s" % (P(ex - rx, ey), P(ex - rx, ey + k), P(ex + rx, ey + k),
-                                    P(ex + rx, ey)),
-         stroke=PLUM, width=3.5, opacity=(1 - f) ** 3)
+    path(pen, "M %s C %s %s %s" % (pts(ex + rx, ey), pts(ex + rx, ey - k), pts(ex - rx, ey - k),
+                                    pts(ex - rx, ey)), stroke=OUT, width=3.5)
+    path(pen, "M %s C %s %s %s" % (pts(ex - rx, ey), pts(ex - rx, ey + k), pts(ex + rx, ey + k),
+                                    pts(ex + rx, ey)),
+         stroke=OUT, width=3.5, opacity=(1 - f) ** 3)
     # the lash line is the lid's edge: thick over an open eye, a closed smile when shut
-    path(pen, lid_edge(ex, ey, rx, ry, f), stroke=PLUM, width=5.5)
+    path(pen, lid_edge(ex, ey, rx, ry, f), stroke=OUT, width=5.5)
     sgn = -1 if side == "L" else 1
     ox = ex + sgn * rx
     for i, (lx, ly) in enumerate(((9, 8), (10, -1))):
-        path(pen, "M %s Q %s %s" % (P(ox - sgn * 2, ey + 3 - i * 5),
-                                    P(ox + sgn * lx * 0.6, ey + ly * 0.4 + 4 - i * 5),
-                                    P(ox + sgn * lx, ey + ly + 2 - i * 4)),
-             stroke=PLUM, width=3.5)
+        path(pen, "M %s Q %s %s" % (pts(ox - sgn * 2, ey + 3 - i * 5),
+                                    pts(ox + sgn * lx * 0.6, ey + ly * 0.4 + 4 - i * 5),
+                                    pts(ox + sgn * lx, ey + ly + 2 - i * 4)),
+             stroke=OUT, width=3.5)
     return pen
 
 
@@ -335,9 +318,10 @@ def draw_brow(char, side, shape):
         outer, inner, arch = base - 2, base, 6
     else:
         outer, inner, arch = base - 3, base + 6, 8
-    d = "M %s C %s %s %s" % (P(cx - sgn * half, outer), P(cx - sgn * half * 0.4, base + arch),
-                              P(cx + sgn * half * 0.4, inner + arch * 0.6), P(cx + sgn * half, inner))
-    path(pen, d, stroke=PLUM, width=11)
+    d = "M %s C %s %s %s" % (pts(cx - sgn * half, outer), pts(cx - sgn * half * 0.4, base + arch),
+                              pts(cx + sgn * half * 0.4, inner + arch * 0.6),
+                              pts(cx + sgn * half, inner))
+    path(pen, d, stroke=OUT, width=11)
     path(pen, d, stroke=L["hair"], width=6)
     return pen
 
@@ -347,7 +331,7 @@ def draw_nose(char):
     pen = Pen()
     x, y = rig(char)["nose"]
     skin = L["skin"]
-    ellipse(pen, x, y, 15, 11, fill=shade(skin, 0.9), stroke=PLUM, width=3)
+    ellipse(pen, x, y, 15, 11, fill=dark(skin, 0.9), stroke=OUT, width=3)
     ellipse(pen, x - 5, y + 4, 5, 3, fill=WHITE, opacity=0.45)
     return pen
 
@@ -361,7 +345,7 @@ def draw_lips(char, frame):
     w = 3.5 if char != 3 else 4
 
     def line(d, width=5):
-        path(pen, d, stroke=PLUM, width=width)
+        path(pen, d, stroke=OUT, width=width)
 
     def open_mouth(d, teeth=None, tongue_box=None):
         path(pen, d, fill=inside)
@@ -373,41 +357,44 @@ def draw_lips(char, frame):
                                                   % frame)
         if teeth:
             path(pen, teeth, clip="m%d" % frame, fill=WHITE)
-        path(pen, d, stroke=PLUM, width=w)
+        path(pen, d, stroke=OUT, width=w)
 
     if frame == 9:  # resting: a small content smile
-        line("M %s Q %s %s" % (P(x - 20, y + 3), P(x, y - 9), P(x + 20, y + 3)))
+        line("M %s Q %s %s" % (pts(x - 20, y + 3), pts(x, y - 9), pts(x + 20, y + 3)))
     elif frame == 15:  # the smile begins
-        line("M %s Q %s %s" % (P(x - 26, y + 6), P(x, y - 14), P(x + 26, y + 6)))
+        line("M %s Q %s %s" % (pts(x - 26, y + 6), pts(x, y - 14), pts(x + 26, y + 6)))
     elif frame == 16:  # a small open smile
-        open_mouth("M %s Q %s %s Q %s %s Z" % (P(x - 27, y + 6), P(x, y + 1), P(x + 27, y + 6),
-                                               P(x, y - 30), P(x - 27, y + 6)),
+        open_mouth("M %s Q %s %s Q %s %s Z" % (pts(x - 27, y + 6), pts(x, y + 1),
+                                               pts(x + 27, y + 6), pts(x, y - 30),
+                                               pts(x - 27, y + 6)),
                    tongue_box=(x, y - 16, 13, 7))
     elif frame == 17:  # the big happy grin
-        open_mouth("M %s Q %s %s Q %s %s Z" % (P(x - 33, y + 9), P(x, y + 4), P(x + 33, y + 9),
-                                               P(x, y - 44), P(x - 33, y + 9)),
-                   teeth="M %s L %s L %s L %s Z" % (P(x - 40, y + 12), P(x + 40, y + 12),
-                                                    P(x + 40, y - 1), P(x - 40, y - 1)),
+        open_mouth("M %s Q %s %s Q %s %s Z" % (pts(x - 33, y + 9), pts(x, y + 4),
+                                               pts(x + 33, y + 9),
+                                               pts(x, y - 44), pts(x - 33, y + 9)),
+                   teeth="M %s L %s L %s L %s Z" % (pts(x - 40, y + 12), pts(x + 40, y + 12),
+                                                    pts(x + 40, y - 1), pts(x - 40, y - 1)),
                    tongue_box=(x, y - 24, 17, 9))
     elif frame == 7:  # a little sad
-        line("M %s Q %s %s" % (P(x - 17, y - 6), P(x, y + 3), P(x + 17, y - 6)))
+        line("M %s Q %s %s" % (pts(x - 17, y - 6), pts(x, y + 3), pts(x + 17, y - 6)))
     elif frame == 8:  # sad, corners right down
-        line("M %s Q %s %s" % (P(x - 20, y - 10), P(x, y + 8), P(x + 20, y - 10)))
+        line("M %s Q %s %s" % (pts(x - 20, y - 10), pts(x, y + 8), pts(x + 20, y - 10)))
     elif frame == 12:  # a small "oh"
         open_mouth("M %s C %s %s %s C %s %s %s Z" % (
-            P(x, y + 8), P(x + 12, y + 8), P(x + 12, y - 12), P(x, y - 12),
-            P(x - 12, y - 12), P(x - 12, y + 8), P(x, y + 8)), tongue_box=(x, y - 11, 7, 4))
+            pts(x, y + 8), pts(x + 12, y + 8), pts(x + 12, y - 12), pts(x, y - 12),
+            pts(x - 12, y - 12), pts(x - 12, y + 8), pts(x, y + 8)), tongue_box=(x, y - 11, 7, 4))
     elif frame == 13:  # a round "oh"
         open_mouth("M %s C %s %s %s C %s %s %s Z" % (
-            P(x, y + 13), P(x + 17, y + 13), P(x + 17, y - 19), P(x, y - 19),
-            P(x - 17, y - 19), P(x - 17, y + 13), P(x, y + 13)), tongue_box=(x, y - 16, 10, 6))
+            pts(x, y + 13), pts(x + 17, y + 13), pts(x + 17, y - 19), pts(x, y - 19),
+            pts(x - 17, y - 19), pts(x - 17, y + 13), pts(x, y + 13)),
+            tongue_box=(x, y - 16, 10, 6))
     elif frame == 10:  # the mouth slides aside, a little unsure
-        line("M %s Q %s %s" % (P(x - 12, y - 2), P(x + 5, y + 3), P(x + 22, y - 3)))
+        line("M %s Q %s %s" % (pts(x - 12, y - 2), pts(x + 5, y + 3), pts(x + 22, y - 3)))
     elif frame == 5:  # "hmm": pulled to one side
-        line("M %s C %s %s %s" % (P(x - 2, y - 1), P(x + 8, y + 5), P(x + 16, y - 6),
-                                   P(x + 30, y + 3)))
-        path(pen, "M %s Q %s %s" % (P(x + 27, y + 9), P(x + 33, y + 5), P(x + 32, y - 2)),
-             stroke=PLUM, width=3)
+        line("M %s C %s %s %s" % (pts(x - 2, y - 1), pts(x + 8, y + 5), pts(x + 16, y - 6),
+                                   pts(x + 30, y + 3)))
+        path(pen, "M %s Q %s %s" % (pts(x + 27, y + 9), pts(x + 33, y + 5), pts(x + 32, y - 2)),
+             stroke=OUT, width=3)
     else:
         raise ValueError(frame)
     return pen
@@ -422,73 +409,75 @@ def draw_hair(char):
     L = LOOKS[char]
     pen = Pen()
     hc = L["hair"]
-    dark = shade(hc)
+    deep = dark(hc)
     cx = FACE_CX
     if char == 1:
         # short, tousled: a round cap with three soft tufts over the forehead
         d = ("M %s C %s %s %s C %s %s %s C %s %s %s C %s %s %s C %s %s %s C %s %s %s "
              "C %s %s %s Z") % (
-            P(cx - 128, 420),
-            P(cx - 140, 520), P(cx - 100, 616), P(cx + 4, 624),
-            P(cx + 108, 630), P(cx + 146, 540), P(cx + 126, 424),
-            P(cx + 116, 456), P(cx + 104, 484), P(cx + 86, 498),
-            P(cx + 70, 488), P(cx + 48, 486), P(cx + 34, 508),
-            P(cx + 16, 490), P(cx - 16, 488), P(cx - 30, 510),
-            P(cx - 50, 486), P(cx - 80, 490), P(cx - 92, 502),
-            P(cx - 110, 488), P(cx - 120, 456), P(cx - 128, 420))
-        path(pen, d, fill=hc, stroke=PLUM, width=5)
-        path(pen, "M %s C %s %s %s" % (P(cx + 30, 620), P(cx + 90, 612), P(cx + 124, 560),
-                                        P(cx + 126, 470)), stroke=dark, width=12)
+            pts(cx - 128, 420),
+            pts(cx - 140, 520), pts(cx - 100, 616), pts(cx + 4, 624),
+            pts(cx + 108, 630), pts(cx + 146, 540), pts(cx + 126, 424),
+            pts(cx + 116, 456), pts(cx + 104, 484), pts(cx + 86, 498),
+            pts(cx + 70, 488), pts(cx + 48, 486), pts(cx + 34, 508),
+            pts(cx + 16, 490), pts(cx - 16, 488), pts(cx - 30, 510),
+            pts(cx - 50, 486), pts(cx - 80, 490), pts(cx - 92, 502),
+            pts(cx - 110, 488), pts(cx - 120, 456), pts(cx - 128, 420))
+        path(pen, d, fill=hc, stroke=OUT, width=5)
+        path(pen, "M %s C %s %s %s" % (pts(cx + 30, 620), pts(cx + 90, 612), pts(cx + 124, 560),
+                                        pts(cx + 126, 470)), stroke=deep, width=12)
         # a little cowlick on top
-        path(pen, "M %s C %s %s %s" % (P(cx - 6, 622), P(cx - 4, 652), P(cx + 26, 656),
-                                        P(cx + 30, 640)), stroke=PLUM, width=10)
-        path(pen, "M %s C %s %s %s" % (P(cx - 6, 622), P(cx - 4, 652), P(cx + 26, 656),
-                                        P(cx + 30, 640)), stroke=hc, width=5)
+        path(pen, "M %s C %s %s %s" % (pts(cx - 6, 622), pts(cx - 4, 652), pts(cx + 26, 656),
+                                        pts(cx + 30, 640)), stroke=OUT, width=10)
+        path(pen, "M %s C %s %s %s" % (pts(cx - 6, 622), pts(cx - 4, 652), pts(cx + 26, 656),
+                                        pts(cx + 30, 640)), stroke=hc, width=5)
         hair_shine(pen, cx - 62, 580, 30, 11)
     elif char == 2:
         # a bob with a straight fringe, the sides down past the cheeks
         d = ("M %s C %s %s %s C %s %s %s L %s C %s %s %s L %s C %s %s %s "
              "L %s C %s %s %s L %s C %s %s %s Z") % (
-            P(cx - 146, 360),
-            P(cx - 158, 520), P(cx - 104, 640), P(cx + 4, 640),
-            P(cx + 112, 640), P(cx + 166, 520), P(cx + 148, 360),
-            P(cx + 128, 352),
-            P(cx + 116, 352), P(cx + 110, 372), P(cx + 112, 420),
-            P(cx + 110, 470),
-            P(cx + 80, 478), P(cx + 40, 480), P(cx, 482),
-            P(cx - 60, 480),
-            P(cx - 90, 478), P(cx - 108, 476), P(cx - 110, 460),
-            P(cx - 112, 420),
-            P(cx - 112, 372), P(cx - 118, 352), P(cx - 128, 352))
-        path(pen, d, fill=hc, stroke=PLUM, width=5)
+            pts(cx - 146, 360),
+            pts(cx - 158, 520), pts(cx - 104, 640), pts(cx + 4, 640),
+            pts(cx + 112, 640), pts(cx + 166, 520), pts(cx + 148, 360),
+            pts(cx + 128, 352),
+            pts(cx + 116, 352), pts(cx + 110, 372), pts(cx + 112, 420),
+            pts(cx + 110, 470),
+            pts(cx + 80, 478), pts(cx + 40, 480), pts(cx, 482),
+            pts(cx - 60, 480),
+            pts(cx - 90, 478), pts(cx - 108, 476), pts(cx - 110, 460),
+            pts(cx - 112, 420),
+            pts(cx - 112, 372), pts(cx - 118, 352), pts(cx - 128, 352))
+        path(pen, d, fill=hc, stroke=OUT, width=5)
         # fringe strands
         for sx in (-60, -20, 24, 66):
-            path(pen, "M %s Q %s %s" % (P(cx + sx, 600), P(cx + sx - 8, 540), P(cx + sx + 2, 486)),
-                 stroke=dark, width=4)
-        path(pen, "M %s C %s %s %s" % (P(cx + 60, 626), P(cx + 130, 600), P(cx + 150, 500),
-                                        P(cx + 138, 372)), stroke=dark, width=12)
+            path(pen, "M %s Q %s %s" % (pts(cx + sx, 600), pts(cx + sx - 8, 540),
+                                        pts(cx + sx + 2, 486)),
+                 stroke=deep, width=4)
+        path(pen, "M %s C %s %s %s" % (pts(cx + 60, 626), pts(cx + 130, 600), pts(cx + 150, 500),
+                                        pts(cx + 138, 372)), stroke=deep, width=12)
         hair_shine(pen, cx - 70, 586, 34, 12)
         # a yellow hair clip
-        ellipse(pen, cx + 88, 520, 17, 9, rot=-30, fill=YELLOW, stroke=PLUM, width=3)
+        ellipse(pen, cx + 88, 520, 17, 9, rot=-30, fill=YELLOW, stroke=OUT, width=3)
     else:
         # dark curls piled on top, over a cap that covers the scalp
         puffs = [(-124, 452, 28), (-100, 530, 40), (-58, 574, 44), (0, 590, 46), (58, 574, 44),
                  (100, 530, 40), (124, 452, 28)]
         for (dx, y, r) in puffs:
-            circle(pen, cx + dx, y, r + 2.5, fill=PLUM)
+            circle(pen, cx + dx, y, r + 2.5, fill=OUT)
         hairline = "M %s C %s %s %s C %s %s %s" % (
-            P(cx - 118, 478), P(cx - 96, 510), P(cx - 46, 512), P(cx, 498),
-            P(cx + 46, 512), P(cx + 96, 510), P(cx + 118, 478))
-        path(pen, hairline + " L %s C %s %s %s Z" % (P(cx + 118, 540), P(cx + 100, 612),
-                                                    P(cx - 100, 612), P(cx - 118, 540)), fill=hc)
-        path(pen, hairline, stroke=PLUM, width=4.5)
+            pts(cx - 118, 478), pts(cx - 96, 510), pts(cx - 46, 512), pts(cx, 498),
+            pts(cx + 46, 512), pts(cx + 96, 510), pts(cx + 118, 478))
+        path(pen, hairline + " L %s C %s %s %s Z" % (pts(cx + 118, 540), pts(cx + 100, 612),
+                                                    pts(cx - 100, 612), pts(cx - 118, 540)),
+             fill=hc)
+        path(pen, hairline, stroke=OUT, width=4.5)
         for (dx, y, r) in puffs:
             circle(pen, cx + dx, y, r, fill=hc)
         for (dx, y, r) in puffs[1:-1]:
-            path(pen, "M %s Q %s %s" % (P(cx + dx - r * 0.5, y + r * 0.1),
-                                        P(cx + dx - r * 0.4, y + r * 0.55),
-                                        P(cx + dx + r * 0.3, y + r * 0.5)),
-                 stroke=shade(hc, 1.6), width=4)
+            path(pen, "M %s Q %s %s" % (pts(cx + dx - r * 0.5, y + r * 0.1),
+                                        pts(cx + dx - r * 0.4, y + r * 0.55),
+                                        pts(cx + dx + r * 0.3, y + r * 0.5)),
+                 stroke=dark(hc, 1.6), width=4)
         hair_shine(pen, cx - 58, 596, 22, 9)
     return pen
 
@@ -502,15 +491,16 @@ def draw_side_hair(char, side):
     sgn = -1 if side == "L" else 1
     curls = [(sgn * 4, 40, 30), (sgn * 14, 0, 34), (sgn * 6, -42, 30), (sgn * 18, -76, 22)]
     for (dx, dy, r) in curls:
-        circle(pen, x + dx, y + dy, r + 2.5, fill=PLUM)
+        circle(pen, x + dx, y + dy, r + 2.5, fill=OUT)
     for (dx, dy, r) in curls:
         circle(pen, x + dx, y + dy, r, fill=hc)
     for (dx, dy, r) in curls[:3]:
-        path(pen, "M %s Q %s %s" % (P(x + dx - r * 0.5, y + dy), P(x + dx - r * 0.4, y + dy + r * 0.5),
-                                    P(x + dx + r * 0.3, y + dy + r * 0.45)),
-             stroke=shade(hc, 1.6), width=4)
+        path(pen, "M %s Q %s %s" % (pts(x + dx - r * 0.5, y + dy),
+                                    pts(x + dx - r * 0.4, y + dy + r * 0.5),
+                                    pts(x + dx + r * 0.3, y + dy + r * 0.45)),
+             stroke=dark(hc, 1.6), width=4)
     # a coral band where the bunch is tied
-    ellipse(pen, x + sgn * 8, y + 66, 16, 8, fill=CORAL, stroke=PLUM, width=3)
+    ellipse(pen, x + sgn * 8, y + 66, 16, 8, fill=CORAL, stroke=OUT, width=3)
     return pen
 
 
@@ -520,9 +510,9 @@ def draw_flower(char, side):
     petal = CORAL if side == "L" else PINK
     for i in range(5):
         a = math.radians(90 + i * 72 + (0 if side == "L" else 36))
-        ellipse(pen, x + 15 * math.cos(a), y + 15 * math.sin(a), 12, 12, fill=petal, stroke=PLUM,
+        ellipse(pen, x + 15 * math.cos(a), y + 15 * math.sin(a), 12, 12, fill=petal, stroke=OUT,
                 width=3)
-    circle(pen, x, y, 10, fill=YELLOW, stroke=PLUM, width=3)
+    circle(pen, x, y, 10, fill=YELLOW, stroke=OUT, width=3)
     circle(pen, x - 3, y + 3, 3.5, fill=WHITE, opacity=0.6)
     return pen
 
@@ -541,68 +531,68 @@ def draw_body(char):
         '<stop offset="1" stop-color="#fff" stop-opacity="1"/></linearGradient>'
         '<mask id="bodyfade" maskUnits="userSpaceOnUse" x="0" y="-800" width="1000" height="2000">'
         '<rect x="0" y="-800" width="1000" height="2000" fill="url(#fade)"/></mask>'
-        % (fmt(bottom), fmt(bottom + 70)))
+        % (n(bottom), n(bottom + 70)))
     pen.items.append('<g mask="url(#bodyfade)">')
     # neck, reaching up behind the chin
-    path(pen, "M %s L %s C %s %s %s L %s Z" % (P(cx - 27, 300), P(cx - 28, 200),
-                                               P(cx - 18, 188), P(cx + 18, 188), P(cx + 28, 200),
-                                               P(cx + 27, 300)),
-         fill=skin, stroke=PLUM, width=5)
-    path(pen, "M %s C %s %s %s Z" % (P(cx - 28, 264), P(cx - 10, 240), P(cx + 10, 240),
-                                     P(cx + 28, 264)), fill=shade(skin))
+    path(pen, "M %s L %s C %s %s %s L %s Z" % (pts(cx - 27, 300), pts(cx - 28, 200),
+                                               pts(cx - 18, 188), pts(cx + 18, 188),
+                                               pts(cx + 28, 200), pts(cx + 27, 300)),
+         fill=skin, stroke=OUT, width=5)
+    path(pen, "M %s C %s %s %s Z" % (pts(cx - 28, 264), pts(cx - 10, 240), pts(cx + 10, 240),
+                                     pts(cx + 28, 264)), fill=dark(skin))
     # arms hanging down from the sleeves, behind the gown
     for sgn in (-1, 1):
         path(pen, "M %s L %s L %s L %s Z" % (
-            P(cx + sgn * 112, 110), P(cx + sgn * 122, bottom - 40),
-            P(cx + sgn * 158, bottom - 40), P(cx + sgn * 150, 110)),
-            fill=skin, stroke=PLUM, width=5)
-        path(pen, "M %s L %s" % (P(cx + sgn * 146, 60), P(cx + sgn * 152, bottom - 30)),
-             stroke=shade(skin), width=7)
+            pts(cx + sgn * 112, 110), pts(cx + sgn * 122, bottom - 40),
+            pts(cx + sgn * 158, bottom - 40), pts(cx + sgn * 150, 110)),
+            fill=skin, stroke=OUT, width=5)
+        path(pen, "M %s L %s" % (pts(cx + sgn * 146, 60), pts(cx + sgn * 152, bottom - 30)),
+             stroke=dark(skin), width=7)
     # the gown: round shoulders, gently widening to the hem
     gown = ("M %s C %s %s %s C %s %s %s L %s L %s C %s %s %s L %s C %s %s %s") % (
-        P(cx - 36, 224),
-        P(cx - 80, 220), P(cx - 116, 204), P(cx - 126, 150),
-        P(cx - 130, 120), P(cx - 118, 100), P(cx - 114, 70),
-        P(cx - 118, bottom - 30),
-        P(cx + 118, bottom - 30),
-        P(cx + 118, bottom - 30), P(cx + 118, bottom - 30), P(cx + 118, bottom - 30),
-        P(cx + 114, 70),
-        P(cx + 118, 100), P(cx + 130, 120), P(cx + 126, 150))
-    gown += " C %s %s %s Z" % (P(cx + 116, 204), P(cx + 80, 220), P(cx + 36, 224))
-    path(pen, gown, fill=shirt, stroke=PLUM, width=5)
+        pts(cx - 36, 224),
+        pts(cx - 80, 220), pts(cx - 116, 204), pts(cx - 126, 150),
+        pts(cx - 130, 120), pts(cx - 118, 100), pts(cx - 114, 70),
+        pts(cx - 118, bottom - 30),
+        pts(cx + 118, bottom - 30),
+        pts(cx + 118, bottom - 30), pts(cx + 118, bottom - 30), pts(cx + 118, bottom - 30),
+        pts(cx + 114, 70),
+        pts(cx + 118, 100), pts(cx + 130, 120), pts(cx + 126, 150))
+    gown += " C %s %s %s Z" % (pts(cx + 116, 204), pts(cx + 80, 220), pts(cx + 36, 224))
+    path(pen, gown, fill=shirt, stroke=OUT, width=5)
     # shade down the right side, a highlight on the left shoulder
     path(pen, "M %s C %s %s %s L %s L %s C %s %s %s Z" % (
-        P(cx + 100, 192), P(cx + 118, 170), P(cx + 120, 120), P(cx + 114, 70),
-        P(cx + 116, bottom - 28), P(cx + 84, bottom - 28),
-        P(cx + 88, 60), P(cx + 100, 150), P(cx + 100, 192)),
-        fill=shade(shirt))
+        pts(cx + 100, 192), pts(cx + 118, 170), pts(cx + 120, 120), pts(cx + 114, 70),
+        pts(cx + 116, bottom - 28), pts(cx + 84, bottom - 28),
+        pts(cx + 88, 60), pts(cx + 100, 150), pts(cx + 100, 192)),
+        fill=dark(shirt))
     # puffed short sleeves with a cuff
     for sgn in (-1, 1):
         sleeve = "M %s C %s %s %s C %s %s %s C %s %s %s Z" % (
-            P(cx + sgn * 96, 206), P(cx + sgn * 140, 206), P(cx + sgn * 162, 160),
-            P(cx + sgn * 156, 110), P(cx + sgn * 140, 100), P(cx + sgn * 118, 100),
-            P(cx + sgn * 106, 112), P(cx + sgn * 98, 150), P(cx + sgn * 92, 190),
-            P(cx + sgn * 96, 206))
-        path(pen, sleeve, fill=shirt if sgn < 0 else shade(shirt, 0.93), stroke=PLUM, width=5)
-        path(pen, "M %s Q %s %s" % (P(cx + sgn * 108, 118), P(cx + sgn * 132, 108),
-                                    P(cx + sgn * 154, 118)), stroke=L["trim"], width=7)
-        path(pen, "M %s Q %s %s" % (P(cx + sgn * 108, 118), P(cx + sgn * 132, 108),
-                                    P(cx + sgn * 154, 118)), stroke=PLUM, width=3)
+            pts(cx + sgn * 96, 206), pts(cx + sgn * 140, 206), pts(cx + sgn * 162, 160),
+            pts(cx + sgn * 156, 110), pts(cx + sgn * 140, 100), pts(cx + sgn * 118, 100),
+            pts(cx + sgn * 106, 112), pts(cx + sgn * 98, 150), pts(cx + sgn * 92, 190),
+            pts(cx + sgn * 96, 206))
+        path(pen, sleeve, fill=shirt if sgn < 0 else dark(shirt, 0.93), stroke=OUT, width=5)
+        path(pen, "M %s Q %s %s" % (pts(cx + sgn * 108, 118), pts(cx + sgn * 132, 108),
+                                    pts(cx + sgn * 154, 118)), stroke=L["trim"], width=7)
+        path(pen, "M %s Q %s %s" % (pts(cx + sgn * 108, 118), pts(cx + sgn * 132, 108),
+                                    pts(cx + sgn * 154, 118)), stroke=OUT, width=3)
     ellipse(pen, cx - 118, 176, 18, 10, rot=-40, fill=WHITE, opacity=0.35)
     # collar: a round neckline with a trim
-    path(pen, "M %s C %s %s %s" % (P(cx - 40, 224), P(cx - 28, 174), P(cx + 28, 174),
-                                    P(cx + 40, 224)), stroke=L["trim"], width=12)
-    path(pen, "M %s C %s %s %s" % (P(cx - 40, 224), P(cx - 28, 174), P(cx + 28, 174),
-                                    P(cx + 40, 224)), stroke=PLUM, width=4)
+    path(pen, "M %s C %s %s %s" % (pts(cx - 40, 224), pts(cx - 28, 174), pts(cx + 28, 174),
+                                    pts(cx + 40, 224)), stroke=L["trim"], width=12)
+    path(pen, "M %s C %s %s %s" % (pts(cx - 40, 224), pts(cx - 28, 174), pts(cx + 28, 174),
+                                    pts(cx + 40, 224)), stroke=OUT, width=4)
     # two buttons and a pocket with a little plus
     for y in (140, 100):
-        circle(pen, cx, y, 6, fill=L["trim"], stroke=PLUM, width=3)
+        circle(pen, cx, y, 6, fill=L["trim"], stroke=OUT, width=3)
     path(pen, "M %s L %s Q %s %s Q %s %s L %s Z" % (
-        P(cx - 88, 120), P(cx - 88, 84), P(cx - 88, 70), P(cx - 71, 70),
-        P(cx - 54, 70), P(cx - 54, 84), P(cx - 54, 120)),
-        fill=shade(shirt, 1.08), stroke=PLUM, width=3.5)
-    path(pen, "M %s L %s M %s L %s" % (P(cx - 71, 104), P(cx - 71, 86), P(cx - 80, 95),
-                                       P(cx - 62, 95)), stroke=CORAL, width=5)
+        pts(cx - 88, 120), pts(cx - 88, 84), pts(cx - 88, 70), pts(cx - 71, 70),
+        pts(cx - 54, 70), pts(cx - 54, 84), pts(cx - 54, 120)),
+        fill=dark(shirt, 1.08), stroke=OUT, width=3.5)
+    path(pen, "M %s L %s M %s L %s" % (pts(cx - 71, 104), pts(cx - 71, 86), pts(cx - 80, 95),
+                                       pts(cx - 62, 95)), stroke=CORAL, width=5)
     pen.items.append("</g>")
     return pen
 
@@ -612,19 +602,21 @@ def draw_chart():
     pen = Pen()
     # drawn in its own canvas space (y up), centre (60, 70)
     path(pen, "M %s L %s Q %s %s L %s Q %s %s L %s Q %s %s L %s Q %s %s Z" % (
-        P(14, 16), P(14, 116), P(14, 126), P(24, 126), P(96, 126), P(106, 126), P(106, 116),
-        P(106, 16), P(106, 6), P(96, 6), P(24, 6), P(14, 6), P(14, 16)),
-        fill="#D9A066", stroke=PLUM, width=5)
-    path(pen, "M %s L %s L %s L %s Z" % (P(24, 16), P(96, 16), P(96, 112), P(24, 112)),
-         fill=CREAM, stroke=PLUM, width=3)
-    path(pen, "M %s L %s Q %s %s L %s Q %s %s Z" % (P(40, 112), P(40, 124), P(40, 132), P(48, 132),
-                                                  P(72, 132), P(80, 132), P(80, 124)),
-         fill=STEEL, stroke=PLUM, width=4)
-    circle(pen, 60, 124, 4, fill=PLUM)
+        pts(14, 16), pts(14, 116), pts(14, 126), pts(24, 126), pts(96, 126), pts(106, 126),
+        pts(106, 116), pts(106, 16), pts(106, 6), pts(96, 6), pts(24, 6), pts(14, 6),
+        pts(14, 16)),
+        fill=WOOD, stroke=OUT, width=5)
+    path(pen, "M %s L %s L %s L %s Z" % (pts(24, 16), pts(96, 16), pts(96, 112), pts(24, 112)),
+         fill=CREAM, stroke=OUT, width=3)
+    path(pen, "M %s L %s Q %s %s L %s Q %s %s Z" % (pts(40, 112), pts(40, 124), pts(40, 132),
+                                                    pts(48, 132), pts(72, 132), pts(80, 132),
+                                                    pts(80, 124)),
+         fill=STEEL, stroke=OUT, width=4)
+    circle(pen, 60, 124, 4, fill=OUT)
     for i, y in enumerate((90, 64, 38)):
-        path(pen, "M %s L %s L %s" % (P(32, y), P(38, y - 6), P(48, y + 6)),
+        path(pen, "M %s L %s L %s" % (pts(32, y), pts(38, y - 6), pts(48, y + 6)),
              stroke=MINT if i < 2 else STEEL, width=5)
-        path(pen, "M %s L %s" % (P(56, y), P(86, y)), stroke=LILAC, width=6)
+        path(pen, "M %s L %s" % (pts(56, y), pts(86, y)), stroke=LILAC, width=6)
     ellipse(pen, 34, 104, 10, 4, rot=-20, fill=WHITE, opacity=0.35)
     return pen
 
@@ -657,11 +649,9 @@ def write_svg(name, pen, size, pos, anchor, scale):
     f = h - ay * h + py / sy
     body = "\n".join(pen.items)
     defs = "<defs>%s</defs>\n" % "".join(pen.defs) if pen.defs else ""
-    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
-           '%s<g transform="matrix(%s 0 0 %s %s %s)">\n%s\n</g>\n</svg>\n') % (
-        w, h, w, h, defs, fmt(a), fmt(d), fmt(e), fmt(f), body)
-    with open(os.path.join(OUT_DIR, name + ".svg"), "w") as fh:
-        fh.write(svg)
+    svg = header(w, h) + '\n%s<g transform="matrix(%s 0 0 %s %s %s)">\n%s\n</g>\n</svg>\n' % (
+        defs, n(a), n(d), n(e), n(f), body)
+    save(os.path.join(OUT_DIR, name + ".svg"), svg)
 
 
 PLACED = []  # (char, file, part, size, pos, anchor, scale) for the preview
@@ -683,19 +673,19 @@ def emit(char, part, frames):
 
 def build():
     for c in (1, 2, 3):
-        n = "char%d" % c
-        emit(c, "face", [(n + "_face", draw_face(c))])
-        emit(c, "hair", [(n + "_Hair_1", draw_hair(c))])
-        emit(c, "nose", [(n + "_nose", draw_nose(c))])
-        emit(c, "lips", [("%s_lips_%d" % (n, k), draw_lips(c, k))
+        stem = "char%d" % c
+        emit(c, "face", [(stem + "_face", draw_face(c))])
+        emit(c, "hair", [(stem + "_Hair_1", draw_hair(c))])
+        emit(c, "nose", [(stem + "_nose", draw_nose(c))])
+        emit(c, "lips", [("%s_lips_%d" % (stem, k), draw_lips(c, k))
                          for k in (5, 7, 8, 9, 10, 12, 13, 15, 16, 17)])
         for s in "LR":
-            emit(c, "ear_" + s, [("%s_ear_%s" % (n, s), draw_ear(c, s))])
-            emit(c, "white_" + s, [("%s_white_part_%s" % (n, s), draw_white(c, s))])
-            emit(c, "eyeball_" + s, [("%s_eyeball_%s" % (n, s), draw_eyeball(c, s))])
-            emit(c, "lid_" + s, [("%s_eye_ani_%s_%d" % (n, s, k), draw_lid(c, s, k))
+            emit(c, "ear_" + s, [("%s_ear_%s" % (stem, s), draw_ear(c, s))])
+            emit(c, "white_" + s, [("%s_white_part_%s" % (stem, s), draw_white(c, s))])
+            emit(c, "eyeball_" + s, [("%s_eyeball_%s" % (stem, s), draw_eyeball(c, s))])
+            emit(c, "lid_" + s, [("%s_eye_ani_%s_%d" % (stem, s, k), draw_lid(c, s, k))
                                  for k in range(1, 11)])
-            emit(c, "brow_" + s, [("%s_eyebrow_%s_%d" % (n, s, k), draw_brow(c, s, k))
+            emit(c, "brow_" + s, [("%s_eyebrow_%s_%d" % (stem, s, k), draw_brow(c, s, k))
                                   for k in (3, 5)])
         emit(c, "body", [("character%d" % c, draw_body(c))])
     for s, word in (("L", "left"), ("R", "right")):
@@ -739,8 +729,8 @@ def preview(assets, lids=1, lips=9, brows=5):
             with open(os.path.join(assets, name + ".png"), "rb") as fh:
                 data = base64.b64encode(fh.read()).decode()
             items.append('<image href="data:image/png;base64,%s" x="%s" y="%s" width="%s" '
-                         'height="%s" preserveAspectRatio="none"/>' % (data, fmt(left), fmt(top),
-                                                           fmt(w * sx), fmt(h * sy)))
+                         'height="%s" preserveAspectRatio="none"/>' % (data, n(left), n(top),
+                                                           n(w * sx), n(h * sy)))
         svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">'
                '<rect width="100%%" height="100%%" fill="#FFE3C2"/>%s</svg>') % (
             W, H, "".join(items))

@@ -7,12 +7,13 @@ The SVGs land one folder up, where the asset build renders each to a PNG of the 
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The shared drawing kit lives in assets/pictures/_kit.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "_kit"))
 
-from kit import (CORAL, CREAM, GLASS, GRAIN, HAIR1, IRIS1, LILAC, MINT, OUT, PINK, PLUM,  # noqa
-                 RED, SKIN1, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Pic, arrow, begin, blob,
-                 circle, dark, ellipse, end, light, line, n, paint, path, pts, rect, smooth,
-                 sparkle, tube)
+from svgkit import (CORAL, CREAM, GRAIN, HAIR1, IRIS1, LILAC, MINT, OUT, PINK,  # noqa: E402
+                    PLUM, RED, SKIN1, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Picture, arrow,
+                    begin, blob, circle, dark, ellipse, end, light, line, n, paint, path, pts,
+                    rect, save as save_text, smooth, sparkle, tube)
 import props as P  # noqa: E402
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -20,8 +21,7 @@ written = []
 
 
 def save(name, pic):
-    with open(os.path.join(HERE, name[:-4] + ".svg"), "w") as f:
-        f.write(pic.svg())
+    save_text(os.path.join(HERE, name[:-4] + ".svg"), pic.svg())
     written.append(name)
 
 
@@ -33,7 +33,7 @@ TOP, BOTTOM = 102, 922
 
 
 def background():
-    pic = Pic(768, BOTTOM - TOP)
+    pic = Picture(768, BOTTOM - TOP)
     pic.add('<g transform="translate(0 %d)">' % -TOP)
     paint(pic, rect(0, TOP, 768, BOTTOM - TOP, 0), WALL)
     # wallpaper: soft dots
@@ -78,7 +78,7 @@ def background():
 
 
 def table():
-    pic = Pic(760, 300, 1.2)
+    pic = Picture(760, 300, sy=1.2)
     h = pic.fh
     blob(pic, rect(30, 40, 700, h - 40, 12), WOOD, sw=5)             # front apron
     for y in (90, 140, 190):
@@ -89,7 +89,7 @@ def table():
 
 
 def shelf():
-    pic = Pic(768, 180)
+    pic = Picture(768, 180)
     blob(pic, rect(-8, 14, 784, 38, 14), light(WOOD, 0.25), sw=5, hi=False)   # top face
     blob(pic, rect(-8, 46, 784, 104, 16), WOOD, sw=5)                         # front face
     for y in (78, 110):
@@ -104,7 +104,7 @@ def shelf():
 # 490 x 540 at (521.83, 748.66): the stretched-out forearm crosses the antiseptic spot
 # (376, 621) and the injection mark (371.09, 623), at (99, 318) of the drawing frame.
 def patient():
-    pic = Pic(490, 540, 1.25)
+    pic = Picture(490, 540, sy=1.25)
     shirt, skin = SKY, SKIN1
     # armchair behind
     blob(pic, rect(196, 150, 286, 300, 60), LILAC, sw=5)
@@ -166,7 +166,7 @@ def patient():
 
 def stain():
     # the antiseptic dab on the forearm, 80 x 56, slightly along the arm's slant
-    pic = Pic(80, 56, 1.25)
+    pic = Picture(80, 56, sy=1.25)
     s = smooth([(12, 14), (30, 6), (54, 6), (72, 14), (76, 28), (64, 38), (40, 40), (16, 36),
                 (4, 26)])
     begin(pic, "rotate(-11 40 22)")
@@ -177,7 +177,7 @@ def stain():
 
 
 def red_spot():
-    pic = Pic(24, 30, 1.25)
+    pic = Picture(24, 30, sy=1.25)
     paint(pic, circle(12, 12, 10), PINK, opacity=0.7)
     paint(pic, circle(12, 12, 5), RED, stroke=OUT, sw=1.5)
     paint(pic, circle(10.5, 10.5, 1.6), WHITE, opacity=0.7)
@@ -187,34 +187,34 @@ def red_spot():
 # --- the tools ------------------------------------------------------------------------------
 def syringes():
     for k in range(5):
-        pic = Pic(P.SYR_W, P.SYR_H)
+        pic = Picture(P.SYR_W, P.SYR_H)
         P.syringe(pic, k / 4)
         save("phase2syringe_%d.png" % k, pic)
 
 
 def vial_and_liquid():
-    pic = Pic(P.VIAL_W, P.VIAL_H, 1.0)
+    pic = Picture(P.VIAL_W, P.VIAL_H)
     P.vial(pic)
     save("phase202.png", pic)
-    pic = Pic(P.LIQ_W, P.LIQ_H)
+    pic = Picture(P.LIQ_W, P.LIQ_H)
     P.liquid(pic)
     save("phase201.png", pic)
 
 
 def tweezers():
-    pic = Pic(P.TWZ_W, P.TWZ_H)
+    pic = Picture(P.TWZ_W, P.TWZ_H)
     P.tweezers(pic)
     save("phase2tweezers.png", pic)
 
 
 def cotton_bud():
-    pic = Pic(P.BUD_W, P.BUD_H)
+    pic = Picture(P.BUD_W, P.BUD_H)
     P.bud(pic)
     save("phase1_bud.png", pic)
 
 
 def panel():
-    pic = Pic(440, 210, 1.2)
+    pic = Picture(440, 210, sy=1.2)
     P.tray(pic, 0, 0, 440, pic.fh)
     save("phase2panel.png", pic)
 
@@ -226,29 +226,29 @@ def icon_shadow(pic, cx, cy, rx):
 
 def shelf_icons():
     for name, fill in (("phase2syringe_icon.png", 0.0), ("phase2fullsyringe_icon.png", 1.0)):
-        pic = Pic(116, 100, 1.2)
+        pic = Picture(116, 100, sy=1.2)
         icon_shadow(pic, 58, pic.fh - 9, 46)
         P.syringe_lying(pic, 56, pic.fh / 2 - 2, 124, fill, -28)
         save(name, pic)
-    pic = Pic(84, 110, 1.2)
+    pic = Picture(84, 110, sy=1.2)
     icon_shadow(pic, 42, pic.fh - 7, 32)
     begin(pic, "translate(12 2) scale(0.62 0.6)")
     P.vial(pic, with_liquid=True, sw=5)
     end(pic)
     save("phase2syringe_2-botetl_icon.png", pic)
-    pic = Pic(84, 110, 1.2)
+    pic = Picture(84, 110, sy=1.2)
     icon_shadow(pic, 42, pic.fh - 7, 32)
     begin(pic, "translate(12 2) scale(0.62 0.6)")
     P.vial(pic, ghost=True)
     end(pic)
     save("phase2syringe_2botetl_icon.png", pic)
-    pic = Pic(120, 120, 1.2)
+    pic = Picture(120, 120, sy=1.2)
     icon_shadow(pic, 60, pic.fh - 8, 44)
     begin(pic, "translate(64 48) rotate(30) scale(0.46) translate(-50 -105)")
     P.tweezers(pic, sw=6)
     end(pic)
     save("phase2tweezers_icon sedow.png", pic)
-    pic = Pic(110, 110, 1.2)
+    pic = Picture(110, 110, sy=1.2)
     icon_shadow(pic, 55, pic.fh - 7, 42)
     for k, a in enumerate((-18, 0, 16)):
         begin(pic, "translate(%s) rotate(%s) scale(0.3) translate(-28 -150)" %
@@ -266,7 +266,7 @@ def shelf_icons():
 def marker():
     # the pulsing drop target: a round ring with a soft centre, 100 x 124 so that it looks
     # round on the squeezed screen
-    pic = Pic(100, 124, 1.24)
+    pic = Picture(100, 124, sy=1.24)
     paint(pic, circle(50, 50, 44), YELLOW, opacity=0.35)
     paint(pic, circle(50, 50, 44), stroke=OUT, sw=9)
     paint(pic, circle(50, 50, 44), stroke=YELLOW, sw=5)
@@ -278,7 +278,7 @@ def marker():
 def hand():
     # 360 x 300; the fingertip is 150 left of and 100 above the centre, so a hand turned by
     # -120 degrees points down at what lies about 125 units below it
-    pic = Pic(360, 300)
+    pic = Picture(360, 300)
     begin(pic, "translate(30 50) rotate(-56) translate(0 4)")
     P.pointing_hand(pic)
     end(pic)
@@ -286,14 +286,14 @@ def hand():
 
 
 def dot():
-    pic = Pic(40, 40)
+    pic = Picture(40, 40)
     paint(pic, circle(20, 20, 17), PLUM, stroke=OUT, sw=3)
     save("phase2dot.png", pic)
 
 
 # --- instruction cards: 150 x 170, what to do with the tool in hand ------------------------
 def card(name, draw):
-    pic = Pic(150, 170, 1.25)
+    pic = Picture(150, 170, sy=1.25)
     paint(pic, rect(10, 12, 134, 124, 22), OUT, opacity=0.2)
     blob(pic, rect(6, 6, 134, 124, 22), CREAM, sw=5, hi=False)
     draw(pic)
@@ -339,7 +339,7 @@ def card_bud(pic):
 # lands at ((tx - 68), (912 - ty) / 1.25) of the chart's drawing frame.
 def chart(name, rows):
     """rows: (tick x, tick y, [(draw, x offset from the tick)...]) in dashboard points."""
-    pic = Pic(600, 800, 1.25)
+    pic = Picture(600, 800, sy=1.25)
     fh = pic.fh
     paint(pic, rect(18, 22, 574, fh - 26, 34), OUT, opacity=0.25)
     blob(pic, rect(8, 14, 576, fh - 24, 34), WOOD, sw=6)
@@ -416,7 +416,7 @@ def charts():
 
 
 def tick():
-    pic = Pic(80, 96, 1.2)
+    pic = Picture(80, 96, sy=1.2)
     d = "M12 42 L32 62 L68 16"
     line(pic, d, OUT, 20)
     line(pic, d, MINT, 11)
@@ -425,7 +425,7 @@ def tick():
 
 
 def close_button():
-    pic = Pic(96, 116, 1.2)
+    pic = Picture(96, 116, sy=1.2)
     blob(pic, circle(48, 48, 42), CORAL, sw=5)
     for d in ("M32 32 L64 64", "M64 32 L32 64"):
         line(pic, d, OUT, 16)
@@ -435,7 +435,7 @@ def close_button():
 
 def backdrop():
     # scaled fifty times behind the open checklist: one flat, see-through plum
-    pic = Pic(320, 320)
+    pic = Picture(320, 320)
     paint(pic, rect(0, 0, 320, 320, 0), OUT, opacity=0.6)
     save("Treatement_bg.png", pic)
 

@@ -1,9 +1,9 @@
 """The tools and body parts, each drawn in its own local frame so that the full-size
 pictures, the shelf icons, the instruction cards and the checklist charts share one look."""
 
-from kit import (CORAL, CREAM, GLASS, GRAIN, LILAC, MEDICINE, MINT, OUT, PINK, PLUM, RED,
-                 SKIN1, SKY, STEEL, WHITE, WOOD, YELLOW, begin, blob, circle, dark, ellipse,
-                 end, light, line, n, paint, path, poly, pts, rect, smooth, sparkle, tube)
+from svgkit import (CORAL, CREAM, GLASS, GRAIN, LILAC, MEDICINE, MINT, OUT, PINK, PLUM, RED,
+                    SKIN1, SKY, STEEL, WHITE, WOOD, YELLOW, begin, blob, circle, dark, ellipse,
+                    end, light, line, n, paint, path, poly, pts, rect, smooth, sparkle, tube)
 
 # --- syringe: 110 x 225, standing with the needle down, barrel axis at x = 33 --------------
 # Lying in a level it is turned a quarter and mirrored, so the needle points right and the

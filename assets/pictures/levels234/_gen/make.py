@@ -10,14 +10,23 @@ import math
 import os
 import sys
 
-from draw import (C, CORAL, CREAM, E, GLASS, LILAC, MINT, OUT, PINK, PLUM, R, RED, SKIN1,
-                  SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, P, Picture, Poly, arrow,
-                  blob, dark, flat, group, heart, light, line, n, sparkle, tube)
-import props as pr
-import scenes as sc
+# The shared drawing kit lives in assets/pictures/_kit.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "_kit"))
+
+from svgkit import (CORAL, CREAM, GLASS, LILAC, MEDICINE, MINT, OUT, PINK, PLUM,  # noqa: E402
+                    RED, SKIN1, SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Look,
+                    Picture, arrow, blob, circle, dark, ellipse, group, heart, light, line, n,
+                    paint, path, poly, rect, save, sparkle, tube)
+import props as pr  # noqa: E402
+import scenes as sc  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT_DIR = os.path.dirname(HERE)
+
+# These levels' hand: a deeper shade, bolder arrows, a plumper sparkle without an outline.
+LOOK = Look(id_stem="c", shade_cap=18, highlight=(0.3, 0.24), packed=True, tube_rim=4,
+            sparkle_waist=0.2, sparkle_opacity=0.9, sparkle_outline=False, arrow_width=7,
+            arrow_rim=5, arrow_head=(2.2, 0.9, 0.4, 3.5))
 
 PICTURES = {}
 
@@ -113,9 +122,9 @@ def l2_arm(p):
 def sleeve(p, x, y, rot, colour):
     """A short puffed sleeve whose cuff hugs the arm just below (x, y)."""
     def d(q):
-        blob(q, P("M-44 32 L-42 -18 Q-34 -44 0 -46 Q36 -46 46 -12 L50 32 Z", (-44, -46, 94, 78)),
+        blob(q, path("M-44 32 L-42 -18 Q-34 -44 0 -46 Q36 -46 46 -12 L50 32 Z", (-44, -46, 94, 78)),
              colour, sw=5)
-        blob(q, R(-48, 20, 96, 22, 11), light(colour, 0.45), sw=4, hi=False)
+        blob(q, rect(-48, 20, 96, 22, 11), light(colour, 0.45), sw=4, hi=False)
     group(p, "translate(%s %s) rotate(%s)" % (n(x), n(y), n(rot)), d)
 
 
@@ -156,8 +165,8 @@ def l2_blood(p):
 
 @picture("phase2bubble002.png", 14, 14)
 def l2_bubble(p):
-    flat(p, C(7, 7, 5.2), WHITE, opacity=0.55, sw=1.6, stroke=dark(RED, 0.7))
-    flat(p, C(5.4, 5.4, 1.6), WHITE)
+    paint(p, circle(7, 7, 5.2), WHITE, opacity=0.55, sw=1.6, stroke=dark(RED, 0.7))
+    paint(p, circle(5.4, 5.4, 1.6), WHITE)
 
 
 # The drip tube hangs from the bottle's neck down to the back of the patient's hand. It
@@ -171,8 +180,8 @@ def l2_wire(p):
     d = "M1231 10 C1226 120 1218 220 1262 282 S1372 338 1424 342"
     pr.tube(p, d, WHITE, 7, outline=3)
     line(p, d, RED, 2.5, opacity=0.8)
-    blob(p, R(1222, 2, 18, 14, 5), CORAL, sw=3, hi=False)
-    blob(p, C(1426, 342, 9), SKY, sw=3, hi=False)
+    blob(p, rect(1222, 2, 18, 14, 5), CORAL, sw=3, hi=False)
+    blob(p, circle(1426, 342, 9), SKY, sw=3, hi=False)
 
 
 @picture("phase2plaster0.png", 100, 46)
@@ -182,7 +191,7 @@ def l2_plaster(p):
 
 @picture("phase2plaster_icon.png", 130, 90)
 def l2_plaster_icon(p):
-    blob(p, C(65, 45, 42), light(PINK, 0.5), sw=3, hi=False)
+    blob(p, circle(65, 45, 42), light(PINK, 0.5), sw=3, hi=False)
     pr.place(p, 65, 45, 1.1, lambda q: pr.plaster(q, 100, 46), rotate=-20, cx=50, cy=23)
 
 
@@ -204,29 +213,29 @@ def l2_needle_icon(p):
 def l2_clock(p):
     for x in (36, 108):
         line(p, "M72 40 L%d 22" % x, OUT, 6)
-    blob(p, E(34, 24, 24, 16), YELLOW, sw=4)
-    blob(p, E(110, 24, 24, 16), YELLOW, sw=4)
-    blob(p, R(64, 14, 16, 14, 4), CORAL, sw=3, hi=False)
+    blob(p, ellipse(34, 24, 24, 16), YELLOW, sw=4)
+    blob(p, ellipse(110, 24, 24, 16), YELLOW, sw=4)
+    blob(p, rect(64, 14, 16, 14, 4), CORAL, sw=3, hi=False)
     for x in (40, 104):
         line(p, "M%d 134 l%d 12" % (x, -8 if x < 72 else 8), OUT, 7)
-    blob(p, C(72, 88, 58), CORAL, sw=5)
+    blob(p, circle(72, 88, 58), CORAL, sw=5)
 
 
 @picture("Chngdown.png", 120, 120)
 def l2_dial(p):
-    blob(p, C(46, 68, 45), CREAM, sw=4, hi=False, sdx=0.5, sdy=0.5)
+    blob(p, circle(46, 68, 45), CREAM, sw=4, hi=False, sdx=0.5, sdy=0.5)
     for i in range(12):
         a = math.radians(i * 30)
         r = 36 if i % 3 else 34
-        flat(p, C(46 + math.sin(a) * r, 68 - math.cos(a) * r, 4 if i % 3 == 0 else 2.5),
-             PLUM if i % 3 == 0 else LILAC)
+        paint(p, circle(46 + math.sin(a) * r, 68 - math.cos(a) * r, 4 if i % 3 == 0 else 2.5),
+              PLUM if i % 3 == 0 else LILAC)
 
 
 @picture("Chngup.png", 44, 44)
 def l2_hand_of_clock(p):
     line(p, "M39.6 39.6 L9 9", OUT, 8)
     line(p, "M39.6 39.6 L9 9", PLUM, 3.5)
-    blob(p, C(39.6, 39.6, 4), YELLOW, sw=2.5, hi=False, shade=False)
+    blob(p, circle(39.6, 39.6, 4), YELLOW, sw=2.5, hi=False, shade=False)
 
 
 # Instruction cards of Level 2 (shown at 0.7 of their size)
@@ -235,9 +244,9 @@ def mini_arm_hand(q, x, y, s, skin=SKIN1):
     """A little arm and hand pictogram, the back of the hand at (x, y)."""
     def d(r):
         pr.limb(r, [(60, -40), (10, 0)], 30, skin, sw=3)
-        blob(r, E(0, 4, 26, 18), skin, sw=3)
+        blob(r, ellipse(0, 4, 26, 18), skin, sw=3)
         for fy in (-6, 6, 16):
-            blob(r, E(-24, fy, 8, 6), skin, sw=2.5, hi=False)
+            blob(r, ellipse(-24, fy, 8, 6), skin, sw=2.5, hi=False)
     pr.place(q, x, y, s, d)
 
 
@@ -300,7 +309,7 @@ def l3_background(p):
     def extras(q):
         sc.bunting(q, 24, 300, 700, (MINT, SKY, YELLOW, CORAL))
         sc.frame_picture(q, 320, 230, 110, 96,
-                         lambda r: (blob(r, C(375, 278, 20), YELLOW, sw=3),
+                         lambda r: (blob(r, circle(375, 278, 20), YELLOW, sw=3),
                                     sparkle(r, 406, 252, 8, CORAL, 1)))
     sc.room(p, CREAM, MINT, 430, (120, 640, 170, 210), extras)
 
@@ -388,33 +397,33 @@ frames("Phase3_syringe_", 5, 100, 210, lambda p, k: pr.syringe_l3(p, k / 4))
 
 @picture("Phase3_tray.png", 360, 110)
 def l3_tray(p):
-    blob(p, R(6, 24, 348, 76, 30), MINT, sw=5)
-    blob(p, R(24, 34, 312, 48, 20), light(MINT, 0.45), sw=4, hi=False, shade=False)
-    blob(p, R(40, 44, 70, 28, 10), WHITE, sw=3, hi=False)
-    flat(p, heart(75, 58, 8), CORAL)
+    blob(p, rect(6, 24, 348, 76, 30), MINT, sw=5)
+    blob(p, rect(24, 34, 312, 48, 20), light(MINT, 0.45), sw=4, hi=False, shade=False)
+    blob(p, rect(40, 44, 70, 28, 10), WHITE, sw=3, hi=False)
+    paint(p, heart(75, 58, 8), CORAL)
 
 
 @picture("Phase3_mirror.png", 150, 50)
 def l3_slide(p):
-    blob(p, R(6, 8, 138, 34, 8), GLASS, sw=3.5, opacity=0.7)
-    blob(p, R(10, 12, 30, 26, 5), WHITE, sw=2.5, hi=False, shade=False)
-    flat(p, R(52, 14, 60, 5, 2.5), WHITE, opacity=0.7)
+    blob(p, rect(6, 8, 138, 34, 8), GLASS, sw=3.5, opacity=0.7)
+    blob(p, rect(10, 12, 30, 26, 5), WHITE, sw=2.5, hi=False, shade=False)
+    paint(p, rect(52, 14, 60, 5, 2.5), WHITE, opacity=0.7)
 
 
 @picture("Phase3_blood.png", 60, 26)
 def l3_blood_drop(p):
-    blob(p, E(30, 14, 26, 10), RED, sw=2.5)
+    blob(p, ellipse(30, 14, 26, 10), RED, sw=2.5)
 
 
 @picture("Phase3_light.png", 260, 300)
 def l3_lamp(p):
     # desk lamp standing on the right; its head, at the lower left, shines on the test tray
-    blob(p, E(186, 286, 62, 12), PLUM, sw=4, hi=False)
+    blob(p, ellipse(186, 286, 62, 12), PLUM, sw=4, hi=False)
     tube(p, "M186 280 L196 70 Q194 30 150 40 Q90 60 58 196", STEEL, 10, outline=4)
-    blob(p, C(196, 70, 12), PLUM, sw=4, hi=False)
+    blob(p, circle(196, 70, 12), PLUM, sw=4, hi=False)
     group(p, "translate(52 214) rotate(40)",
-          lambda q: (blob(q, P("M-34 -32 H34 L50 24 H-50 Z", (-50, -32, 100, 56)), YELLOW, sw=4),
-                     blob(q, E(0, 24, 44, 9), light(YELLOW, 0.6), sw=3.5, hi=False,
+          lambda q: (blob(q, path("M-34 -32 H34 L50 24 H-50 Z", (-50, -32, 100, 56)), YELLOW, sw=4),
+                     blob(q, ellipse(0, 24, 44, 9), light(YELLOW, 0.6), sw=3.5, hi=False,
                           shade=False)))
 
 
@@ -422,8 +431,8 @@ def l3_lamp(p):
 def l3_lamp_glow(p):
     p.add('<path d="M392 12 L330 0 L34 196 Q200 270 360 196 Z" fill="%s" fill-opacity="0.33"/>'
           % YELLOW)
-    flat(p, E(200, 200, 160, 52), YELLOW, opacity=0.35)
-    flat(p, E(200, 200, 96, 30), light(YELLOW, 0.5), opacity=0.5)
+    paint(p, ellipse(200, 200, 160, 52), YELLOW, opacity=0.35)
+    paint(p, ellipse(200, 200, 96, 30), light(YELLOW, 0.5), opacity=0.5)
     for x, y, r in ((120, 120, 10), (280, 90, 8), (250, 170, 7)):
         sparkle(p, x, y, r)
 
@@ -436,13 +445,13 @@ def l3_chart(p):
 @picture("phase3_intersect_img.png", 64, 64)
 def l3_hitbox(p):
     # never shown: only its box is tested, so it is drawn as a plain marked square
-    flat(p, R(4, 4, 56, 56, 10), MINT, opacity=0.35)
+    paint(p, rect(4, 4, 56, 56, 10), MINT, opacity=0.35)
     line(p, "M8 8 H56 V56 H8 Z", PLUM, 3, dash="8 6")
 
 
 @picture("Round_Indication.png", 120, 120)
 def l3_round(p):
-    flat(p, C(60, 60, 50), YELLOW, opacity=0.25)
+    paint(p, circle(60, 60, 50), YELLOW, opacity=0.25)
     p.add('<circle cx="60" cy="60" r="48" fill="none" stroke="%s" stroke-width="12"/>' % OUT)
     p.add('<circle cx="60" cy="60" r="48" fill="none" stroke="%s" stroke-width="6"/>' % YELLOW)
 
@@ -455,7 +464,7 @@ def l3_hand_hint(p):
 # Shelf icons of Level 3
 
 def badge(p, w, h, colour):
-    blob(p, E(w / 2, h / 2 + 6, w / 2 - 6, h / 2 - 12), light(colour, 0.6), sw=3, hi=False)
+    blob(p, ellipse(w / 2, h / 2 + 6, w / 2 - 6, h / 2 - 12), light(colour, 0.6), sw=3, hi=False)
 
 
 @picture("Phase3_tool1.png", 150, 120)
@@ -497,7 +506,7 @@ def mini_elbow(q, x, y, s):
     """A little bent arm pictogram with the inner elbow at (x, y)."""
     def d(r):
         pr.limb(r, [(40, -60), (0, 0), (-60, 16)], 30, SKIN2, sw=3)
-        blob(r, E(-70, 18, 18, 14), SKIN2, sw=3)
+        blob(r, ellipse(-70, 18, 18, 14), SKIN2, sw=3)
     pr.place(q, x, y, s, d)
 
 
@@ -537,8 +546,8 @@ PICTURES["Phase3_Hint5.png"] = (124, 124, l3_card(lambda q: (
 
 def red_cell(q, x, y, r, rot=0):
     group(q, "translate(%s %s) rotate(%s)" % (n(x), n(y), n(rot)),
-          lambda s: (blob(s, E(0, 0, r, r * 0.86), RED, sw=max(2, r * 0.12)),
-                     flat(s, E(r * 0.05, r * 0.05, r * 0.42, r * 0.34), dark(RED, 0.82))))
+          lambda s: (blob(s, ellipse(0, 0, r, r * 0.86), RED, sw=max(2, r * 0.12)),
+                     paint(s, ellipse(r * 0.05, r * 0.05, r * 0.42, r * 0.34), dark(RED, 0.82))))
 
 
 def germ(q, x, y, r, colour):
@@ -547,10 +556,10 @@ def germ(q, x, y, r, colour):
         line(q, "M%s %s L%s %s" % (n(x + math.cos(a) * r * 0.8), n(y + math.sin(a) * r * 0.8),
                                    n(x + math.cos(a) * r * 1.3), n(y + math.sin(a) * r * 1.3)),
              OUT, 3)
-        flat(q, C(x + math.cos(a) * r * 1.35, y + math.sin(a) * r * 1.35, 3.5), colour, sw=2)
-    blob(q, C(x, y, r), colour, sw=3)
+        paint(q, circle(x + math.cos(a) * r * 1.35, y + math.sin(a) * r * 1.35, 3.5), colour, sw=2)
+    blob(q, circle(x, y, r), colour, sw=3)
     for dx in (-0.32, 0.32):
-        flat(q, C(x + dx * r, y - r * 0.12, r * 0.14), OUT)
+        paint(q, circle(x + dx * r, y - r * 0.12, r * 0.14), OUT)
     line(q, "M%s %s q%s %s %s 0" % (n(x - r * 0.3), n(y + r * 0.25), n(r * 0.3), n(r * 0.22),
                                     n(r * 0.6)), OUT, 2.5)
 
@@ -567,7 +576,7 @@ def blood_lens(p):
     cid = p.uid()
     p.defs.append('<clipPath id="%s"><circle cx="170" cy="170" r="168"/></clipPath>' % cid)
     p.add('<g clip-path="url(#%s)">' % cid)
-    flat(p, R(0, 0, 340, 340, 0), light(PINK, 0.55))
+    paint(p, rect(0, 0, 340, 340, 0), light(PINK, 0.55))
     for x, y, r, rot in ((70, 90, 30, 10), (150, 60, 26, -20), (250, 100, 32, 30),
                          (90, 200, 28, -10), (200, 190, 30, 15), (280, 220, 26, -30),
                          (140, 280, 30, 0), (240, 290, 26, 20), (40, 280, 24, 10),
@@ -577,7 +586,7 @@ def blood_lens(p):
     germ(p, 70, 140, 14, LILAC)
     germ(p, 220, 245, 16, YELLOW)
     p.add("</g>")
-    flat(p, E(110, 90, 60, 30), WHITE, opacity=0.25)
+    paint(p, ellipse(110, 90, 60, 30), WHITE, opacity=0.25)
 
 
 @picture("Blood_Round.png", 360, 360)
@@ -595,8 +604,8 @@ def blood_ring(p):
 def blood_done(p):
     # a tab hanging from the top edge; only its lower end shows on a squeezed screen, so
     # the big tick is there
-    blob(p, R(10, -30, 110, 284, 40), PLUM, sw=5, sdx=1, sdy=0.3)
-    blob(p, C(65, 212, 38), MINT, sw=4.5)
+    blob(p, rect(10, -30, 110, 284, 40), PLUM, sw=5, sdx=1, sdy=0.3)
+    blob(p, circle(65, 212, 38), MINT, sw=4.5)
     p.add('<path d="M46 212 l13 14 l26 -30" fill="none" stroke="%s" stroke-width="13" '
           'stroke-linecap="round" stroke-linejoin="round"/>' % OUT)
     p.add('<path d="M46 212 l13 14 l26 -30" fill="none" stroke="#FFFFFF" stroke-width="7" '
@@ -606,24 +615,24 @@ def blood_done(p):
 
 @picture("Blood_BACKPART.png", 130, 130)
 def joystick_base(p):
-    blob(p, C(65, 65, 60), LILAC, sw=5, sdx=0.6, sdy=0.6)
-    flat(p, C(65, 65, 44), light(LILAC, 0.35))
+    blob(p, circle(65, 65, 60), LILAC, sw=5, sdx=0.6, sdy=0.6)
+    paint(p, circle(65, 65, 44), light(LILAC, 0.35))
 
 
 @picture("Blood_BTN.png", 160, 160)
 def joystick_pad(p):
     # its half width is the reach of the stick
-    blob(p, C(80, 80, 76), PLUM, sw=4, hi=False, sdx=0.5, sdy=0.5)
-    flat(p, C(80, 80, 60), dark(PLUM, 0.9))
+    blob(p, circle(80, 80, 76), PLUM, sw=4, hi=False, sdx=0.5, sdy=0.5)
+    paint(p, circle(80, 80, 60), dark(PLUM, 0.9))
     for rot in (0, 90, 180, 270):
         group(p, "rotate(%d 80 80)" % rot,
-              lambda q: flat(q, Poly([(80, 10), (94, 28), (66, 28)]), YELLOW, sw=2.5))
+              lambda q: paint(q, poly([(80, 10), (94, 28), (66, 28)]), YELLOW, sw=2.5))
 
 
 @picture("Blood_CIRCLE.png", 72, 72)
 def joystick_knob(p):
-    blob(p, C(36, 36, 32), CORAL, sw=4)
-    flat(p, C(36, 36, 14), light(CORAL, 0.4))
+    blob(p, circle(36, 36, 32), CORAL, sw=4)
+    paint(p, circle(36, 36, 14), light(CORAL, 0.4))
 
 
 @picture("blood_cells1.png", 76, 76)
@@ -639,10 +648,10 @@ def cells2(p):
 
 @picture("blood_cells3.png", 90, 90)
 def cells3(p):
-    blob(p, P("M45 8 C70 6 86 28 80 50 C76 74 52 86 34 80 C12 74 4 50 12 32 C18 16 30 8 45 8 Z",
-              (6, 6, 80, 80)), light(LILAC, 0.3), sw=4)
-    flat(p, C(40, 44, 14), PLUM, opacity=0.7)
-    flat(p, C(56, 52, 9), PLUM, opacity=0.7)
+    blob(p, path("M45 8 C70 6 86 28 80 50 C76 74 52 86 34 80 C12 74 4 50 12 32 C18 16 30 8 45 8 Z",
+                 (6, 6, 80, 80)), light(LILAC, 0.3), sw=4)
+    paint(p, circle(40, 44, 14), PLUM, opacity=0.7)
+    paint(p, circle(56, 52, 9), PLUM, opacity=0.7)
 
 
 @picture("blood_cells4.png", 130, 110)
@@ -692,11 +701,11 @@ def l4_vial(p):
 
 @picture("phase_4_syringe_icon.png", 130, 130)
 def l4_syringe_icon(p):
-    pr.syringe_icon(p, 130, SKY, pr.MEDICINE, 0.6)
+    pr.syringe_icon(p, 130, SKY, MEDICINE, 0.6)
 
 
 frames("phase_4_syringe_", 5, 80, 320,
-       lambda p, k: pr.syringe_l4(p, k / 4, pr.MEDICINE, SKY))
+       lambda p, k: pr.syringe_l4(p, k / 4, MEDICINE, SKY))
 
 
 @picture("phase_4_durbin_icon.png", pr.STETHO_W, pr.STETHO_H)
@@ -706,9 +715,9 @@ def l4_stethoscope(p):
 
 def mini_chest(q, x, y, s, skin=SKIN3):
     def d(r):
-        blob(r, R(-40, -10, 80, 60, 24), CORAL, sw=3)
-        blob(r, C(0, -34, 26), skin, sw=3)
-        flat(r, heart(0, 16, 10), light(CORAL, 0.6))
+        blob(r, rect(-40, -10, 80, 60, 24), CORAL, sw=3)
+        blob(r, circle(0, -34, 26), skin, sw=3)
+        paint(r, heart(0, 16, 10), light(CORAL, 0.6))
     pr.place(q, x, y, s, d)
 
 
@@ -718,9 +727,9 @@ def hint_stethoscope(p):
         mini_chest(q, 64, 58, 0.8)
         tube(q, "M36 62 C20 40 24 20 40 16 M40 16 C56 20 58 34 50 44", PLUM, 3, outline=2)
         for x in (38, 48):
-            blob(q, C(x, 14, 3.5), CORAL, sw=2, hi=False)
-        blob(q, C(38, 64, 9), STEEL, sw=2.5)
-        flat(q, C(38, 64, 5), SKY)
+            blob(q, circle(x, 14, 3.5), CORAL, sw=2, hi=False)
+        blob(q, circle(38, 64, 9), STEEL, sw=2.5)
+        paint(q, circle(38, 64, 5), SKY)
         arrow(q, 40, 80, 58, 72, sw=4, bend=0.3)
     pr.card(p, 176, d)
 
@@ -728,7 +737,7 @@ def hint_stethoscope(p):
 @picture("Phase_4_Hint_syringe.png", 176, 176)
 def hint_vial(p):
     def d(q):
-        pr.place(q, 40, 60, 0.22, lambda r: pr.syringe_l4(r, 0, pr.MEDICINE, SKY), rotate=-130,
+        pr.place(q, 40, 60, 0.22, lambda r: pr.syringe_l4(r, 0, MEDICINE, SKY), rotate=-130,
                  cx=40, cy=160)
         pr.place(q, 68, 34, 0.34, pr.vial_l4, rotate=-120, cx=29, cy=67)
         arrow(q, 76, 62, 60, 50, sw=4, bend=0.3)
@@ -748,19 +757,19 @@ def screen_y(y):
 @picture("phase_4_i pad.png", 768, 1024)
 def throat_background(p):
     # The throat scene stretches this by 1.25 and squeezes it by 0.8: it fills the screen.
-    flat(p, R(0, 0, 768, 1024, 0), SKIN3)
-    flat(p, E(384, 1080, 520, 260), dark(SKIN3, 0.9))
+    paint(p, rect(0, 0, 768, 1024, 0), SKIN3)
+    paint(p, ellipse(384, 1080, 520, 260), dark(SKIN3, 0.9))
     for x in (70, 698):
-        flat(p, E(x, screen_y(700), 70, 50), PINK, opacity=0.45)
+        paint(p, ellipse(x, screen_y(700), 70, 50), PINK, opacity=0.45)
     # the tip of the nose peeks in at the top, out of the way of the card and the chart button
-    blob(p, E(384, 16, 118, 78), light(SKIN3, 0.12), sw=5, sdx=0.4, sdy=1, hi_at=(0.35, 0.55))
+    blob(p, ellipse(384, 16, 118, 78), light(SKIN3, 0.12), sw=5, sdx=0.4, sdy=1, hi_at=(0.35, 0.55))
     for x in (338, 430):
-        flat(p, E(x, 70, 20, 9), dark(SKIN3, 0.65))
+        paint(p, ellipse(x, 70, 20, 9), dark(SKIN3, 0.65))
     # lips round the open mouth; the mouth picture fills the opening
     cy = screen_y(614)
-    blob(p, E(375, cy, 318, 214), dark(CORAL, 0.9), sw=6, sdx=0, sdy=0.8)
-    flat(p, E(375, cy, 290, 180), dark(CORAL, 0.6))
-    flat(p, E(250, cy - 196, 60, 8), WHITE, opacity=0.35)
+    blob(p, ellipse(375, cy, 318, 214), dark(CORAL, 0.9), sw=6, sdx=0, sdy=0.8)
+    paint(p, ellipse(375, cy, 290, 180), dark(CORAL, 0.6))
+    paint(p, ellipse(250, cy - 196, 60, 8), WHITE, opacity=0.35)
 
 
 THROAT = "M10 200 C10 60 140 8 280 8 C420 8 550 60 550 200 C550 330 430 412 280 412 " \
@@ -770,26 +779,26 @@ THROAT = "M10 200 C10 60 140 8 280 8 C420 8 550 60 550 200 C550 330 430 412 280 
 @picture("phase_4_Throat.png", 560, 420)
 def throat(p):
     deep = dark(CORAL, 0.72)
-    blob(p, P(THROAT, (10, 8, 540, 404)), deep, sw=5, hi=False, sdx=0, sdy=-0.6)
-    flat(p, E(285, 150, 110, 96), dark(deep, 0.7))
+    blob(p, path(THROAT, (10, 8, 540, 404)), deep, sw=5, hi=False, sdx=0, sdy=-0.6)
+    paint(p, ellipse(285, 150, 110, 96), dark(deep, 0.7))
     # soft palate arches down to the tonsils
     for side in (-1, 1):
         line(p, "M285 90 Q%s 110 %s 260" % (n(285 + side * 150), n(285 + side * 170)),
              PINK, 16, opacity=0.7)
-    flat(p, E(285, 40, 200, 36), PINK, opacity=0.6)
+    paint(p, ellipse(285, 40, 200, 36), PINK, opacity=0.6)
 
 
 @picture("Phase_4_Throat_part.png", 60, 100)
 def uvula(p):
-    blob(p, P("M20 0 H40 Q38 30 44 52 Q56 70 50 86 Q42 98 30 98 Q18 98 10 86 Q4 70 16 52 "
-              "Q22 30 20 0 Z", (6, 0, 48, 98)), PINK, sw=4, hi_at=(0.35, 0.6))
+    blob(p, path("M20 0 H40 Q38 30 44 52 Q56 70 50 86 Q42 98 30 98 Q18 98 10 86 Q4 70 16 52 "
+                 "Q22 30 20 0 Z", (6, 0, 48, 98)), PINK, sw=4, hi_at=(0.35, 0.6))
 
 
 @picture("Phase_4_throat_part (2).png", 440, 240)
 def tongue(p):
     # the coating sits at (220, 170) of this picture, counted from its lower-left corner
-    blob(p, P("M20 120 C20 40 120 14 220 14 C320 14 420 40 420 120 C420 200 330 236 220 236 "
-              "C110 236 20 200 20 120 Z", (20, 14, 400, 222)), PINK, sw=5)
+    blob(p, path("M20 120 C20 40 120 14 220 14 C320 14 420 40 420 120 C420 200 330 236 220 236 "
+                 "C110 236 20 200 20 120 Z", (20, 14, 400, 222)), PINK, sw=5)
     line(p, "M220 40 Q214 120 220 200", dark(PINK, 0.8), 5)
 
 
@@ -804,8 +813,8 @@ def teeth(p):
             ang = math.degrees(t) * (1 if sign < 0 else -1)
             wth = 58 if i in (2, 3) else 50
             group(p, "translate(%s %s) rotate(%s)" % (n(x), n(y), n(ang)),
-                  lambda q, wth=wth, sign=sign: blob(q, R(-wth / 2, -18 if sign < 0 else -36,
-                                                          wth, 54, 16), WHITE, sw=4,
+                  lambda q, wth=wth, sign=sign: blob(q, rect(-wth / 2, -18 if sign < 0 else -36,
+                                                             wth, 54, 16), WHITE, sw=4,
                                                       hi=False, sdx=0.3, sdy=0.4))
 
 
@@ -814,9 +823,9 @@ TONSIL = "M50 4 C84 4 96 40 92 74 C88 112 72 136 50 136 C28 136 12 112 8 74 C4 4
 
 def tonsil(p, flip):
     def d(q):
-        blob(q, P(TONSIL, (4, 4, 92, 132)), CORAL, sw=4)
+        blob(q, path(TONSIL, (4, 4, 92, 132)), CORAL, sw=4)
         for x, y in ((40, 46), (62, 78), (42, 100)):
-            flat(q, C(x, y, 6), dark(CORAL, 0.82))
+            paint(q, circle(x, y, 6), dark(CORAL, 0.82))
     if flip:
         group(p, "translate(100 0) scale(-1 1)", d)
     else:
@@ -829,8 +838,8 @@ PICTURES["phase_4_tonsil_right.png"] = (100, 140, lambda p: tonsil(p, True))
 
 def blister(p, k):
     # all three 90 x 90; the third, at half scale, is also the throat tools' hit box
-    blob(p, C(45, 47, 30 + (k % 2) * 3), light(YELLOW, 0.55), sw=3.5, opacity=0.95)
-    flat(p, C(36, 38, 8), WHITE, opacity=0.8)
+    blob(p, circle(45, 47, 30 + (k % 2) * 3), light(YELLOW, 0.55), sw=3.5, opacity=0.95)
+    paint(p, circle(36, 38, 8), WHITE, opacity=0.8)
     p.add('<circle cx="45" cy="47" r="%d" fill="none" stroke="%s" stroke-width="4" '
           'stroke-opacity="0.5"/>' % (36 + (k % 2) * 3, CORAL))
 
@@ -841,37 +850,37 @@ for k in (1, 2, 3):
 
 @picture("phase_4_ointment.png", 70, 60)
 def ulcer_spot(p):
-    flat(p, E(35, 30, 30, 25), light(CORAL, 0.3), opacity=0.9)
-    blob(p, E(35, 30, 17, 14), CORAL, sw=3)
-    flat(p, E(35, 31, 7, 6), RED)
+    paint(p, ellipse(35, 30, 30, 25), light(CORAL, 0.3), opacity=0.9)
+    blob(p, ellipse(35, 30, 17, 14), CORAL, sw=3)
+    paint(p, ellipse(35, 31, 7, 6), RED)
 
 
 @picture("Phase4_ointment (2).png", 84, 70)
 def cream_patch(p):
-    blob(p, P("M12 40 C8 20 26 8 42 12 C56 4 78 14 74 34 C84 50 66 66 46 60 C30 68 10 58 12 40 Z",
-              (8, 6, 72, 62)), WHITE, sw=3.5)
+    blob(p, path("M12 40 C8 20 26 8 42 12 C56 4 78 14 74 34 C84 50 66 66 46 60 C30 68 10 58 12 40"
+                 " Z", (8, 6, 72, 62)), WHITE, sw=3.5)
     line(p, "M30 38 Q42 26 54 38 Q44 48 36 40", light(MINT, 0.3), 4)
     sparkle(p, 62, 22, 7, YELLOW, 1)
 
 
 @picture("phase_4_tongueGoo_00.png", 220, 100)
 def tongue_goo(p):
-    shape = P("M20 50 C14 22 60 10 96 16 C130 4 190 10 202 40 C216 64 190 92 150 86 "
-              "C120 96 70 96 46 84 C24 78 22 64 20 50 Z", (14, 6, 196, 90))
+    shape = path("M20 50 C14 22 60 10 96 16 C130 4 190 10 202 40 C216 64 190 92 150 86 "
+                 "C120 96 70 96 46 84 C24 78 22 64 20 50 Z", (14, 6, 196, 90))
     blob(p, shape, light(YELLOW, 0.72), sw=3.5, sdx=0.5, sdy=0.8)
     for x, y, r in ((70, 40, 9), (120, 56, 11), (160, 38, 7), (96, 70, 6)):
-        flat(p, C(x, y, r), light(YELLOW, 0.4), opacity=0.9)
+        paint(p, circle(x, y, r), light(YELLOW, 0.4), opacity=0.9)
 
 
 @picture("phase_4_water01.png", 300, 120)
 def mouth_water(p):
-    shape = P("M14 60 C14 24 80 10 150 10 C220 10 286 24 286 60 C286 96 220 110 150 110 "
-              "C80 110 14 96 14 60 Z", (14, 10, 272, 100))
-    flat(p, shape, light(SKY, 0.35), opacity=0.75)
-    flat(p, shape, "none", sw=3.5, stroke=dark(SKY, 0.8))
+    shape = path("M14 60 C14 24 80 10 150 10 C220 10 286 24 286 60 C286 96 220 110 150 110 "
+                 "C80 110 14 96 14 60 Z", (14, 10, 272, 100))
+    paint(p, shape, light(SKY, 0.35), opacity=0.75)
+    paint(p, shape, "none", sw=3.5, stroke=dark(SKY, 0.8))
     for x in (90, 150, 210):
         line(p, "M%d 50 q12 -8 24 0 q12 8 24 0" % (x - 24), WHITE, 4, opacity=0.8)
-    flat(p, E(90, 34, 40, 9), WHITE, opacity=0.45)
+    paint(p, ellipse(90, 34, 40, 9), WHITE, opacity=0.45)
 
 
 @picture("Phase4_spray.png", 100, 250)
@@ -881,7 +890,7 @@ def l4_spray(p):
 
 @picture("Phase4_spray_icon.png", 110, 150)
 def l4_spray_icon(p):
-    blob(p, E(55, 80, 50, 66), light(SKY, 0.6), sw=3, hi=False)
+    blob(p, ellipse(55, 80, 50, 66), light(SKY, 0.6), sw=3, hi=False)
     pr.place(p, 55, 76, 0.56, pr.spray, cx=50, cy=125)
 
 
@@ -909,11 +918,11 @@ for k in range(1, 6):
 
 def mini_mouth(q, x, y, s):
     def d(r):
-        blob(r, E(0, 0, 44, 32), dark(CORAL, 0.75), sw=3)
-        blob(r, E(0, 18, 28, 12), PINK, sw=2.5, hi=False)
+        blob(r, ellipse(0, 0, 44, 32), dark(CORAL, 0.75), sw=3)
+        blob(r, ellipse(0, 18, 28, 12), PINK, sw=2.5, hi=False)
         for dx in (-30, 30):
-            blob(r, E(dx, 0, 8, 12), CORAL, sw=2.2, hi=False)
-        blob(r, E(0, -22, 6, 9), PINK, sw=2.2, hi=False)
+            blob(r, ellipse(dx, 0, 8, 12), CORAL, sw=2.2, hi=False)
+        blob(r, ellipse(0, -22, 6, 9), PINK, sw=2.2, hi=False)
     pr.place(q, x, y, s, d)
 
 
@@ -923,7 +932,7 @@ def hint_spray(p):
         mini_mouth(q, 60, 40, 0.8)
         pr.place(q, 30, 66, 0.22, pr.spray, rotate=30, cx=50, cy=125)
         for i in range(3):
-            flat(q, C(40 + i * 6, 50 - i * 4, 2.5), SKY)
+            paint(q, circle(40 + i * 6, 50 - i * 4, 2.5), SKY)
     pr.card(p, 176, d)
 
 
@@ -931,8 +940,8 @@ def hint_spray(p):
 def hint_tonsil(p):
     def d(q):
         mini_mouth(q, 54, 38, 0.85)
-        blob(q, C(80, 38, 9), YELLOW, sw=0, opacity=0.5)
-        pr.place(q, 72, 70, 0.2, lambda r: pr.syringe_l4(r, 1, pr.MEDICINE, SKY), rotate=150,
+        blob(q, circle(80, 38, 9), YELLOW, sw=0, opacity=0.5)
+        pr.place(q, 72, 70, 0.2, lambda r: pr.syringe_l4(r, 1, MEDICINE, SKY), rotate=150,
                  cx=40, cy=160)
         arrow(q, 24, 78, 44, 78, sw=3.5)
     pr.card(p, 176, d)
@@ -943,7 +952,7 @@ def hint_blisters(p):
     def d(q):
         mini_mouth(q, 54, 38, 0.85)
         for x, y in ((24, 32), (84, 30)):
-            flat(q, C(x, y, 6), light(YELLOW, 0.55), sw=2)
+            paint(q, circle(x, y, 6), light(YELLOW, 0.55), sw=2)
         pr.place(q, 70, 70, 0.2, lambda r: pr.syringe_l4(r, 0, pr.BLISTER_FLUID, CORAL),
                  rotate=150, cx=40, cy=160)
         arrow(q, 24, 80, 44, 80, sw=3.5)
@@ -955,7 +964,7 @@ def hint_ointment(p):
     def d(q):
         mini_mouth(q, 54, 36, 0.85)
         for x, y in ((24, 30), (84, 28)):
-            flat(q, C(x, y, 5), CORAL, sw=2)
+            paint(q, circle(x, y, 5), CORAL, sw=2)
         pr.place(q, 66, 70, 0.24, pr.ointment_tube, rotate=-60, cx=96, cy=120)
         sparkle(q, 30, 70, 7, YELLOW, 1)
     pr.card(p, 176, d)
@@ -965,7 +974,7 @@ def hint_ointment(p):
 def hint_suction(p):
     def d(q):
         mini_mouth(q, 44, 38, 0.85)
-        flat(q, E(44, 52, 20, 6), light(SKY, 0.2), sw=2)
+        paint(q, ellipse(44, 52, 20, 6), light(SKY, 0.2), sw=2)
         pr.place(q, 60, 62, 0.1, lambda r: pr.suction_tool(r, 0.5), cx=200, cy=300)
         arrow(q, 86, 76, 60, 58, sw=3.5, bend=0.3)
     pr.card(p, 176, d)
@@ -986,19 +995,11 @@ def main():
         if only and name not in only:
             continue
         w, h, fn = PICTURES[name]
-        pic = Picture(w, h)
+        pic = Picture(w, h, look=LOOK)
         fn(pic)
-        target = os.path.join(OUT_DIR, name[:-4] + ".svg")
-        text = pic.svg()
-        if os.path.exists(target):
-            with open(target, encoding="utf-8") as f:
-                if f.read() == text:
-                    continue  # unchanged: keep its time so the build does not redraw it
-        tmp = target + ".tmp"
-        with open(tmp, "w", encoding="utf-8") as f:
-            f.write(text)
-        os.replace(tmp, target)
-        written += 1
+        # an unchanged picture keeps its time, so the build does not redraw it
+        if save(os.path.join(OUT_DIR, name[:-4] + ".svg"), pic.svg()):
+            written += 1
     print("make.py: %d pictures, %d rewritten" % (len(only) or len(wanted), written))
 
 

@@ -2,19 +2,109 @@
 """Writes the SVG sources of the menu pictures into the folder above this one.
 
 Run it again after a change: python3 assets/pictures/menus/_gen/make.py
-Each picture's size follows where the game shows it (see ../HITBOXES.md for the ones that
-also serve as touch targets). Positions quoted in comments are design units, y up.
+Each picture's size follows where the game shows it (assets/pictures/HITBOXES.md lists the
+ones that also serve as touch targets). Positions quoted in comments are design units, y up.
 """
 import math
 import os
+import sys
 
-from kit import (OUT, CREAM, WALL, PLUM, LILAC, CORAL, YELLOW, MINT, SKY, PINK, WHITE, STEEL,
-                 GLASS, RED, WOOD, GRAIN, SKIN1, Picture, blob, circle, dark, ellipse, f,
-                 heart_path, light, path, rect, s_circle, s_ellipse, s_path, s_rect, star_path,
-                 write)
+# The shared drawing kit lives in assets/pictures/_kit.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "_kit"))
+
+from svgkit import (CORAL, CREAM, GLASS, GRAIN, LILAC, MINT, OUT, PINK, PLUM, RED,  # noqa: E402
+                    SKIN1, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Picture, attrs, dark,
+                    heart_path, light, n, save, star_path)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FOLDER = os.path.dirname(HERE)
+
+
+# --- painted elements ------------------------------------------------------------------
+# The menus write each shape as one element with its paint, and shade it their own way: a
+# darker ellipse under the lower part, clipped to the shape, instead of an offset copy.
+def path(d, fill="none", stroke=None, width=None, opacity=None, extra=""):
+    return '<path d="%s" %s %s/>' % (d, attrs(fill=fill, stroke=stroke, stroke_width=width,
+                                                stroke_linejoin="round" if stroke else None,
+                                                stroke_linecap="round" if stroke else None,
+                                                opacity=opacity), extra)
+
+
+def circle(cx, cy, r, fill, stroke=None, width=None, opacity=None):
+    return '<circle %s/>' % attrs(cx=float(cx), cy=float(cy), r=float(r), fill=fill,
+                                  stroke=stroke, stroke_width=width, opacity=opacity)
+
+
+def ellipse(cx, cy, rx, ry, fill, stroke=None, width=None, opacity=None, extra=""):
+    return '<ellipse %s %s/>' % (attrs(cx=float(cx), cy=float(cy), rx=float(rx), ry=float(ry),
+                                       fill=fill, stroke=stroke, stroke_width=width,
+                                       opacity=opacity), extra)
+
+
+def rect(x, y, w, h, r, fill, stroke=None, width=None, opacity=None, extra=""):
+    return '<rect %s %s/>' % (attrs(x=float(x), y=float(y), width=float(w), height=float(h),
+                                    rx=float(r), fill=fill, stroke=stroke, stroke_width=width,
+                                    stroke_linejoin="round" if stroke else None,
+                                    opacity=opacity), extra)
+
+
+def shaded(pic, shape_fn, box, fill, outline=5, shade=True, shine=True):
+    """A shape with the house shading: fill, darker lower part, highlight, outline.
+
+    `shape_fn(**style)` returns the SVG element for the shape with the given style; `box`
+    is its bounding box (x, y, w, h), used to place the shade and the highlight. The shade
+    and highlight are clipped to the shape so they never spill over the outline.
+    """
+    x, y, w, h = box
+    clip = pic.uid("k")
+    pic.defs.append('<clipPath id="%s">%s</clipPath>' % (clip, shape_fn(fill="#000")))
+    out = [shape_fn(fill=fill)]
+    if shade:
+        out.append('<g clip-path="url(#%s)">%s</g>' % (
+            clip, ellipse(x + w * 0.62, y + h * 1.02, w * 0.75, h * 0.42, dark(fill))))
+    if shine:
+        out.append('<g clip-path="url(#%s)">%s</g>' % (
+            clip, ellipse(x + w * 0.3, y + h * 0.24, w * 0.2, h * 0.11, WHITE, opacity=0.35,
+                          extra='transform="rotate(-25 %s %s)"' % (n(x + w * 0.3),
+                                                                   n(y + h * 0.24)))))
+    if outline:
+        out.append(shape_fn(fill="none", stroke=OUT, width=outline))
+    pic.add(*out)
+
+
+def s_circle(cx, cy, r):
+    def fn(fill, stroke=None, width=None):
+        return circle(cx, cy, r, fill, stroke, width)
+    return fn, (cx - r, cy - r, 2 * r, 2 * r)
+
+
+def s_ellipse(cx, cy, rx, ry):
+    def fn(fill, stroke=None, width=None):
+        return ellipse(cx, cy, rx, ry, fill, stroke, width)
+    return fn, (cx - rx, cy - ry, 2 * rx, 2 * ry)
+
+
+def s_rect(x, y, w, h, r):
+    def fn(fill, stroke=None, width=None):
+        return rect(x, y, w, h, r, fill, stroke, width)
+    return fn, (x, y, w, h)
+
+
+def s_path(d, box):
+    def fn(fill, stroke=None, width=None):
+        return path(d, fill, stroke, width)
+    return fn, box
+
+
+def blob(pic, shape, fill, outline=5, shade=True, shine=True):
+    fn, box = shape
+    shaded(pic, fn, box, fill, outline, shade, shine)
+
+
+def menu_heart(cx, cy, s):
+    """The menus' heart: its lobes a little taller, its points written x,y."""
+    return heart_path(cx, cy, s, lobe=1.2, sep=",")
+
 
 # --- the title lettering ---------------------------------------------------------------
 # Bubble letters drawn as fat round strokes in a 100-unit box (ascender top 0, x-height 40,
@@ -48,10 +138,10 @@ def title_group(x, y, scale):
                  path(d, stroke=WHITE, width=8, opacity=0.45,
                       extra='transform="translate(-5 -6)"')]
         parts.append('<g transform="translate(%s %s) rotate(%s %s 50)">%s</g>' % (
-            f(pen), f(bob), f(tilt), f(width / 2), "".join(inner)))
+            n(pen), n(bob), n(tilt), n(width / 2), "".join(inner)))
         pen += width + 14
     total = pen - 14
-    return ('<g transform="translate(%s %s) scale(%s)">%s</g>' % (f(x), f(y), f(scale),
+    return ('<g transform="translate(%s %s) scale(%s)">%s</g>' % (n(x), n(y), n(scale),
                                                                    "".join(parts)), total)
 
 
@@ -64,7 +154,7 @@ def title():
     group, total = title_group(0, 0, 1.0)
     scale = 420 / total
     pic.add(group.replace('translate(0 0) scale(1)',
-                          'translate(%s 52) scale(%s)' % (f(300 - 420 / 2), f(scale))))
+                          'translate(%s 52) scale(%s)' % (n(300 - 420 / 2), n(scale))))
     return pic
 
 
@@ -73,7 +163,7 @@ def main_background():
     # Shown at (384, 512) stretched 1.39 tall: drawn in the seen space. It reaches from
     # y -180 (the squeezed menu's lowest visible row) to above the top of the screen.
     seen_h = 996 * 1.39
-    pic = Picture(768, 996, 768, seen_h)
+    pic = Picture.seen_as(768, 996, 768, seen_h)
 
     def Y(design_y):
         return seen_h / 2 + (512 - design_y)
@@ -87,11 +177,11 @@ def main_background():
     # wooden floor
     pic.add(rect(0, Y(200), 768, seen_h - Y(200), 0, WOOD))
     for i, yy in enumerate(range(200, -240, -55)):
-        pic.add(path("M0,%s L768,%s" % (f(Y(yy)), f(Y(yy))), stroke=GRAIN, width=4))
+        pic.add(path("M0,%s L768,%s" % (n(Y(yy)), n(Y(yy))), stroke=GRAIN, width=4))
         for x in range(60 + (i % 2) * 90, 768, 180):
-            pic.add(path("M%s,%s L%s,%s" % (f(x), f(Y(yy)), f(x), f(Y(yy - 55))),
+            pic.add(path("M%s,%s L%s,%s" % (n(x), n(Y(yy)), n(x), n(Y(yy - 55))),
                          stroke=GRAIN, width=3))
-    pic.add(path("M0,%s L768,%s" % (f(Y(200)), f(Y(200))), stroke=OUT, width=5))
+    pic.add(path("M0,%s L768,%s" % (n(Y(200)), n(Y(200))), stroke=OUT, width=5))
     # a window at the upper right: sky, sun, cloud
     wx, wy, ww, wh = 540, Y(770), 170, 210
     pic.add(rect(wx - 14, wy - 14, ww + 28, wh + 28, 22, WOOD, OUT, 5))
@@ -106,7 +196,7 @@ def main_background():
     # a framed heart on the left wall
     pic.add(rect(112, Y(740), 104, 112, 16, YELLOW, OUT, 5))
     pic.add(rect(126, Y(740) + 14, 76, 84, 8, CREAM, OUT, 3))
-    pic.add(path(heart_path(164, Y(740) + 56, 22), fill=CORAL, stroke=OUT, width=3))
+    pic.add(path(menu_heart(164, Y(740) + 56, 22), fill=CORAL, stroke=OUT, width=3))
     return pic
 
 
@@ -115,7 +205,7 @@ def main_panel():
     # curtains and pelmet, and the quilt over the patient's lap down to the floor (y -180,
     # the lowest row the squeezed menu shows). The middle stays clear for the face.
     seen_h = 1003 * 1.42
-    pic = Picture(768, 1003, 768, seen_h)
+    pic = Picture.seen_as(768, 1003, 768, seen_h)
 
     def Y(design_y):
         return seen_h / 2 + (532 - design_y)
@@ -129,31 +219,31 @@ def main_panel():
             return x0 + side * x
 
         d = ("M%s,%s L%s,%s C%s,%s %s,%s %s,%s C%s,%s %s,%s %s,%s C%s,%s %s,%s %s,%s Z" % (
-            f(X(0)), f(top), f(X(120)), f(top),
-            f(X(110)), f(Y(760)), f(X(60)), f(Y(640)), f(X(44)), f(Y(570)),
-            f(X(68)), f(Y(540)), f(X(92)), f(Y(500)), f(X(72)), f(Y(472)),
-            f(X(52)), f(Y(450)), f(X(20)), f(Y(456)), f(X(0)), f(Y(472))))
+            n(X(0)), n(top), n(X(120)), n(top),
+            n(X(110)), n(Y(760)), n(X(60)), n(Y(640)), n(X(44)), n(Y(570)),
+            n(X(68)), n(Y(540)), n(X(92)), n(Y(500)), n(X(72)), n(Y(472)),
+            n(X(52)), n(Y(450)), n(X(20)), n(Y(456)), n(X(0)), n(Y(472))))
         blob(pic, s_path(d, (min(X(0), X(120)), top, 120, Y(456) - top)), CORAL, outline=5)
         for x in (30, 62):
-            pic.add(path("M%s,%s Q%s,%s %s,%s" % (f(X(x)), f(top + 70), f(X(x + 10)),
-                                                  f(Y(700)), f(X(x * 0.7)), f(Y(560))),
+            pic.add(path("M%s,%s Q%s,%s %s,%s" % (n(X(x)), n(top + 70), n(X(x + 10)),
+                                                  n(Y(700)), n(X(x * 0.7)), n(Y(560))),
                          stroke=dark(CORAL), width=5, opacity=0.7))
         pic.add(rect(X(0) if side == 1 else X(62), Y(585), 62, 26, 13, YELLOW, OUT, 4))
         pic.add(circle(X(58), Y(572), 15, YELLOW, OUT, 4))
     quilt(pic, Y)
     # pelmet with scallops and pompoms
     pel_bottom = Y(940)
-    d = "M0,%s L768,%s L768,%s" % (f(top - 4), f(top - 4), f(pel_bottom))
-    n = 8
-    for i in range(n):
-        x1 = 768 - i * 768 / n
-        x2 = 768 - (i + 1) * 768 / n
-        d += " Q%s,%s %s,%s" % (f((x1 + x2) / 2), f(pel_bottom + 46), f(x2), f(pel_bottom))
+    d = "M0,%s L768,%s L768,%s" % (n(top - 4), n(top - 4), n(pel_bottom))
+    scallops = 8
+    for i in range(scallops):
+        x1 = 768 - i * 768 / scallops
+        x2 = 768 - (i + 1) * 768 / scallops
+        d += " Q%s,%s %s,%s" % (n((x1 + x2) / 2), n(pel_bottom + 46), n(x2), n(pel_bottom))
     d += " Z"
     blob(pic, s_path(d, (0, top, 768, pel_bottom + 30 - top)), PLUM, outline=5)
-    pic.add(path("M0,%s L768,%s" % (f(top + 20), f(top + 20)), stroke=YELLOW, width=10))
-    for i in range(n):
-        cx = 768 - (i + 0.5) * 768 / n
+    pic.add(path("M0,%s L768,%s" % (n(top + 20), n(top + 20)), stroke=YELLOW, width=10))
+    for i in range(scallops):
+        cx = 768 - (i + 0.5) * 768 / scallops
         pic.add(circle(cx, pel_bottom + 30, 11, YELLOW, OUT, 3))
     return pic
 
@@ -161,14 +251,14 @@ def main_panel():
 def quilt(pic, Y):
     """A patchwork quilt over the lap, draped over the chair's seat to the floor."""
     top, bottom = Y(262), Y(-190)
-    d = "M206,%s" % f(top)
+    d = "M206,%s" % n(top)
     for i in range(6):
         x1 = 206 + i * 60
-        d += " Q%s,%s %s,%s" % (f(x1 + 30), f(top - 14 if i % 2 else top + 8), f(x1 + 60),
-                                f(top))
+        d += " Q%s,%s %s,%s" % (n(x1 + 30), n(top - 14 if i % 2 else top + 8), n(x1 + 60),
+                                n(top))
     d += " C590,%s 600,%s 612,%s L156,%s C168,%s 178,%s 206,%s Z" % (
-        f(top + 40), f(bottom - 200), f(bottom), f(bottom), f(bottom - 200), f(top + 40),
-        f(top))
+        n(top + 40), n(bottom - 200), n(bottom), n(bottom), n(bottom - 200), n(top + 40),
+        n(top))
     clip = pic.uid("q")
     pic.defs.append('<clipPath id="%s">%s</clipPath>' % (clip, path(d, fill="#000")))
     patches = []
@@ -210,7 +300,7 @@ def stand():
     for i, (dx, ang) in enumerate(((-30, -30), (0, 0), (30, 30), (-14, -12), (16, 14))):
         cx, cy = 75 + dx, 70 + abs(dx) * 0.5
         pic.add('<g transform="rotate(%s %s 150)">%s</g>' % (
-            f(ang), f(75), ellipse(cx, cy, 20, 54, MINT if i % 2 else dark(MINT, 0.92), OUT, 4)))
+            n(ang), n(75), ellipse(cx, cy, 20, 54, MINT if i % 2 else dark(MINT, 0.92), OUT, 4)))
     blob(pic, s_path("M40,130 L110,130 L100,196 L50,196 Z", (40, 130, 70, 66)), CORAL, outline=4)
     pic.add(rect(34, 122, 82, 18, 8, dark(CORAL), OUT, 4))
     blob(pic, s_rect(8, 196, 134, 26, 12), WOOD, outline=5)
@@ -243,17 +333,17 @@ def hand():
     pic.add(ellipse(95, 72, 7, 5, OUT))
     pic.add(circle(78, 54, 5, OUT), circle(112, 54, 5, OUT))
     pic.add(path("M88,84 Q95,90 102,84", stroke=OUT, width=3))
-    pic.add(path(heart_path(95, 132, 16), fill=CORAL, stroke=OUT, width=3))
+    pic.add(path(menu_heart(95, 132, 16), fill=CORAL, stroke=OUT, width=3))
     # the child's hands wrapped round the bear
     for cx, flip in ((30, 1), (160, -1)):
         d = ("M%s,150 Q%s,118 %s,104 Q%s,96 %s,110 Q%s,124 %s,150 Z" % (
-            f(cx - 24 * flip), f(cx - 20 * flip), f(cx), f(cx + 22 * flip), f(cx + 26 * flip),
-            f(cx + 26 * flip), f(cx + 18 * flip)))
+            n(cx - 24 * flip), n(cx - 20 * flip), n(cx), n(cx + 22 * flip), n(cx + 26 * flip),
+            n(cx + 26 * flip), n(cx + 18 * flip)))
         blob(pic, s_path(d, (cx - 26, 96, 52, 54)), SKIN1, outline=4)
         for k in range(3):
             yy = 112 + k * 10
-            pic.add(path("M%s,%s L%s,%s" % (f(cx + 6 * flip), f(yy), f(cx + 22 * flip),
-                                            f(yy + 2)), stroke=dark(SKIN1, 0.75), width=2.5))
+            pic.add(path("M%s,%s L%s,%s" % (n(cx + 6 * flip), n(yy), n(cx + 22 * flip),
+                                            n(yy + 2)), stroke=dark(SKIN1, 0.75), width=2.5))
     return pic
 
 
@@ -268,7 +358,7 @@ def bottle():
     pic.add(path(d, stroke=OUT, width=4))
     pic.add(rect(24, 6, 42, 28, 8, MINT, OUT, 4))
     pic.add(rect(22, 64, 46, 30, 6, CREAM, OUT, 3))
-    pic.add(path(heart_path(45, 79, 9), fill=RED, stroke=OUT, width=2))
+    pic.add(path(menu_heart(45, 79, 9), fill=RED, stroke=OUT, width=2))
     pic.add(ellipse(24, 58, 5, 10, WHITE, opacity=0.6))
     return pic
 
@@ -290,22 +380,22 @@ def play_button():
 def note_path(x, y, s):
     """A pair of joined quavers, top left near (x, y), about 60 s wide."""
     return ("M%s,%s L%s,%s L%s,%s L%s,%s Z" % (
-        f(x + 18 * s), f(y + 14 * s), f(x + 58 * s), f(y + 4 * s), f(x + 58 * s),
-        f(y + 16 * s), f(x + 18 * s), f(y + 26 * s)))
+        n(x + 18 * s), n(y + 14 * s), n(x + 58 * s), n(y + 4 * s), n(x + 58 * s),
+        n(y + 16 * s), n(x + 18 * s), n(y + 26 * s)))
 
 
 def notes(pic, x, y, s, fill):
     """Two beamed notes with heads, filled, outlined."""
     pic.add(path("M%s,%s L%s,%s M%s,%s L%s,%s" % (
-        f(x + 20 * s), f(y + 18 * s), f(x + 20 * s), f(y + 66 * s), f(x + 56 * s),
-        f(y + 8 * s), f(x + 56 * s), f(y + 56 * s)), stroke=OUT, width=11 * s))
+        n(x + 20 * s), n(y + 18 * s), n(x + 20 * s), n(y + 66 * s), n(x + 56 * s),
+        n(y + 8 * s), n(x + 56 * s), n(y + 56 * s)), stroke=OUT, width=11 * s))
     pic.add(path(note_path(x, y, s), fill=OUT, stroke=OUT, width=6 * s))
     for hx, hy in ((x + 10 * s, y + 68 * s), (x + 46 * s, y + 58 * s)):
         pic.add(ellipse(hx, hy, 13 * s, 10 * s, fill, OUT, 4 * s,
-                        extra='transform="rotate(-20 %s %s)"' % (f(hx), f(hy))))
+                        extra='transform="rotate(-20 %s %s)"' % (n(hx), n(hy))))
     pic.add(path("M%s,%s L%s,%s M%s,%s L%s,%s" % (
-        f(x + 20 * s), f(y + 20 * s), f(x + 20 * s), f(y + 64 * s), f(x + 56 * s),
-        f(y + 10 * s), f(x + 56 * s), f(y + 54 * s)), stroke=fill, width=4 * s))
+        n(x + 20 * s), n(y + 20 * s), n(x + 20 * s), n(y + 64 * s), n(x + 56 * s),
+        n(y + 10 * s), n(x + 56 * s), n(y + 54 * s)), stroke=fill, width=4 * s))
 
 
 def sound_button():
@@ -320,7 +410,7 @@ def sound_button():
 def level_background():
     # Shown full screen at (384, 512) stretched 1.25 tall: 768 x 820, drawn in the seen space.
     seen_h = 820 * 1.25
-    pic = Picture(768, 820, 768, seen_h)
+    pic = Picture.seen_as(768, 820, 768, seen_h)
 
     def Y(design_y):
         return seen_h / 2 + (512 - design_y)
@@ -334,10 +424,10 @@ def level_background():
         pic.add(path(star_path(x, Y(yy), 14, 6), fill=YELLOW, opacity=0.8))
     # rolling hills along the bottom with a few flowers
     pic.add(path("M0,%s Q190,%s 384,%s T768,%s L778,%s L-10,%s Z" % (
-        f(Y(210)), f(Y(290)), f(Y(220)), f(Y(200)), f(seen_h + 10), f(seen_h + 10)),
+        n(Y(210)), n(Y(290)), n(Y(220)), n(Y(200)), n(seen_h + 10), n(seen_h + 10)),
         fill=MINT, stroke=OUT, width=5))
     pic.add(path("M0,%s Q250,%s 520,%s T768,%s L778,%s L-10,%s Z" % (
-        f(Y(120)), f(Y(190)), f(Y(120)), f(Y(150)), f(seen_h + 10), f(seen_h + 10)),
+        n(Y(120)), n(Y(190)), n(Y(120)), n(Y(150)), n(seen_h + 10), n(seen_h + 10)),
         fill=dark(MINT), stroke=OUT, width=5))
     for x, yy, c in ((80, 190, CORAL), (250, 215, YELLOW), (600, 180, PINK), (700, 100, CORAL),
                      (420, 90, YELLOW), (150, 70, PINK)):
@@ -375,13 +465,13 @@ def syringe(pic, x, y, length, angle, liquid=CORAL):
     g.append(rect(L * 0.5, -24, L * 0.32, 48, 12, liquid))
     for k in range(4):
         xx = L * 0.36 + k * L * 0.1
-        g.append(path("M%s,-30 L%s,-14" % (f(xx), f(xx)), stroke=OUT, width=3))
+        g.append(path("M%s,-30 L%s,-14" % (n(xx), n(xx)), stroke=OUT, width=3))
     g.append(rect(L * 0.28, -30, L * 0.56, 60, 18, "none", OUT, 5))
     g.append(rect(L * 0.84, -12, L * 0.07, 24, 6, MINT, OUT, 4))
-    g.append(path("M%s,0 L%s,0" % (f(L * 0.91), f(L)), stroke=OUT, width=9))
-    g.append(path("M%s,0 L%s,0" % (f(L * 0.91), f(L)), stroke=STEEL, width=4))
+    g.append(path("M%s,0 L%s,0" % (n(L * 0.91), n(L)), stroke=OUT, width=9))
+    g.append(path("M%s,0 L%s,0" % (n(L * 0.91), n(L)), stroke=STEEL, width=4))
     g.append(ellipse(L * 0.4, -18, L * 0.08, 5, WHITE, opacity=0.5))
-    pic.add('<g transform="translate(%s %s) rotate(%s)">%s</g>' % (f(x), f(y), f(angle),
+    pic.add('<g transform="translate(%s %s) rotate(%s)">%s</g>' % (n(x), n(y), n(angle),
                                                                    "".join(g)))
 
 
@@ -391,12 +481,12 @@ def vial(pic, cx, top, w, h, liquid=CORAL):
     pic.add(rect(cx - w / 2, top + 30, w, h - 30, 18, "none", OUT, 5))
     pic.add(rect(cx - w * 0.32, top, w * 0.64, 38, 10, PLUM, OUT, 5))
     pic.add(rect(cx - w * 0.4, top + h * 0.5, w * 0.8, h * 0.26, 8, WHITE, OUT, 3))
-    pic.add(path(heart_path(cx, top + h * 0.63, 12), fill=RED, stroke=OUT, width=2))
+    pic.add(path(menu_heart(cx, top + h * 0.63, 12), fill=RED, stroke=OUT, width=2))
 
 
 def cotton_bud(pic, x1, y1, x2, y2):
-    pic.add(path("M%s,%s L%s,%s" % (f(x1), f(y1), f(x2), f(y2)), stroke=OUT, width=16))
-    pic.add(path("M%s,%s L%s,%s" % (f(x1), f(y1), f(x2), f(y2)), stroke=light(SKY, 0.3),
+    pic.add(path("M%s,%s L%s,%s" % (n(x1), n(y1), n(x2), n(y2)), stroke=OUT, width=16))
+    pic.add(path("M%s,%s L%s,%s" % (n(x1), n(y1), n(x2), n(y2)), stroke=light(SKY, 0.3),
                  width=8))
     for x, y in ((x1, y1), (x2, y2)):
         pic.add(ellipse(x, y, 22, 22, WHITE, OUT, 4))
@@ -413,7 +503,7 @@ def plaster(pic, cx, cy, angle, s=1.0):
     for dx in (-40, 40):
         for dy in (-6, 6):
             g.append(circle(dx * s, dy * s, 2.5 * s, dark(YELLOW, 0.75)))
-    pic.add('<g transform="translate(%s %s) rotate(%s)">%s</g>' % (f(cx), f(cy), f(angle),
+    pic.add('<g transform="translate(%s %s) rotate(%s)">%s</g>' % (n(cx), n(cy), n(angle),
                                                                    "".join(g)))
 
 
@@ -427,12 +517,12 @@ def draw_level1(pic):
 
 
 def drip(pic, cx, top):
-    pic.add(path("M%s,%s L%s,%s" % (f(cx), f(top), f(cx), f(top + 380)), stroke=OUT, width=14))
-    pic.add(path("M%s,%s L%s,%s" % (f(cx), f(top), f(cx), f(top + 380)), stroke=STEEL,
+    pic.add(path("M%s,%s L%s,%s" % (n(cx), n(top), n(cx), n(top + 380)), stroke=OUT, width=14))
+    pic.add(path("M%s,%s L%s,%s" % (n(cx), n(top), n(cx), n(top + 380)), stroke=STEEL,
                  width=7))
-    pic.add(path("M%s,%s L%s,%s" % (f(cx - 50), f(top + 10), f(cx + 50), f(top + 10)),
+    pic.add(path("M%s,%s L%s,%s" % (n(cx - 50), n(top + 10), n(cx + 50), n(top + 10)),
                  stroke=OUT, width=12))
-    pic.add(path("M%s,%s L%s,%s" % (f(cx - 50), f(top + 10), f(cx + 50), f(top + 10)),
+    pic.add(path("M%s,%s L%s,%s" % (n(cx - 50), n(top + 10), n(cx + 50), n(top + 10)),
                  stroke=STEEL, width=6))
     pic.add(ellipse(cx, top + 392, 60, 14, STEEL, OUT, 4))
 
@@ -445,13 +535,13 @@ def draw_level2(pic):
     pic.add(rect(bx - 35, by + 50, 70, 76, 22, RED))
     pic.add(rect(bx - 40, by, 80, 130, 26, "none", OUT, 5))
     pic.add(rect(bx - 14, by - 14, 28, 20, 6, STEEL, OUT, 4))
-    pic.add(path("M%s,%s L%s,%s" % (f(bx - 50), f(by - 4), f(bx - 40), f(by + 4)), stroke=OUT,
+    pic.add(path("M%s,%s L%s,%s" % (n(bx - 50), n(by - 4), n(bx - 40), n(by + 4)), stroke=OUT,
                  width=5))
-    pic.add(path("M%s,%s C%s,%s %s,%s %s,%s" % (f(bx), f(by + 130), f(bx), f(by + 250), f(330),
-                                                 f(260), f(340), f(360)),
+    pic.add(path("M%s,%s C%s,%s %s,%s %s,%s" % (n(bx), n(by + 130), n(bx), n(by + 250), n(330),
+                                                 n(260), n(340), n(360)),
                  stroke=OUT, width=10))
-    pic.add(path("M%s,%s C%s,%s %s,%s %s,%s" % (f(bx), f(by + 130), f(bx), f(by + 250), f(330),
-                                                 f(260), f(340), f(360)),
+    pic.add(path("M%s,%s C%s,%s %s,%s %s,%s" % (n(bx), n(by + 130), n(bx), n(by + 250), n(330),
+                                                 n(260), n(340), n(360)),
                  stroke=light(RED, 0.45), width=4))
     arm(pic, 200, 360, 270, 100)
     plaster(pic, 350, 408, -12)
@@ -460,11 +550,11 @@ def draw_level2(pic):
 def microscope(pic, x, y):
     blob(pic, s_rect(x - 80, y + 200, 190, 36, 14), PLUM, outline=5)
     blob(pic, s_path("M%s,%s Q%s,%s %s,%s L%s,%s Q%s,%s %s,%s Z" % (
-        f(x + 60), f(y + 200), f(x + 120), f(y + 110), f(x + 60), f(y + 40), f(x + 86),
-        f(y + 26), f(x + 156), f(y + 110), f(x + 90), f(y + 200)),
+        n(x + 60), n(y + 200), n(x + 120), n(y + 110), n(x + 60), n(y + 40), n(x + 86),
+        n(y + 26), n(x + 156), n(y + 110), n(x + 90), n(y + 200)),
         (x + 60, y + 26, 96, 174)), LILAC, outline=5)
     pic.add('<g transform="rotate(-28 %s %s)">%s%s%s</g>' % (
-        f(x + 20), f(y + 70),
+        n(x + 20), n(y + 70),
         rect(x - 10, y - 10, 56, 150, 20, WHITE, OUT, 5),
         rect(x - 2, y - 36, 40, 34, 10, SKY, OUT, 5),
         rect(x + 4, y + 138, 28, 30, 6, STEEL, OUT, 4)))
@@ -495,7 +585,7 @@ def draw_level4(pic):
             "Q170,172 138,148 Q80,158 56,232 Z")
     blob(pic, s_path(hair, (44, 106, 332, 146)), "#A0663F", outline=5)
     for cx in (150, 270):  # eyes shut with a smile
-        pic.add(path("M%s,204 Q%s,184 %s,204" % (f(cx - 24), f(cx), f(cx + 24)), stroke=OUT,
+        pic.add(path("M%s,204 Q%s,184 %s,204" % (n(cx - 24), n(cx), n(cx + 24)), stroke=OUT,
                      width=6))
     for cx in (118, 302):
         pic.add(ellipse(cx, 248, 22, 13, PINK, opacity=0.8))
@@ -516,19 +606,19 @@ def draw_level4(pic):
     pic.add(rect(390, 222, 56, 54, 10, WHITE, OUT, 5))
     pic.add(rect(350, 232, 46, 20, 8, STEEL, OUT, 4))
     pic.add(rect(388, 330, 60, 58, 10, CREAM, OUT, 3))
-    pic.add(path(heart_path(418, 357, 14), fill=RED, stroke=OUT, width=2))
+    pic.add(path(menu_heart(418, 357, 14), fill=RED, stroke=OUT, width=2))
     for cx, cy, r in ((330, 250, 11), (312, 262, 8), (316, 238, 7)):
         pic.add(circle(cx, cy, r, light(SKY, 0.3), OUT, 2))
 
 
 def previous_button():
     # Top of the level selection, at (570, 960) shown at 1.15 by 1.1: 96 x 92.
-    pic = Picture(96, 92, 96 * 1.15, 92 * 1.1)
+    pic = Picture.seen_as(96, 92, 96 * 1.15, 92 * 1.1)
     cx, cy = 96 * 1.15 / 2, 92 * 1.1 / 2
     round_button(pic, cx, cy, 47, CORAL, outline=5)
     d = "M%s,%s L%s,%s L%s,%s L%s,%s L%s,%s L%s,%s L%s,%s Z" % (
-        f(cx - 26), f(cy), f(cx - 2), f(cy - 22), f(cx - 2), f(cy - 10), f(cx + 24), f(cy - 10),
-        f(cx + 24), f(cy + 10), f(cx - 2), f(cy + 10), f(cx - 2), f(cy + 22))
+        n(cx - 26), n(cy), n(cx - 2), n(cy - 22), n(cx - 2), n(cy - 10), n(cx + 24), n(cy - 10),
+        n(cx + 24), n(cy + 10), n(cx - 2), n(cy + 10), n(cx - 2), n(cy + 22))
     pic.add(path(d, fill=WHITE, stroke=OUT, width=4))
     return pic
 
@@ -537,7 +627,7 @@ def previous_button():
 def panel_button(size, fill, icon):
     # Panel buttons are shown at 1.15 by 1.1 at (60, 1090) of the panel: drawn round on screen.
     sw, sh = size * 1.15, size * 1.1
-    pic = Picture(size, size, sw, sh)
+    pic = Picture.seen_as(size, size, sw, sh)
     r = min(sw, sh) / 2 - 4
     round_button(pic, sw / 2, sh / 2, r, fill, outline=4)
     icon(pic, sw / 2, sh / 2, r)
@@ -550,7 +640,7 @@ def gear_icon(pic, cx, cy, r):
     for i in range(teeth * 4):
         a = math.radians(i * 360 / (teeth * 4))
         rr = r * (0.68 if (i // 2) % 2 == 0 else 0.52)
-        pts.append("%s,%s" % (f(cx + rr * math.cos(a)), f(cy + rr * math.sin(a))))
+        pts.append("%s,%s" % (n(cx + rr * math.cos(a)), n(cy + rr * math.sin(a))))
     pic.add(path("M" + " L".join(pts) + " Z", fill=YELLOW, stroke=OUT, width=3.5))
     pic.add(circle(cx, cy, r * 0.22, PLUM, OUT, 3))
 
@@ -567,8 +657,8 @@ def music_icon(on):
     def icon(pic, cx, cy, r):
         notes(pic, cx - r * 0.52, cy - r * 0.58, r / 60, YELLOW if on else WHITE)
         if not on:
-            d = "M%s,%s L%s,%s" % (f(cx - r * 0.6), f(cy - r * 0.6), f(cx + r * 0.6),
-                                   f(cy + r * 0.6))
+            d = "M%s,%s L%s,%s" % (n(cx - r * 0.6), n(cy - r * 0.6), n(cx + r * 0.6),
+                                   n(cy + r * 0.6))
             pic.add(path(d, stroke=OUT, width=12), path(d, stroke=RED, width=6))
     return icon
 
@@ -591,14 +681,14 @@ def splash():
                                         (380, 110, 40, CORAL), (600, 620, 30, PINK),
                                         (140, 560, 34, YELLOW))):
         pic.add(circle(cx, cy, r, c, opacity=0.55))
-    blob(pic, s_path(heart_path(384, 450, 170), (146, 245, 476, 360)), CORAL, outline=7)
+    blob(pic, s_path(menu_heart(384, 450, 170), (146, 245, 476, 360)), CORAL, outline=7)
     # a plaster across the heart, the friendliest medicine there is
     plaster(pic, 384, 430, -20, 2.1)
     group, total = title_group(0, 0, 1.0)
     scale = 600 / total
     blob(pic, s_rect(60, 690, 648, 190, 95), CREAM, outline=7)
     pic.add(group.replace('translate(0 0) scale(1)',
-                          'translate(%s 730) scale(%s)' % (f(384 - 300), f(scale))))
+                          'translate(%s 730) scale(%s)' % (n(384 - 300), n(scale))))
     return pic
 
 
@@ -638,4 +728,4 @@ PICTURES = {
 
 if __name__ == "__main__":
     for name, make in PICTURES.items():
-        write(FOLDER, name, make())
+        save(os.path.join(FOLDER, name + ".svg"), make().svg())
