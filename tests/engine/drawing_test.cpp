@@ -269,6 +269,35 @@ TEST_F(Drawing, AFullScreenBackgroundFillsTheView) {
     }
 }
 
+TEST_F(Drawing, APictureBlownUpFarBeyondTheViewShowsItsVisiblePartInPlace) {
+    // A 40 x 40 picture, left half red and right half blue, scaled 50 times about the
+    // centre of the view, as a full-screen backdrop is: only its middle lands on the view.
+    engine::Image img;
+    img.width = img.height = 40;
+    img.rgba.resize(40 * 40 * 4);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 40 + x) * 4;
+            img.rgba[i] = x < 20 ? 255 : 0;
+            img.rgba[i + 2] = x < 20 ? 0 : 255;
+            img.rgba[i + 3] = 255;
+        }
+    }
+    ASSERT_TRUE(img.savePng(assets_.path() / "halves.png"));
+    director().setRenderer(engine::makeOffscreenRenderer(768, 1024));
+    engine::Layer* layer = runLayer();
+    Sprite* backdrop = layer->addChild(Sprite::create("halves.png"));
+    backdrop->setPosition(384, 512);
+    backdrop->setScale(50);
+    director().drawScene();
+    const engine::Image shot = director().renderer()->readPixels();
+    // The seam between the halves falls on the view's centre line.
+    EXPECT_EQ(pixel(shot, 0, 0), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(shot, 383, 512), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(shot, 384, 512), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(shot, 767, 1023), (Color4B{0, 0, 255, 255}));
+}
+
 TEST_F(Drawing, AWindowLetterboxesTheViewIntoItsViewport) {
     // SDL's dummy video driver: a real window object with a framebuffer and no display.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");

@@ -218,13 +218,47 @@ class SdlRenderer final : public Renderer {
         setLook(tex, c, cover && angle == 0 ? SDL_BLENDMODE_NONE : toSdl(batch.blend));
         const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
         if (flip == 0 && angle == 0) {
-            SDL_RenderCopyF(r, tex, nullptr, &rect);
+            copyClipped(r, tex, rect);
         } else {
             SDL_RenderCopyExF(r, tex, nullptr, &rect, angle, nullptr,
                               static_cast<SDL_RendererFlip>(flip));
         }
         ++drawCalls_;
         return true;
+    }
+
+    // Copies only the part of the picture that lands on the target. SDL's software renderer
+    // stretches into a scratch surface as large as the whole destination, so a small picture
+    // blown up far beyond the screen (a full-screen backdrop) would cost gigabytes.
+    void copyClipped(SDL_Renderer* r, SDL_Texture* tex, const SDL_FRect& rect) {
+        int tw = 0, th = 0, targetW = 0, targetH = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        if (SDL_Texture* target = SDL_GetRenderTarget(r)) {
+            SDL_QueryTexture(target, nullptr, nullptr, &targetW, &targetH);
+        } else {
+            SDL_GetRendererOutputSize(r, &targetW, &targetH);
+        }
+        const float kx = rect.w / static_cast<float>(tw), ky = rect.h / static_cast<float>(th);
+        // The source pixels under the visible part, widened to whole pixels.
+        const float vx0 = std::max(rect.x, 0.0f), vy0 = std::max(rect.y, 0.0f);
+        const float vx1 = std::min(rect.x + rect.w, static_cast<float>(targetW));
+        const float vy1 = std::min(rect.y + rect.h, static_cast<float>(targetH));
+        if (tw <= 0 || th <= 0 || vx1 <= vx0 || vy1 <= vy0) {
+            return;
+        }
+        const int sx0 = std::clamp(static_cast<int>(std::floor((vx0 - rect.x) / kx)), 0, tw);
+        const int sy0 = std::clamp(static_cast<int>(std::floor((vy0 - rect.y) / ky)), 0, th);
+        const int sx1 = std::clamp(static_cast<int>(std::ceil((vx1 - rect.x) / kx)), 0, tw);
+        const int sy1 = std::clamp(static_cast<int>(std::ceil((vy1 - rect.y) / ky)), 0, th);
+        if (sx0 == 0 && sy0 == 0 && sx1 == tw && sy1 == th) {
+            SDL_RenderCopyF(r, tex, nullptr, &rect);
+            return;
+        }
+        const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+        const SDL_FRect dst{rect.x + static_cast<float>(sx0) * kx,
+                            rect.y + static_cast<float>(sy0) * ky, static_cast<float>(src.w) * kx,
+                            static_cast<float>(src.h) * ky};
+        SDL_RenderCopyF(r, tex, &src, &dst);
     }
 
     // One quad of the draw list (top-left, bottom-left, top-right, top-right, bottom-left,
