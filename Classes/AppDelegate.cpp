@@ -55,6 +55,8 @@ bool AppDelegate::didFinishLaunching() {
 
     demoClass::My_LanguageCodeIs(13);
     director.setDisplayStats(false);
+    // The strip the host keeps, and the room's margins, in the game's deep plum, not black.
+    director.setClearColor({59, 42, 74, 255});
     director.setAnimationInterval(1.0 / 60);
     director.runWithScene(SplashScreen::scene());
     return true;

@@ -97,6 +97,9 @@ class Director {
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double animationInterval() const { return interval_; }
     // Shows the frame rate in the lower-left corner of the view.
+    // What shows where the scene draws nothing (and in a window's letterbox bars).
+    void setClearColor(Color4B c) { clear_ = c; }
+    Color4B clearColor() const { return clear_; }
     void setDisplayStats(bool on) { stats_ = on; }
     bool displayStats() const { return stats_; }
     // Seconds of game time since launch.
@@ -156,6 +159,7 @@ class Director {
     bool paused_ = false;
     double interval_ = 1.0 / 60;
     bool stats_ = false;
+    Color4B clear_{0, 0, 0, 255};
     double smoothedDt_ = 1.0 / 60;  // for the frame-rate display
     double time_ = 0;
     DrawList drawList_;

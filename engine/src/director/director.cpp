@@ -208,7 +208,7 @@ void Director::drawScene() {
         drawNumber(drawList_, static_cast<int>(std::lround(1.0 / smoothedDt_)), {8, 8});
     }
     if (renderer_) {
-        renderer_->render(drawList_, {0, 0, 0, 255});
+        renderer_->render(drawList_, clear_);
         renderer_->present();
     }
 }
