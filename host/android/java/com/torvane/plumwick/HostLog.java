@@ -9,11 +9,7 @@ final class HostLog {
 
     private HostLog() {}
 
-    static synchronized void record(String call) {
-        calls.add(call);
-    }
+    static synchronized void record(String call) { calls.add(call); }
 
-    static synchronized List<String> calls() {
-        return new ArrayList<>(calls);
-    }
+    static synchronized List<String> calls() { return new ArrayList<>(calls); }
 }

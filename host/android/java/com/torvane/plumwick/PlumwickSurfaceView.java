@@ -14,9 +14,7 @@ public class PlumwickSurfaceView {
         HostLog.record("multitouchoff");
     }
 
-    static boolean isMultiTouch() {
-        return multiTouch;
-    }
+    static boolean isMultiTouch() { return multiTouch; }
 
     // Locations are the surface's pixels, origin top left.
     static native void nativeTouchesBegin(int id, float x, float y);

@@ -78,18 +78,18 @@ public final class HostTest {
         PlumwickRenderer.nativeInit(768, 1024);
 
         check(framesUntil(() -> "HelloWorld".equals(HostProbe.screenName())),
-                "the main menu follows the splash");
+            "the main menu follows the splash");
         List<String> calls = HostLog.calls();
         check(inOrder(calls, "call_multilang(13)", "hideMore", "mainScreenFalse"),
-                "launch and splash asked call_multilang(13), hideMore, mainScreenFalse: " + calls);
+            "launch and splash asked call_multilang(13), hideMore, mainScreenFalse: " + calls);
 
         // A 768 x 1024 view squeezes by 0.85; the host then leaves the game 90 percent.
         Thread reporter = new Thread(() -> AndroidJNI.ScaleMyView(" 89"));
         reporter.start();
         reporter.join();
         check(framesUntil(() -> Math.abs(HostProbe.screenScaleY() - 0.75f) < 1e-4f),
-                "the report from another thread squeezed the screen to 0.75: "
-                        + HostProbe.screenScaleY());
+            "the report from another thread squeezed the screen to 0.75: "
+                + HostProbe.screenScaleY());
 
         // Pause, resume and a surface created again keep the game where it was.
         PlumwickRenderer.nativeOnPause();
@@ -108,7 +108,7 @@ public final class HostTest {
         frames(2);
         check(PlumwickSurfaceView.nativeKeyDown(4), "the back key is the game's");
         check(framesUntil(() -> HostLog.calls().contains("getInstance")),
-                "the back key on the main menu asked the host to leave");
+            "the back key on the main menu asked the host to leave");
 
         return failures == 0 ? 0 : 1;
     }
