@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/TestFiles.h"
 #include "engine/backend.h"
 #include "engine/engine.h"
 
@@ -17,35 +18,11 @@ namespace avtest {
 
 inline const std::filesystem::path kFixtures = PLUMWICK_AUDIO_FIXTURES;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "plumwick-av-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-inline void writeText(const std::filesystem::path& file, std::string_view text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
+using TempDir = testfiles::TempFolder;
+using testfiles::writeText;
 
 inline void writePicture(const std::filesystem::path& file, int w, int h) {
-    engine::Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.assign(static_cast<std::size_t>(w) * h * 4, 255);
-    ASSERT_TRUE(img.savePng(file));
+    ASSERT_TRUE(testfiles::writePicture(file, w, h));
 }
 
 // Every test starts from a director with nothing running, a 768 x 1024 view, the sound

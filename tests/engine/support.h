@@ -10,43 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "../common/TestFiles.h"
 #include "engine/engine.h"
 
 namespace enginetest {
 
-// A temporary folder that is gone after the test.
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "plumwick-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using TempDir = testfiles::TempFolder;
 
 // A w x h picture of one colour, written as a real PNG.
 inline void writePicture(const std::filesystem::path& file, int w, int h,
                          engine::Color4B c = {255, 255, 255, 255}) {
-    engine::Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
-    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
-        img.rgba[i] = c.r;
-        img.rgba[i + 1] = c.g;
-        img.rgba[i + 2] = c.b;
-        img.rgba[i + 3] = c.a;
-    }
-    ASSERT_TRUE(img.savePng(file));
+    ASSERT_TRUE(testfiles::writePicture(file, w, h, c));
 }
 
 // Every test starts from a director with nothing running, a 768 x 1024 view and an asset

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/TestFiles.h"
 #include "HostServices.h"
 #include "demoClass.h"
 #include "engine/engine.h"
@@ -19,31 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "plumwick-host-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("no temporary folder");
-        }
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-void writeFile(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using testfiles::TempFolder;
+const auto writeFile = testfiles::writeText;
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
