@@ -338,22 +338,19 @@ void Character_Expression::Normal_Expression() {
 }
 
 void Character_Expression::yad_exp_right() {
-    rightEyebrowSprite->setTexture(rightBrowLifted_);
-    leftEyebrowSprite->setFlippedY(true);
-    leftEyebrowSprite->setRotation(20);
-    for (Sprite* eye : {leftEyeballSprite, rightEyeballSprite}) {
-        eye->runAction(sequence(scaleTo(0.1f, avg()), moveBy(0.2f, du(0, 3)), delay(1.6f),
-                                scaleTo(0.1f, avg()), moveBy(0.2f, du(0, -3))));
-    }
-    recallMouth(1.2f);
-    scheduleOnce(&CE::yad_exp_texture_change, 1.7f);
-    scheduleOnce(&CE::Normal_Expression, 2.5f);
+    recall(rightEyebrowSprite, rightBrowLifted_, leftEyebrowSprite, 20);
 }
 
 void Character_Expression::yad_exp_left() {
-    leftEyebrowSprite->setTexture(leftBrowLifted_);
-    rightEyebrowSprite->setFlippedY(true);
-    rightEyebrowSprite->setRotation(-20);
+    recall(leftEyebrowSprite, leftBrowLifted_, rightEyebrowSprite, -20);
+}
+
+// Remembering something: one brow lifts, the other tips over, the eyes glance up and back.
+void Character_Expression::recall(Sprite* liftedBrow, const std::string& liftedPicture,
+                                  Sprite* tippedBrow, float tip) {
+    liftedBrow->setTexture(liftedPicture);
+    tippedBrow->setFlippedY(true);
+    tippedBrow->setRotation(tip);
     for (Sprite* eye : {leftEyeballSprite, rightEyeballSprite}) {
         eye->runAction(sequence(scaleTo(0.1f, avg()), moveBy(0.2f, du(0, 3)), delay(1.6f),
                                 scaleTo(0.1f, avg()), moveBy(0.2f, du(0, -3))));

@@ -87,6 +87,8 @@ class Character_Expression : public Screen<Character_Expression> {
     // Building blocks shared by several expressions.
     void blink(float drop);
     void breathSwell();
+    void recall(engine::Sprite* liftedBrow, const std::string& liftedPicture,
+                engine::Sprite* tippedBrow, float tip);
     void recallMouth(float hold);
     void asideMouth();
 
