@@ -436,44 +436,21 @@ bool Phase1::pickBud() {
 // A held tool follows the finger only while its step is still the current one.
 void Phase1::onTouchesMoved(const engine::TouchSet& touches) {
     storeTouch(touches);
-    switch (activeTool) {
-        case 1:
-            if (currentStep == 0) {
-                moveSyringe();
-            }
-            break;
-        case 2:
-            if (currentStep == 2) {
-                moveVial();
-            }
-            break;
-        case 3:
-            if (currentStep == 3) {
-                swipeFill();
-            }
-            break;
-        case 4:
-            if (currentStep == 4) {
-                moveTweezers();
-            }
-            break;
-        case 5:
-            if (currentStep == 5) {
-                moveFullSyringe();
-            }
-            break;
-        case 6:
-            if (currentStep == 6) {
-                swipeInject();
-            }
-            break;
-        case 7:
-            if (currentStep == 7) {
-                rubBud();
-            }
-            break;
-        default:
-            break;
+    static constexpr struct {
+        int tool;
+        int step;
+        void (Phase1::*follow)();
+    } kHeld[] = {
+        {1, 0, &Phase1::moveSyringe},     {2, 2, &Phase1::moveVial},
+        {3, 3, &Phase1::swipeFill},       {4, 4, &Phase1::moveTweezers},
+        {5, 5, &Phase1::moveFullSyringe}, {6, 6, &Phase1::swipeInject},
+        {7, 7, &Phase1::rubBud},
+    };
+    for (const auto& held : kHeld) {
+        if (held.tool == activeTool && held.step == currentStep) {
+            (this->*held.follow)();
+            return;
+        }
     }
 }
 
