@@ -39,7 +39,9 @@ const Peak kPeaks[] = {
 };
 
 std::filesystem::path shotFolder() {
-    const std::filesystem::path dir = std::filesystem::current_path() / "face-shots";
+    // Beside the test program, wherever it is run from.
+    const std::filesystem::path dir =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "face-shots";
     std::filesystem::create_directories(dir);
     return dir;
 }
