@@ -564,11 +564,13 @@ def germ(q, x, y, r, colour):
                                     n(r * 0.6)), OUT, 2.5)
 
 
-@picture("Blood_backgrounds_iphone5.png", 80, 104)
+# tall enough, at scale 10 round (385, 510), to hide the room's shelf that reaches below the
+# squeezed layer's lower edge
+@picture("Blood_backgrounds_iphone5.png", 80, 124)
 def blood_backdrop(p):
     p.defs.append('<radialGradient id="g"><stop offset="0" stop-color="%s"/>'
                   '<stop offset="1" stop-color="%s"/></radialGradient>' % (dark(PLUM, 0.55), OUT))
-    p.add('<rect width="80" height="104" fill="url(#g)"/>')
+    p.add('<rect width="80" height="124" fill="url(#g)"/>')
 
 
 @picture("Blood_backgrounds_iphone0 (2).png", 340, 340)

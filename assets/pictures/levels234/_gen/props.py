@@ -55,9 +55,13 @@ def syringe_v(pic, cx, tip_y, b0, b1, fill, liquid, accent, bw=34, needle=30, hu
 
 
 def syringe_l3(pic, fill):
-    """Level 3's blood syringe, 100 x 210, needle tip at (31, 183), tilted a little."""
+    """Level 3's blood syringe, 100 x 210, needle tip at (26, 204), tilted a little.
+
+    The tip lies about (-24, -99) from the centre: laid at (382, 609) it reaches the inner
+    elbow below the band, laid at (390, 310) the slide on the test tray; held 80 below the
+    finger it ends just under the needle's hit box (150 below the finger)."""
     group(pic, "rotate(13.6 50 105)",
-          lambda p: syringe_v(p, 50, 185, 70, 150, fill, RED, MINT, bw=32, needle=25, hub=10))
+          lambda p: syringe_v(p, 50, 207, 70, 150, fill, RED, MINT, bw=32, needle=25, hub=10))
 
 
 def syringe_l4(pic, fill, liquid, accent):

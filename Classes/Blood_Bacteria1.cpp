@@ -1,0 +1,251 @@
+#include "Blood_Bacteria1.h"
+
+#include <cmath>
+
+#include "Phase3_InjuryView.h"
+
+// --- the layout ---------------------------------------------------------------------------
+namespace {
+
+struct Cell {
+    const char* picture;
+    engine::Vec2 a;  // where it starts and returns
+    engine::Vec2 b;  // where it drifts to
+    float seconds;   // each way
+};
+
+// Added in this order; each drifts from a to b and back, for ever.
+constexpr std::array<Cell, Blood_Bacteria1::kCellCount> kCells{{
+    {"blood_cells1.png", {384, 650}, {384, 550}, 5},
+    {"blood_cells2.png", {100, 200}, {200, 200}, 5},
+    {"blood_cells3.png", {100, 850}, {200, 750}, 10},
+    {"blood_cells4.png", {96, 386}, {637, 480}, 10},
+    {"blood_cells1.png", {676, 894}, {387, 854}, 5},
+    {"blood_cells1.png", {676, 894}, {578, 629}, 10},
+    {"blood_cells1.png", {62, 603}, {352, 507}, 10},
+    {"blood_cells1.png", {100, 500}, {252, 300}, 10},
+    {"blood_cells2.png", {460, 215}, {205, 376}, 5},
+    {"blood_cells2.png", {460, 215}, {500, 629}, 10},
+    {"blood_cells2.png", {590, 84}, {531, 428}, 10},
+    {"blood_cells2.png", {660, 671}, {550, 217}, 10},
+    {"blood_cells3.png", {390, 75}, {62, 312}, 10},
+    {"blood_cells3.png", {390, 75}, {36, 32}, 10},
+    {"blood_cells4.png", {159, 963}, {457, 741}, 10},
+    {"blood_cells4.png", {159, 963}, {67, 633}, 10},
+}};
+
+constexpr engine::Vec2 kViewCentre{385, 510};
+constexpr float kBackdropScale = 10;
+constexpr engine::Vec2 kDoneAt{60, 1090};
+constexpr int kDoneZ = 100;
+constexpr int kDoneDim = 100;
+constexpr float kDoneScaleX = 1.15f;
+constexpr float kDoneScaleY = 1.1f;
+constexpr float kLensScaleX = 1.2f;
+constexpr float kLensScaleY = 1.21f;
+constexpr float kRingScale = 1.2f;
+constexpr engine::Vec2 kStickAt{663, 217};
+constexpr int kStickZ = 50;
+constexpr float kBaseScale = 1.5f;
+constexpr float kDoneAfter = 4;
+constexpr float kSpeed = 5;  // design units a frame
+
+}  // namespace
+
+// --- the build ----------------------------------------------------------------------------
+bool Blood_Bacteria1::init() {
+    if (!Screen<Blood_Bacteria1>::init()) {
+        return false;
+    }
+    setting_soundstop = true;
+    setKeypadEnabled(true);
+    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
+    demoClass::ZEMPromotion_HideMoreButton();
+    if (isSoundOn) {
+        engine::Director::instance().audio().playEffect("LET'S EXAMIN IT PROPERLY .mp3");
+    }
+
+    auto back = engine::Sprite::create("Blood_backgrounds_iphone5.png");
+    back->setPosition(kViewCentre);
+    back->setScale(kBackdropScale);
+    backdrop = addChild(std::move(back));
+
+    auto done = engine::Sprite::create("Blood_pre.png");
+    done->setPosition(kDoneAt);
+    done->setOpacity(kDoneDim);
+    done->setScale(kDoneScaleX, kDoneScaleY);
+    doneButton = addChild(std::move(done), kDoneZ);
+
+    for (std::size_t k = 0; k < kCells.size(); ++k) {
+        const Cell& c = kCells[k];
+        auto cell = engine::Sprite::create(c.picture);
+        cell->setPosition(c.a);
+        bloodCells[k] = addChild(std::move(cell));
+        bloodCells[k]->runAction(engine::repeatForever(
+            engine::sequence(engine::moveTo(c.seconds, c.b), engine::moveTo(c.seconds, c.a))));
+    }
+
+    auto lens = engine::Sprite::create("Blood_backgrounds_iphone0 (2).png");
+    lens->setPosition(kViewCentre);
+    lens->setScale(kLensScaleX, kLensScaleY);
+    lensPicture = addChild(std::move(lens));
+
+    auto ring = engine::Sprite::create("Blood_Round.png");
+    ring->setPosition(kViewCentre);
+    ring->setScale(kRingScale);
+    lensRing = addChild(std::move(ring));
+
+    auto base = engine::Sprite::create("Blood_BACKPART.png");
+    base->setPosition(kStickAt);
+    base->setScale(kBaseScale);
+    base->setAnchorPoint({0.5f, 0.5f});
+    joystickBase = addChild(std::move(base), kStickZ);
+
+    auto pad = engine::Sprite::create("Blood_BTN.png");
+    pad->setPosition(kStickAt);
+    pad->setAnchorPoint({0.5f, 0.5f});
+    joystickPad = addChild(std::move(pad), kStickZ);
+
+    stickCenter = joystickPad->position();
+    stickRadius = joystickPad->boundingBox().size.width / 2;
+
+    auto knob = engine::Sprite::create("Blood_CIRCLE.png");
+    knob->setPosition(stickCenter);
+    joystickKnob = addChild(std::move(knob), kStickZ);
+
+    schedule(&Blood_Bacteria1::flying);
+    isSteering = false;
+    steerVelocity = {0, 0};
+    setTouchEnabled(true);
+    return true;
+}
+
+// --- the touch handlers -------------------------------------------------------------------
+void Blood_Bacteria1::onTouchesBegan(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    if (joystickKnob->boundingBox().contains(touchPoint)) {
+        // A pending light-up keeps its time.
+        scheduleOnce(&Blood_Bacteria1::play_vocal, kDoneAfter);
+        isSteering = true;
+    }
+    if (doneButton->boundingBox().contains(touchPoint) && jump_l2_phase1 == 1) {
+        if (isSoundOn) {
+            engine::Director::instance().audio().playEffect("Other button.mp3");
+        }
+        Phase3_AllDone = true;
+        goTo<Phase3_InjuryView>();
+    }
+}
+
+void Blood_Bacteria1::onTouchesMoved(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    if (!isSteering) {
+        return;
+    }
+    const engine::Vec2 d = touchPoint - stickCenter;
+    // Beyond the pad the knob stays put and the view keeps its direction.
+    if (d.x * d.x + d.y * d.y >= stickRadius * stickRadius) {
+        return;
+    }
+    joystickKnob->setPosition(touchPoint);
+    steerVelocity = steerDirection(stickCenter, stickRadius / 3, touchPoint, steerVelocity);
+}
+
+void Blood_Bacteria1::onTouchesEnded(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    endSteering();
+}
+
+void Blood_Bacteria1::onTouchesCancelled(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    endSteering();
+}
+
+// Letting go stops the view at once and silences every sound, the voice included.
+void Blood_Bacteria1::endSteering() {
+    if (!isSteering) {
+        return;
+    }
+    engine::Director::instance().audio().stopAllEffects();
+    isSteering = false;
+    joystickKnob->setPosition(stickCenter);
+    steerVelocity = {0, 0};
+}
+
+// --- the joystick -------------------------------------------------------------------------
+float Blood_Bacteria1::HeronsFormula(float x1, float y1, float x2, float y2, float x3, float y3) {
+    const double a = std::hypot(x2 - x1, y2 - y1);
+    const double b = std::hypot(x3 - x2, y3 - y2);
+    const double c = std::hypot(x1 - x3, y1 - y3);
+    const double s = (a + b + c) / 2;
+    // A flat triangle can round to a tiny negative product; its area is 0.
+    const double product = s * (s - a) * (s - b) * (s - c);
+    return product > 0 ? static_cast<float>(std::sqrt(product)) : 0;
+}
+
+bool Blood_Bacteria1::TriangleFormula(float x1, float y1, float x2, float y2, float x3, float y3,
+                                      float px, float py) {
+    const float whole = HeronsFormula(x1, y1, x2, y2, x3, y3);
+    const float parts = HeronsFormula(px, py, x2, y2, x3, y3) +
+                        HeronsFormula(x1, y1, px, py, x3, y3) +
+                        HeronsFormula(x1, y1, x2, y2, px, py);
+    // The sum of the three parts equals the whole only up to rounding.
+    return std::fabs(parts - whole) <= 1e-3f * whole + 1e-3f;
+}
+
+engine::Vec2 Blood_Bacteria1::steerDirection(engine::Vec2 m, float l, engine::Vec2 p,
+                                             engine::Vec2 previous) {
+    const auto inTriangle = [&](engine::Vec2 b, engine::Vec2 c) {
+        return TriangleFormula(m.x, m.y, m.x + b.x, m.y + b.y, m.x + c.x, m.y + c.y, p.x, p.y);
+    };
+    const auto inSquare = [&](float x0, float x1, float y0, float y1) {
+        return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+    };
+    if (inTriangle({-l, l}, {l, l}) || inSquare(m.x - l, m.x + l, m.y + l, m.y + 3 * l)) {
+        return {0, kSpeed};
+    }
+    if (inTriangle({-l, -l}, {l, -l}) || inSquare(m.x - l, m.x + l, m.y - 3 * l, m.y - l)) {
+        return {0, -kSpeed};
+    }
+    if (inTriangle({-l, l}, {-l, -l}) || inSquare(m.x - 3 * l, m.x - l, m.y - l, m.y + l)) {
+        return {-kSpeed, 0};
+    }
+    if (inTriangle({l, l}, {l, -l}) || inSquare(m.x + l, m.x + 3 * l, m.y - l, m.y + l)) {
+        return {kSpeed, 0};
+    }
+    if (p.x > m.x + l && p.y > m.y + l) {
+        return {kSpeed, kSpeed};
+    }
+    if (p.x < m.x - l && p.y > m.y + l) {
+        return {-kSpeed, kSpeed};
+    }
+    if (p.x < m.x - l && p.y < m.y - l) {
+        return {-kSpeed, -kSpeed};
+    }
+    if (p.x > m.x + l && p.y < m.y - l) {
+        return {kSpeed, -kSpeed};
+    }
+    return previous;
+}
+
+// --- the timed callbacks ------------------------------------------------------------------
+// The view moves only while its centre stays inside the window.
+void Blood_Bacteria1::flying(float) {
+    if (!isSteering || (steerVelocity.x == 0 && steerVelocity.y == 0)) {
+        return;
+    }
+    const engine::Vec2 p = lensRing->position() + steerVelocity;
+    const engine::Size window = engine::Director::instance().windowSize();
+    const engine::Rect inside{{0, 0}, window};
+    if (inside.contains(p)) {
+        lensRing->setPosition(p);
+        lensPicture->setPosition(p);
+    }
+}
+
+void Blood_Bacteria1::play_vocal() {
+    doneButton->setOpacity(255);
+    doneButton->runAction(engine::repeatForever(
+        engine::sequence(engine::scaleTo(0.5f, 0.85f), engine::scaleTo(0.5f, 1.0f))));
+    jump_l2_phase1 = 1;
+}

@@ -1,0 +1,1109 @@
+#include "Phase3_InjuryView.h"
+
+#include <string>
+#include <vector>
+
+#include "Blood_Bacteria1.h"
+#include "Character_Expression.h"
+#include "HintAnimation.h"
+#include "LevelScreen.h"
+#include "SettingPanel.h"
+
+// --- the layout ---------------------------------------------------------------------------
+namespace {
+
+// How a prop is scaled: x POSX by y POSY; the background, stretched by 1.25 upwards; exactly
+// 1; or 0 (a card or hand shown later).
+enum class Fit { PosXY, Stretched, One, Zero };
+// Where a prop goes: a design point; the window's centre; or an offset from its parent's
+// centre, in the parent's own units (the tray's slide and blood).
+enum class Place { Design, WindowCentre, ParentCentre };
+
+using P = Phase3_InjuryView;
+
+struct Prop {
+    engine::Sprite* P::*member = nullptr;
+    const char* picture = "";
+    engine::Vec2 at;
+    Fit fit = Fit::PosXY;
+    int opacity = 255;
+    bool visible = true;
+    float rotation = 0;
+    Place place = Place::Design;
+    engine::Sprite* P::*parent = nullptr;  // a child of that prop instead of the layer
+
+    constexpr Prop scaled(Fit f) const {
+        Prop p = *this;
+        p.fit = f;
+        return p;
+    }
+    constexpr Prop faded(int o) const {
+        Prop p = *this;
+        p.opacity = o;
+        return p;
+    }
+    constexpr Prop hidden() const {
+        Prop p = *this;
+        p.visible = false;
+        return p;
+    }
+    constexpr Prop turned(float r) const {
+        Prop p = *this;
+        p.rotation = r;
+        return p;
+    }
+    constexpr Prop atWindowCentre() const {
+        Prop p = *this;
+        p.place = Place::WindowCentre;
+        return p;
+    }
+    constexpr Prop onParent(engine::Sprite* P::*m) const {
+        Prop p = *this;
+        p.place = Place::ParentCentre;
+        p.parent = m;
+        return p;
+    }
+};
+
+constexpr Prop row(engine::Sprite* P::*member, const char* picture, engine::Vec2 at) {
+    Prop p;
+    p.member = member;
+    p.picture = picture;
+    p.at = at;
+    return p;
+}
+
+// Everything sits at z 0 and draws in the order of these tables; the face comes between the
+// side stand and the table, so the table hides the patient's lap.
+constexpr std::array kBehindFace{
+    row(&P::background, "Phase3_bg.png", {}).atWindowCentre().scaled(Fit::Stretched),
+    row(&P::chair, "Phase3_chair.png", {503, 563}),
+    row(&P::sideStand, "Phase3_saten.png", {20, 506}),
+};
+
+constexpr std::array kScenery{
+    row(&P::table, "Phase3_table.png", {382, 265}),
+    row(&P::nest, "Phase3_nest_11.png", {336, 404}),
+    row(&P::hand, "Phas3_hand.png", {406, 531}),
+    row(&P::phone, "Phase3_phone.png", {45, 440}),
+    row(&P::calendar, "Phase3_calander.png", {43, 326}),
+    row(&P::bloodTestPart, "Phase3_blood_test_part.png", {677, 389}),
+    row(&P::shelf, "shalf change.png", {383.081482f, 20}),
+};
+
+// The shelf of a fresh start; tools 4 and 5 wait off screen until their steps.
+constexpr std::array kShelf{
+    row(&P::toolIcon1, "Phase3_tool1.png", {170, 140}),
+    row(&P::toolIcon2, "Phase3_tool2.png", {445, 140}).faded(100),
+    row(&P::toolIcon3, "Phase3_tool3.png", {647, 140}).faded(100),
+    row(&P::toolIcon4, "Phase3_tool4.png", {1000, 140}),
+    row(&P::toolIcon5, "Phase3_tool5.png", {1000, 140}),
+};
+
+// Hit boxes and targets are hidden sprites: only their boxes count. Held tools wait off
+// screen at x -30000 until picked.
+constexpr std::array kProps{
+    row(&P::beltHitBox, "phase3_intersect_img.png", {365, 535}).hidden(),
+    row(&P::beltTarget, "Round_Indication.png", {368, 513}).hidden(),
+    row(&P::tweezersHitBox, "phase3_intersect_img.png", {368, 513}).hidden(),
+    row(&P::syringeTip, "phase3_intersect_img.png", {368, 513}).hidden(),
+    row(&P::syringeTarget, "phase3_intersect_img.png", {350, 473}).hidden(),
+    row(&P::budHitBox, "phase3_intersect_img.png", {350, 473}).hidden(),
+    row(&P::vein, "Phase3_vain.png", {352, 486}).faded(0),
+    row(&P::veinArea, "Phase3_vain.png", {352, 486}).hidden(),
+    row(&P::cottonPatch, "Phase3_caton.png", {350, 483}).faded(0),
+    row(&P::belt, "Phase3_Belt01.png", {-30000, 133}),
+    row(&P::tweezers, "Phase3_tweezers.png", {-30000, 133}),
+    row(&P::syringe, "Phase3_syringe_0.png", {-30000, 133}),
+    row(&P::filledSyringeIcon, "Phase3_tool5.png", {-30000, 133}),
+    row(&P::cottonBud, "Phase3_bud.png", {-30000, 133}).turned(-20),
+    row(&P::tray, "Phase3_tray.png", {-300, 133}),
+    row(&P::mirror, "Phase3_mirror.png", {100, 0}).scaled(Fit::One).onParent(&P::tray),
+    row(&P::trayBlood, "Phase3_blood.png", {100, -10}).scaled(Fit::Zero).onParent(&P::tray),
+    row(&P::pourTip, "phase3_intersect_img.png", {350, 473}).hidden(),
+    row(&P::bloodSyringe, "Phase3_syringe_4.png", {-30000, 133}),
+    row(&P::pourTarget, "phase3_intersect_img.png", {373, 150}).hidden(),
+    row(&P::pullHand, "Indication_Hand.png", {437, 576}).scaled(Fit::Zero),
+    row(&P::pushHand, "Indication_Hand.png", {487, 391}).scaled(Fit::Zero),
+    row(&P::pullTarget, "Round_Indication.png", {369, 609}).scaled(Fit::One).hidden(),
+    row(&P::pushTarget, "Round_Indication.png", {421, 430}).scaled(Fit::One).hidden(),
+    row(&P::lampOn, "Phase3_light_ON.png", {3000, 225}),
+    row(&P::lamp, "Phase3_light.png", {3000, 429}),
+};
+
+// The instruction cards, shown at the top right while their tool is held. They are added
+// after the chart button, so a card covers it for as long as it shows.
+constexpr std::array kCards{
+    row(&P::hintPicture1, "Phase3_Hint1.png", {706, 963}).scaled(Fit::Zero),
+    row(&P::hintPicture2, "Phase3_Hint2.png", {706, 963}).scaled(Fit::Zero),
+    row(&P::hintPicture3, "Phase3_Hint3.png", {706, 963}).scaled(Fit::Zero),
+    row(&P::hintPicture4, "Phase3_Hint4.png", {706, 963}).scaled(Fit::Zero),
+    row(&P::hintPicture5, "Phase3_Hint5.png", {706, 963}).scaled(Fit::Zero),
+};
+
+// The chart button sits in the top right corner, on the row of the settings gear: like the
+// panel it is moved down by I5_Height, since at y 1090 the squeezed layer would put all of it
+// above the top of the view, out of sight and out of reach.
+constexpr const char* kChartButtonPicture = "Phase3_chartSmall.png";
+constexpr engine::Vec2 kChartButtonAt{702, 1090};
+
+// The checklist: 1 band tightened, 2 antiseptic applied, 3 blood taken, 4 area cleaned,
+// 5 blood poured. Its sounds are plain effects.
+constexpr ChecklistConfig kChecklist{
+    .chartPicture = "phase-3_Chart.png",
+    .ticks = 5,
+    .items = 5,
+    .tickAt = {{{398, 770}, {398, 650}, {398, 530}, {398, 415}, {398, 290}}},
+    .placedTicks = 5,
+    .closeMenuToAvg = false,
+    .openSound = "Other button.mp3",
+    .openSoundSeconds = 0,
+    .closeSound = "Other button.mp3",
+    .celebrationSoundSeconds = 0,
+};
+
+constexpr int kPanelZ = 100;
+constexpr int kHintZ = 10000;
+constexpr int kExamZ = 10000;
+constexpr int kBurstZ = 100;
+constexpr const char* kToolBurst = "ToolCompleteParticle.plist";
+constexpr const char* kLevelBurst = "PhaseCompleteParticle.plist";
+constexpr const char* kParticleSound = "particle.mp3";
+constexpr const char* kTapSound = "tap button.mp3";
+
+// The round hints of the hint layers, in design units.
+constexpr engine::Vec2 kBeltRing{371, 535};
+constexpr std::array<engine::Vec2, 4> kToolRings{{{352, 486}, {357, 483}, {353, 471}, {361, 187}}};
+constexpr float kRingDelay = 0.1f;
+constexpr engine::Vec2 kBuckleRing{296, 567};
+constexpr engine::Vec2 kRubHintFrom{410, 465};
+constexpr engine::Vec2 kRubHintTo{380, 420};
+
+constexpr float kPulseSmall = 0.92f;
+constexpr float kFirstPulseSmallY = 0.95f;
+constexpr float kPulseBeat = 0.5f;
+constexpr float kBreathEvery = 2.2f;
+constexpr float kSettleBreathEvery = 2.1f;
+constexpr float kFingerSquare = 20;  // points
+
+// Returns and parking places.
+constexpr engine::Vec2 kGone{-300000, 179};
+constexpr engine::Vec2 kBandHome{170, 179};
+constexpr engine::Vec2 kAntisepticHome{445, 199};
+constexpr engine::Vec2 kSyringeHome{647, 193};
+constexpr engine::Vec2 kBloodSyringeHome{680, 193};
+constexpr engine::Vec2 kShelfExit{-300, 172};
+
+// Held tools, relative to the finger (design units), and where they are laid.
+constexpr engine::Vec2 kBeltHeld{0, 60};
+constexpr engine::Vec2 kBeltBoxHeld{30, 30};
+constexpr engine::Vec2 kBeltLaid{340, 545};
+constexpr engine::Vec2 kTweezersHeld{30, 100};
+constexpr engine::Vec2 kCottonHeld{70, 170};
+constexpr engine::Vec2 kSyringeHeld{20, -80};
+constexpr float kNeedleBelow = 150;
+constexpr engine::Vec2 kSyringeLaid{382, 609};
+constexpr engine::Vec2 kBudHeld{5, 0};
+constexpr engine::Vec2 kBudTipHeld{-60, 100};
+constexpr engine::Vec2 kBloodSyringeHeld{20, -100};
+constexpr engine::Vec2 kBloodSyringeLaid{390, 310};
+constexpr float kPlungerSwipe = 50;
+
+constexpr std::array<engine::Vec2, 2> kDab{{{335, 440}, {300, 400}}};
+constexpr int kDabs = 10;
+constexpr std::array<engine::Vec2, 2> kPullHandPath{{{455, 651}, {444, 576}}};
+constexpr std::array<engine::Vec2, 2> kPushHandPath{{{478, 301}, {487, 391}}};
+constexpr engine::Vec2 kToolRing3Parked{15000, 9000};  // points
+
+const std::vector<std::string> kSuckFrames{"Phase3_syringe_1.png", "Phase3_syringe_2.png",
+                                           "Phase3_syringe_3.png", "Phase3_syringe_4.png"};
+const std::vector<std::string> kPourFrames{"Phase3_syringe_4.png", "Phase3_syringe_3.png",
+                                           "Phase3_syringe_2.png", "Phase3_syringe_1.png",
+                                           "Phase3_syringe_0.png"};
+const std::vector<std::string> kBandOffFrames{"Phase3_Belt02.png", "Phase3_Belt01.png"};
+
+engine::Vec2 design(engine::Vec2 p) {
+    return {p.x * POSX(), p.y * POSY()};
+}
+
+bool contains(const engine::Node* node, engine::Vec2 point) {
+    return node != nullptr && node->boundingBox().contains(point);
+}
+
+bool meets(const engine::Node* a, const engine::Node* b) {
+    return a->boundingBox().intersects(b->boundingBox());
+}
+
+// A hand that shows after a moment and points back and forth along its path for ever.
+engine::ActionPtr pointing(const std::array<engine::Vec2, 2>& path) {
+    return engine::sequence(engine::delay(0.2f), engine::fadeTo(0, 255),
+                            engine::repeat(engine::sequence(engine::moveTo(1, design(path[0])),
+                                                            engine::moveTo(1, design(path[1]))),
+                                           engine::Repeat::kForever));
+}
+
+}  // namespace
+
+// --- the build ----------------------------------------------------------------------------
+bool Phase3_InjuryView::init() {
+    if (!Screen<Phase3_InjuryView>::init()) {
+        return false;
+    }
+    bloodExamOpen = false;
+    isclosebutton = 0;
+    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
+    demoClass::ZEMPromotion_HideMoreButton();
+    RunningPhase = 3;
+
+    settingPanel = addChild(SettingPanel::create(), kPanelZ);
+    if (settingPanel == nullptr) {
+        return false;
+    }
+    settingPanel->setPosition(settingPanel->position().x,
+                              settingPanel->position().y - static_cast<float>(I5_Height));
+    cottonLeft = 255;
+    setKeypadEnabled(true);
+    setTouchEnabled(true);
+
+    if (!addHints()) {
+        return false;
+    }
+    Current_View = 2;
+    addRows(kBehindFace);
+    if (!addFace()) {
+        return false;
+    }
+    addRows(kScenery);
+
+    if (!Phase3_AllDone) {
+        if (isSoundOn) {
+            play("TIME TO DO SOME BLOOD TEST.mp3");
+            scheduleOnce(&P::band_VocalSound, 1.5f);
+        }
+        addRows(kShelf);
+        toolIcon1->runAction(engine::repeatForever(engine::sequence(
+            engine::scaleTo(kPulseBeat, POSX() * kPulseSmall, POSY() * kFirstPulseSmallY),
+            engine::scaleTo(kPulseBeat, POSX(), POSY()))));
+    }
+
+    addRows(kProps);
+    auto chart = engine::Sprite::create(kChartButtonPicture);
+    chart->setPosition(
+        design({kChartButtonAt.x, kChartButtonAt.y - static_cast<float>(I5_Height)}));
+    chart->setScale(avg() * 0.7f);
+    chartButton = addChild(std::move(chart));
+    addRows(kCards);
+    // The checklist leaves the settings panel alone: while it is open the panel ignores its
+    // buttons anyway.
+    buildChecklist(*this, nullptr, kChecklist);
+
+    if (Phase3_AllDone) {
+        all_DoneAction();
+    }
+    budRubSoundReady = 1;
+    handRubSoundReady = 1;
+
+    scheduleOnce(&P::idle_exp_call, 0);
+    schedule(&P::Breath_Expression, kBreathEvery);
+    schedule(&P::setting_sound);
+
+    beltRoundHint->RoundHint(design(kBeltRing), kRingDelay);
+    beltRoundHint->setVisible(false);
+
+    schedule(&Screen<Phase3_InjuryView>::ScaleMyView);
+    ScaleMyView_Init();
+    return true;
+}
+
+void Phase3_InjuryView::addRows(const auto& rows) {
+    const engine::Size window = engine::Director::instance().windowSize();
+    for (const Prop& r : rows) {
+        auto sprite = engine::Sprite::create(r.picture);
+        switch (r.fit) {
+            case Fit::PosXY:
+                sprite->setScale(POSX(), POSY());
+                break;
+            case Fit::Stretched:
+                sprite->setScale(POSX(), POSY() * 1.25f);
+                break;
+            case Fit::One:
+                sprite->setScale(1);
+                break;
+            case Fit::Zero:
+                sprite->setScale(0);
+                break;
+        }
+        engine::Node* parent = this;
+        switch (r.place) {
+            case Place::Design:
+                sprite->setPosition(design(r.at));
+                break;
+            case Place::WindowCentre:
+                sprite->setPosition(window.width / 2, window.height / 2);
+                break;
+            case Place::ParentCentre: {
+                parent = this->*r.parent;
+                const engine::Size size = parent->contentSize();
+                sprite->setPosition(size.width / 2 + r.at.x, size.height / 2 + r.at.y);
+                break;
+            }
+        }
+        sprite->setOpacity(r.opacity);
+        sprite->setVisible(r.visible);
+        sprite->setRotation(r.rotation);
+        this->*r.member = parent->addChild(std::move(sprite));
+    }
+}
+
+// The hint layers all lie over the room; the tool rings pulse from the start, unseen until a
+// step shows their layer.
+bool Phase3_InjuryView::addHints() {
+    handHint = addChild(HintAnimation::create(), kHintZ);
+    beltRoundHint = addChild(HintAnimation::create(), kHintZ);
+    if (handHint == nullptr || beltRoundHint == nullptr) {
+        return false;
+    }
+    for (std::size_t k = 1; k < toolRoundHint.size(); ++k) {
+        toolRoundHint[k] = addChild(HintAnimation::create(), kHintZ);
+        if (toolRoundHint[k] == nullptr) {
+            return false;
+        }
+        toolRoundHint[k]->setVisible(false);
+    }
+    for (std::size_t k = 0; k < kToolRings.size(); ++k) {
+        toolRoundHint[k + 1]->RoundHint(design(kToolRings[k]), kRingDelay);
+    }
+    return true;
+}
+
+bool Phase3_InjuryView::addFace() {
+    face = addChild(Character_Expression::create());
+    if (face == nullptr) {
+        return false;
+    }
+    face->setPosition(0, 0);
+    if (avg() <= 0.5f) {
+        face->setScale(1.1f, 1.0f);
+    }
+    return true;
+}
+
+std::uint32_t Phase3_InjuryView::play(const char* file, bool loop) {
+    if (!isSoundOn) {
+        return 0;
+    }
+    return engine::Director::instance().audio().playEffect(file, loop);
+}
+
+void Phase3_InjuryView::burstAt(engine::Vec2 point) {
+    auto burst = engine::ParticleSystem::create(kToolBurst);
+    burst->setPosition(design(point));
+    addChild(std::move(burst), kBurstZ);
+}
+
+void Phase3_InjuryView::pulse(engine::Node* icon) {
+    icon->runAction(engine::repeatForever(
+        engine::sequence(engine::scaleTo(kPulseBeat, POSX() * kPulseSmall, POSY() * kPulseSmall),
+                         engine::scaleTo(kPulseBeat, POSX(), POSY()))));
+}
+
+void Phase3_InjuryView::showCard(engine::Sprite* card) {
+    card->setScale(POSX(), POSY());
+}
+
+void Phase3_InjuryView::hideCard(engine::Sprite* card) {
+    card->setScale(0);
+}
+
+// The 20 x 20 square at the finger.
+bool Phase3_InjuryView::fingerMeets(const engine::Node* node) const {
+    const engine::Rect finger{touchPoint, {kFingerSquare, kFingerSquare}};
+    return finger.intersects(node->boundingBox());
+}
+
+// --- the touch handlers: began ------------------------------------------------------------
+// Every row whose condition holds applies, in this order.
+void Phase3_InjuryView::onTouchesBegan(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    if (!Phase3_AllDone) {
+        if (contains(toolIcon1, touchPoint)) {
+            settingPanel->SettingHide();
+            play(kTapSound);
+            sadPick();
+            beltPicked = true;
+            showCard(hintPicture1);
+        }
+        if (beltTieable && contains(belt, touchPoint)) {
+            hurtPick();
+            play(kParticleSound);
+            play("belt pull tie.mp3");
+            setStepDone(1);
+            callForDashboardparticle();
+            hideCard(hintPicture1);
+            burstAt({365, 535});
+            handHint->HideRoundHint();
+            belt->setTexture("Phase3_Belt02.png");
+            beltTied = true;
+            beltTieable = false;
+        }
+        if (antisepticReady && contains(toolIcon2, touchPoint)) {
+            settingPanel->SettingHide();
+            happyPick();
+            play(kTapSound);
+            showCard(hintPicture2);
+            antisepticPicked = true;
+        }
+        if (injectionReady && contains(toolIcon3, touchPoint)) {
+            settingPanel->SettingHide();
+            syringePick();
+            play(kTapSound);
+            showCard(hintPicture3);
+            injectionPickX = touchPoint.x;
+            injectionPicked = true;
+        }
+        if (pullArmed && contains(pullTarget, touchPoint)) {
+            pullTouched = true;
+        }
+        if (beltRemovable && contains(belt, touchPoint)) {
+            removalPick();
+            play(kTapSound);
+            handHint->HideRoundHint();
+            burstAt({365, 535});
+            play(kParticleSound);
+            belt->runAction(engine::animate(kBandOffFrames, 0.7f));
+            scheduleOnce(&P::tool1_RemoveAction, 1.5f);
+            beltRemovable = false;
+        }
+        if (budReady && contains(toolIcon4, touchPoint)) {
+            settingPanel->SettingHide();
+            play(kTapSound);
+            showCard(hintPicture4);
+            budPicked = true;
+        }
+        if (pourToolReady && contains(toolIcon5, touchPoint)) {
+            settingPanel->SettingHide();
+            play(kTapSound);
+            if (!pourVoicePlayed) {
+                pourVoicePlayed = true;
+                play("POUR THE BLOOD FOR TESTING .mp3");
+            }
+            showCard(hintPicture5);
+            pourPickX = touchPoint.x;
+            pourToolPicked = true;
+        }
+        if (pushArmed && contains(pushTarget, touchPoint)) {
+            pushTouched = true;
+        }
+    }
+    if (contains(chartButton, touchPoint) && !chartLocked) {
+        openChecklist();
+    }
+}
+
+// --- the touch handlers: moved ------------------------------------------------------------
+void Phase3_InjuryView::onTouchesMoved(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    engine::logf(" ccp(POSX*%3.0f, POSY*%3.0f)", static_cast<double>(touchPoint.x),
+                 static_cast<double>(touchPoint.y));
+    if (Phase3_AllDone) {
+        return;
+    }
+    if (beltPicked) {
+        dragBelt();
+    }
+    if (rubEnabled) {
+        rubHand();
+    }
+    if (antisepticPicked) {
+        dragTweezers();
+    }
+    if (injectionPicked) {
+        dragSyringe();
+    }
+    if (pullTouched && injectionPickX - pullLastX >= kPlungerSwipe) {
+        pullPlunger();
+    }
+    if (budPicked) {
+        wipeWithBud();
+    }
+    if (pourToolPicked) {
+        dragBloodSyringe();
+    }
+    if (pushTouched && pushLastX - pourPickX <= kPlungerSwipe) {
+        pushPlunger();
+    }
+}
+
+void Phase3_InjuryView::dragBelt() {
+    beltRoundHint->setVisible(true);
+    belt->setPosition(touchPoint.x, touchPoint.y + kBeltHeld.y * POSY());
+    beltHitBox->setPosition(touchPoint + design(kBeltBoxHeld));
+    toolIcon1->setPosition(design(kGone));
+    if (meets(beltHitBox, beltTarget)) {
+        handHint->HideRoundHint();
+        dropSettle();
+        beltRoundHint->setVisible(false);
+        belt->setTexture("Phase3_Belt01.png");
+        belt->setPosition(design(kBeltLaid));
+        beltPicked = false;
+    }
+    beltDragged = true;
+}
+
+// Each move of the finger over the inner elbow brings the vein out a little more.
+void Phase3_InjuryView::rubHand() {
+    if (!fingerMeets(veinArea)) {
+        return;
+    }
+    if (veinReveal == 255) {
+        settingPanel->SettingShow();
+        handHint->HideHint();
+        play(kParticleSound);
+        dropSettle();
+        burstAt({352, 486});
+        toolIcon2->setOpacity(255);
+        pulse(toolIcon2);
+        play("APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3");
+        antisepticReady = true;
+        rubEnabled = false;
+    } else {
+        settingPanel->SettingHide();
+        if (handRubSoundReady == 1) {
+            handRubSoundReady = 0;
+            handRubSoundId = play("hand rub.mp3", true);
+            scheduleOnce(&P::hand_sound_Stop, 0.3f);
+        }
+        handHint->HideHint();
+        veinReveal += 5;
+        vein->setOpacity(veinReveal % 256);
+    }
+    rubTouched = true;
+}
+
+void Phase3_InjuryView::dragTweezers() {
+    toolIcon2->setPosition(design(kGone));
+    tweezers->setPosition(touchPoint + design(kTweezersHeld));
+    tweezersHitBox->setPosition(touchPoint + design(kCottonHeld));
+    toolRoundHint[1]->setVisible(true);
+    if (meets(tweezersHitBox, veinArea)) {
+        toolRoundHint[1]->setVisible(false);
+        cottonRubSoundId = play("cotton rub.mp3", true);
+        dropSettle();
+        antisepticReady = false;
+        antisepticPicked = false;
+        tweezers->runAction(engine::repeat(engine::sequence(engine::moveTo(0.5f, design(kDab[0])),
+                                                            engine::moveTo(0.5f, design(kDab[1]))),
+                                           kDabs));
+        scheduleOnce(&P::tool2_EndAction, 4.5f);
+        cottonPatch->setOpacity(255);
+    }
+    antisepticDragged = true;
+}
+
+void Phase3_InjuryView::dragSyringe() {
+    toolIcon3->setPosition(design(kGone));
+    syringe->setPosition(touchPoint + design(kSyringeHeld));
+    syringeTip->setPosition(touchPoint.x, touchPoint.y - kNeedleBelow * POSY());
+    toolRoundHint[2]->setVisible(true);
+    if (meets(syringeTip, syringeTarget)) {
+        dropSettle();
+        syringe->setPosition(design(kSyringeLaid));
+        pullHand->setScale(POSX(), POSY());
+        pullHand->runAction(pointing(kPullHandPath));
+        injectionReady = false;
+        pullArmed = true;
+        injectionPicked = false;
+        unschedule(&P::injection_Animation);
+    } else {
+        injectionMissed = true;
+    }
+}
+
+// The first move after touching the laid syringe pulls its plunger; it fires only once.
+void Phase3_InjuryView::pullPlunger() {
+    injectionPicked = false;
+    injectionReady = false;
+    pullLastX = touchPoint.x;
+    pullHand->stopAllActions();
+    pullHand->setScale(0);
+    injectionPickX = 10;
+    engine::log("hellllooooooo");
+    scheduleOnce(&P::injection_Animation, 0.2f);
+}
+
+// Each move of the bud's tip over the spot wipes a little of the cotton away.
+void Phase3_InjuryView::wipeWithBud() {
+    toolIcon4->stopAllActions();
+    cottonBud->setPosition(touchPoint + design(kBudHeld));
+    budHitBox->setPosition(touchPoint + design(kBudTipHeld));
+    toolRoundHint[3]->setVisible(true);
+    if (meets(budHitBox, veinArea)) {
+        if (cottonPatch->opacity() != 0) {
+            if (budRubSoundReady == 1) {
+                budRubSoundId = play("cotton bud rub.mp3", true);
+                budRubSoundReady = 0;
+                scheduleOnce(&P::cotton_bud_StopSound, 0.3f);
+            }
+            handHint->HideRoundHint();
+            cottonLeft -= 3;
+            cottonPatch->setOpacity(cottonLeft % 256);
+        } else {
+            dropSettle();
+            toolRoundHint[3]->setVisible(false);
+            toolRoundHint[3]->setPosition(kToolRing3Parked);
+            cottonPatch->setOpacity(0);
+            vein->setOpacity(0);
+            toolIcon4->stopAllActions();
+            scheduleOnce(&P::tool5_Action, 0.3f);
+            cottonBud->setVisible(false);
+        }
+    }
+    budDragged = true;
+}
+
+void Phase3_InjuryView::dragBloodSyringe() {
+    toolIcon5->setPosition(design({300000, 179}));
+    bloodSyringe->setPosition(touchPoint + design(kBloodSyringeHeld));
+    pourTip->setPosition(touchPoint.x, touchPoint.y - kNeedleBelow * POSY());
+    toolRoundHint[4]->setVisible(true);
+    if (meets(pourTip, pourTarget)) {
+        dropSettle();
+        bloodSyringe->setPosition(design(kBloodSyringeLaid));
+        pushHand->setScale(POSX(), POSY());
+        pushHand->runAction(pointing(kPushHandPath));
+        pushArmed = true;
+        pourToolReady = false;
+        pourToolPicked = false;
+        unschedule(&P::injection_New_Animation);
+    } else {
+        pourToolMissed = true;
+    }
+}
+
+// The first move after touching the laid blood syringe pushes its plunger, once.
+void Phase3_InjuryView::pushPlunger() {
+    pourToolPicked = false;
+    pourToolReady = false;
+    pushLastX = touchPoint.x;
+    pushHand->stopAllActions();
+    pushHand->setScale(0);
+    pushLastX = 1000;
+    engine::log("hellllooooooo");
+    scheduleOnce(&P::injection_New_Animation, 0.1f);
+}
+
+// --- the touch handlers: ended ------------------------------------------------------------
+void Phase3_InjuryView::onTouchesEnded(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    release();
+}
+
+// A finger taken away by the system lets go like a lifted one.
+void Phase3_InjuryView::onTouchesCancelled(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    release();
+}
+
+void Phase3_InjuryView::release() {
+    settingPanel->SettingShow();
+    scheduleOnce(&P::idle_exp_call, 0);
+    if (Phase3_AllDone) {
+        return;
+    }
+    beltRoundHint->setVisible(false);
+
+    if (beltDragged) {
+        hideCard(hintPicture1);
+        releaseReset();
+        if (meets(beltHitBox, beltTarget)) {
+            handHint->RoundHint(design(kBuckleRing), kRingDelay);
+            scheduleOnce(&P::belt_TieSound, 1);
+        } else {
+            beltTieable = false;
+            toolIcon1->setPosition(design(kBandHome));
+            belt->setPosition(design(kGone));
+        }
+        beltPicked = false;
+        beltDragged = false;
+    }
+    if (beltTied) {
+        releaseReset();
+        scheduleOnce(&P::hand_RubVocal, 0.9f);
+        beltTieable = false;
+        rubEnabled = true;
+        beltTied = false;
+    }
+    if (rubTouched) {
+        if (fingerMeets(veinArea)) {
+            rubHint();
+        }
+        if (toolIcon2->opacity() == 255) {
+            rubTouched = false;
+            handHint->HideHint();
+        }
+    }
+    if (antisepticDragged) {
+        hideCard(hintPicture2);
+        handHint->HideRoundHint();
+        toolRoundHint[1]->setVisible(false);
+        releaseReset();
+        if (meets(tweezersHitBox, veinArea)) {
+            antisepticReady = false;
+            scheduleOnce(&P::tool2_EndAction, 4.5f);
+        } else {
+            antisepticReady = true;
+            tweezers->stopAllActions();
+            toolIcon2->setPosition(design(kAntisepticHome));
+            tweezers->setPosition(design(kGone));
+        }
+        antisepticPicked = false;
+        antisepticDragged = false;
+    }
+    if (injectionMissed) {
+        hideCard(hintPicture3);
+        handHint->HideRoundHint();
+        toolRoundHint[2]->setVisible(false);
+        releaseReset();
+        if (!meets(syringeTip, syringeTarget)) {
+            syringe->stopAllActions();
+            toolIcon3->setPosition(design(kSyringeHome));
+            syringe->setPosition(design(kGone));
+        }
+        injectionMissed = false;
+        injectionPicked = false;
+    }
+    if (budDragged) {
+        hideCard(hintPicture4);
+        handHint->HideRoundHint();
+        toolRoundHint[3]->setVisible(false);
+        releaseReset();
+        cottonBud->stopAllActions();
+        pulse(toolIcon4);
+        cottonBud->setPosition(design(kGone));
+        budDragged = false;
+        budPicked = false;
+    }
+    if (pourToolMissed) {
+        hideCard(hintPicture5);
+        handHint->HideRoundHint();
+        toolRoundHint[4]->setVisible(false);
+        releaseReset();
+        if (!meets(pourTip, pourTarget)) {
+            bloodSyringe->stopAllActions();
+            toolIcon5->setPosition(design(kBloodSyringeHome));
+            bloodSyringe->setPosition(design(kGone));
+        }
+        pourToolMissed = false;
+        pourToolPicked = false;
+    }
+    engine::logf("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint.x),
+                 static_cast<double>(touchPoint.y));
+}
+
+// The hand shows how to rub: back and forth over the inner elbow, for ever.
+void Phase3_InjuryView::rubHint() {
+    handHint->TwoWayHintAnimation(kRingDelay, kRubHintFrom.x * POSX(), kRubHintFrom.y * POSY(),
+                                  kRubHintTo.x * POSX(), kRubHintTo.y * POSY(),
+                                  engine::Repeat::kForever, 1);
+}
+
+void Phase3_InjuryView::onBackKey() {
+    engine::Director::instance().audio().stopAllEffects();
+    if (bloodExamOpen) {
+        // Leaving the microscope finishes the level here, without a new scene.
+        Phase3_AllDone = true;
+        if (bloodExam != nullptr) {
+            bloodExam->removeFromParent();
+        }
+        bloodExam = nullptr;
+        bloodExamOpen = false;
+        scheduleOnce(&P::all_DoneAction, 0.5f);
+        return;
+    }
+    backToLevels<LevelScreen>();
+}
+
+// --- the timed callbacks ------------------------------------------------------------------
+void Phase3_InjuryView::levelScreen_Redirect() {
+    goTo<LevelScreen>();
+}
+
+void Phase3_InjuryView::setting_sound() {
+    if (setting_soundstop) {
+        settingPanel->DisabledPanel();
+        settingPanel->SettingHide();
+    }
+}
+
+void Phase3_InjuryView::my_random_Expression() {
+    face->my_rendom_expression();
+}
+void Phase3_InjuryView::after_hpy() {
+    face->after_hpy();
+}
+void Phase3_InjuryView::HurtExpression() {
+    face->HurtExpression();
+}
+void Phase3_InjuryView::Normal_Expression() {
+    face->Normal_Expression();
+}
+void Phase3_InjuryView::Sad_Expression() {
+    face->Sad_Expression();
+}
+void Phase3_InjuryView::idle_exp_call() {
+    face->idle_exp_call();
+}
+void Phase3_InjuryView::Ease_Happy() {
+    face->Ease_Happy();
+}
+void Phase3_InjuryView::set_normal_exp() {
+    face->set_normal_exp();
+}
+void Phase3_InjuryView::Breath_Expression() {
+    face->Breath_Expression();
+}
+
+// The face's reactions to the treatment: patterns of its timers on the layer.
+void Phase3_InjuryView::sadPick() {
+    unschedule(&P::my_random_Expression);
+    unschedule(&P::Breath_Expression);
+    scheduleOnce(&P::set_normal_exp, 0);
+    scheduleOnce(&P::Sad_Expression, 1);
+}
+
+void Phase3_InjuryView::hurtPick() {
+    unschedule(&P::my_random_Expression);
+    unschedule(&P::Breath_Expression);
+    scheduleOnce(&P::set_normal_exp, 0);
+    scheduleOnce(&P::HurtExpression, 1);
+}
+
+void Phase3_InjuryView::happyPick() {
+    unschedule(&P::my_random_Expression);
+    unschedule(&P::Breath_Expression);
+    unschedule(&P::set_normal_exp);
+    unschedule(&P::Sad_Expression);
+    scheduleOnce(&P::Ease_Happy, 0);
+    scheduleOnce(&P::set_normal_exp, 1);
+}
+
+void Phase3_InjuryView::syringePick() {
+    unschedule(&P::my_random_Expression);
+    unschedule(&P::Breath_Expression);
+    unschedule(&P::set_normal_exp);
+    unschedule(&P::Ease_Happy);
+    scheduleOnce(&P::Sad_Expression, 0);
+    scheduleOnce(&P::set_normal_exp, 1);
+}
+
+void Phase3_InjuryView::removalPick() {
+    unschedule(&P::my_random_Expression);
+    unschedule(&P::Breath_Expression);
+    unschedule(&P::HurtExpression);
+    unschedule(&P::Ease_Happy);
+    unschedule(&P::set_normal_exp);
+    scheduleOnce(&P::Ease_Happy, 0);
+    scheduleOnce(&P::set_normal_exp, 1);
+}
+
+void Phase3_InjuryView::releaseReset() {
+    unschedule(&P::set_normal_exp);
+    unschedule(&P::my_random_Expression);
+    unschedule(&P::Normal_Expression);
+    scheduleOnce(&P::set_normal_exp, 0);
+    schedule(&P::Breath_Expression, kSettleBreathEvery);
+    scheduleOnce(&P::Normal_Expression, 0.1f);
+}
+
+void Phase3_InjuryView::dropSettle() {
+    schedule(&P::Breath_Expression, kSettleBreathEvery);
+}
+
+void Phase3_InjuryView::band_VocalSound() {
+    play("FIX A BAND ON THE HAND .mp3");
+}
+
+void Phase3_InjuryView::belt_TieSound() {
+    play("TIGHTEN IT .mp3");
+    beltTieable = true;
+}
+
+void Phase3_InjuryView::hand_RubVocal() {
+    if (rubVoicePlayed) {
+        return;
+    }
+    play("RUB THE HAND TO FIND THE VEIN .mp3");
+    rubHint();
+    rubVoicePlayed = true;
+}
+
+void Phase3_InjuryView::hand_sound_Stop() {
+    handRubSoundReady = 1;
+    engine::Director::instance().audio().stopEffect(handRubSoundId);
+}
+
+void Phase3_InjuryView::cotton_bud_StopSound() {
+    budRubSoundReady = 1;
+    engine::Director::instance().audio().stopEffect(budRubSoundId);
+}
+
+void Phase3_InjuryView::tool2_EndAction() {
+    engine::Director::instance().audio().stopEffect(cottonRubSoundId);
+    unschedule(&P::idle_exp_call);
+    unschedule(&P::Breath_Expression);
+    unschedule(&P::set_normal_exp);
+    unschedule(&P::Sad_Expression);
+    scheduleOnce(&P::Ease_Happy, 0);
+    scheduleOnce(&P::set_normal_exp, 1);
+    hideCard(hintPicture2);
+    burstAt({352, 486});
+    play(kParticleSound);
+    play("TAKE SOME BLOOD WITH THE HELP OF AN INJECTION .mp3");
+    setStepDone(2);
+    callForDashboardparticle();
+    tweezers->stopAllActions();
+    toolIcon2->stopAllActions();
+    toolIcon2->setScale(POSX(), POSY());
+    toolIcon2->setOpacity(100);
+    toolIcon2->setPosition(design(kAntisepticHome));
+    tweezers->setPosition(design({-3000, 179}));
+    antisepticReady = false;
+    antisepticPicked = false;
+    toolIcon3->setOpacity(255);
+    pulse(toolIcon3);
+    injectionReady = true;
+}
+
+void Phase3_InjuryView::injection_Animation() {
+    handHint->HideRoundHint();
+    pullTouched = false;
+    unschedule(&P::my_random_Expression);
+    unschedule(&P::Breath_Expression);
+    unschedule(&P::Sad_Expression);
+    unschedule(&P::Ease_Happy);
+    scheduleOnce(&P::set_normal_exp, 0);
+    scheduleOnce(&P::HurtExpression, 0.1f);
+    suckSoundId = play("injection suck blood.mp3");
+    syringe->runAction(engine::animate(kSuckFrames, 0.15f));
+    scheduleOnce(&P::injection_Action, 2);
+    injectionReady = false;
+    injectionPicked = false;
+}
+
+void Phase3_InjuryView::injection_Action() {
+    hideCard(hintPicture3);
+    unschedule(&P::my_random_Expression);
+    unschedule(&P::Breath_Expression);
+    unschedule(&P::HurtExpression);
+    unschedule(&P::Ease_Happy);
+    scheduleOnce(&P::set_normal_exp, 0);
+    engine::Director::instance().audio().stopEffect(suckSoundId);
+    burstAt({350, 473});
+    play(kParticleSound);
+    setStepDone(3);
+    callForDashboardparticle();
+    syringe->stopAllActions();
+    toolIcon3->stopAllActions();
+    toolIcon3->setPosition(design({-30000, 193}));
+    filledSyringeIcon->setPosition(design(kSyringeHome));
+    filledSyringeIcon->setOpacity(100);
+    syringe->setPosition(design({-300000, 179}));
+    scheduleOnce(&P::tool4_Action, 1);
+}
+
+void Phase3_InjuryView::tool4_Action() {
+    play("REMOVE THE BAND .mp3");
+    filledSyringeIcon->runAction(engine::moveTo(1, design(kShelfExit)));
+    toolIcon2->runAction(engine::moveTo(1, design(kShelfExit)));
+    toolIcon4->runAction(engine::moveTo(1, design({354, 180})));
+    toolIcon4->setOpacity(100);
+    beltRemovable = true;
+    handHint->RoundHint(design(kBuckleRing), kRingDelay);
+}
+
+void Phase3_InjuryView::tool1_RemoveAction() {
+    toolIcon4->setOpacity(255);
+    play("CLEAN THE AREA WITH THE COTTON BUD.mp3");
+    belt->setVisible(false);
+    pulse(toolIcon4);
+    budReady = true;
+}
+
+void Phase3_InjuryView::tool5_Action() {
+    hideCard(hintPicture4);
+    play("TIME TO DO THE BLOOD TEST .mp3");
+    burstAt({352, 486});
+    play(kParticleSound);
+    setStepDone(4);
+    callForDashboardparticle();
+    budDragged = false;
+    budPicked = false;
+    budReady = false;
+    cottonBud->setPosition(design({-300000, 179}));
+    toolIcon4->stopAllActions();
+    toolIcon4->setScale(POSX(), POSY());
+    toolIcon4->setOpacity(100);
+    toolIcon4->runAction(engine::moveTo(1, design(kShelfExit)));
+    toolIcon5->runAction(engine::moveTo(1, design(kBloodSyringeHome)));
+    pulse(toolIcon5);
+    tray->runAction(engine::sequence(engine::delay(0.9f), engine::moveTo(1, design({250, 175}))));
+    pourToolReady = true;
+    unschedule(&P::tool5_Action);
+}
+
+void Phase3_InjuryView::injection_New_Animation() {
+    handHint->HideRoundHint();
+    pushTouched = false;
+    bloodOutSoundId = play("injection blood out.mp3");
+    bloodSyringe->runAction(engine::animate(kPourFrames, 0.15f));
+    toolIcon5->setPosition(design({300000, 193}));
+    trayBlood->setAnchorPoint({0.5f, 0});
+    trayBlood->runAction(engine::scaleTo(0.9f, 1));
+    scheduleOnce(&P::injection_NewAction, 2.5f);
+    unschedule(&P::tool5_Action);
+    pourToolReady = false;
+    pourToolPicked = false;
+}
+
+void Phase3_InjuryView::injection_NewAction() {
+    engine::Director::instance().audio().stopEffect(bloodOutSoundId);
+    play("light on.mp3");
+    hideCard(hintPicture5);
+    setStepDone(5);
+    callForDashboardparticle();
+    bloodSyringe->setVisible(false);
+    lamp->runAction(engine::moveTo(1, design({653, 429})));
+    lampOn->runAction(engine::moveTo(1, design({350, 225})));
+    scheduleOnce(&P::blood_Backtaria_Call, 2);
+}
+
+void Phase3_InjuryView::blood_Backtaria_Call() {
+    chartLocked = true;
+    bloodExamOpen = true;
+    bloodExam = addChild(Blood_Bacteria1::create(), kExamZ);
+}
+
+// The level's end: everything is ticked, the room celebrates and the game goes back to the
+// level selection.
+void Phase3_InjuryView::all_DoneAction() {
+    chartLocked = false;
+    settingPanel->SettingHide();
+    settingPanel->DisabledPanel();
+    scheduleOnce(&P::after_hpy, 0);
+    play(kParticleSound);
+    const engine::Size window = engine::Director::instance().windowSize();
+    auto burst = engine::ParticleSystem::create(kLevelBurst);
+    burst->setPosition(window.width / 2, window.height / 2);
+    addChild(std::move(burst), kBurstZ);
+    callForDashboardparticle();
+    for (int k = 1; k <= kChecklist.items; ++k) {
+        setStepDone(k);
+        checklistTick[static_cast<std::size_t>(k)]->setVisible(true);
+    }
+    lampOn->setVisible(false);
+    lamp->setVisible(false);
+    tray->setVisible(false);
+    trayBlood->setVisible(false);
+    settingPanel->DisabledPanel();
+    scheduleOnce(&P::levelScreen_Redirect, 1.4f);
+}

@@ -1,0 +1,472 @@
+// Level 3 played through its real input path: touches on the squeezed screen, time and the
+// back key; checked by what the player sees (the scene graph) and hears (the trace).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Blood_Bacteria1.h"
+#include "GameHarness.h"
+#include "GameState.h"
+#include "HintAnimation.h"
+#include "Phase3_InjuryView.h"
+#include "SettingPanel.h"
+
+namespace {
+
+using engine::Vec2;
+
+// What happened since `from`, with the effect ids left out ("effect play X.mp3").
+std::vector<std::string> heard(const GameHarness& game, std::size_t from) {
+    std::vector<std::string> out;
+    for (const std::string& line : game.since(from)) {
+        out.push_back(line.substr(0, line.find(" id=")));
+    }
+    return out;
+}
+
+// Whether `wanted` appears in `lines` in this order, other lines between.
+bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+    std::size_t next = 0;
+    for (const std::string& line : lines) {
+        if (next < wanted.size() && line == wanted[next]) {
+            ++next;
+        }
+    }
+    return next == wanted.size();
+}
+
+int timesHeard(const GameHarness& game, std::size_t from, const std::string& what) {
+    int n = 0;
+    for (const std::string& line : heard(game, from)) {
+        n += line == what ? 1 : 0;
+    }
+    return n;
+}
+
+class Level3 : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game.wait(0.2f);
+        start = game.mark();
+        game.director().replaceScene(Phase3_InjuryView::scene());
+        game.frames(2);
+        level = game.screenAs<Phase3_InjuryView>();
+        ASSERT_NE(level, nullptr);
+    }
+
+    // A point of the level's own layout, where it shows on the squeezed screen.
+    Vec2 onScreen(Vec2 layout) const { return level->convertToWorldSpace(layout); }
+    void down(Vec2 p) {
+        const Vec2 v = onScreen(p);
+        game.down(v.x, v.y);
+        game.frames(1);
+    }
+    void up(Vec2 p) {
+        const Vec2 v = onScreen(p);
+        game.up(v.x, v.y);
+        game.frames(1);
+    }
+    // One move a frame from `from` to `to`.
+    void glide(Vec2 from, Vec2 to, float seconds = 0.3f) {
+        const int n = static_cast<int>(seconds * 60);
+        for (int i = 1; i <= n; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(n);
+            const Vec2 v = onScreen(from + (to - from) * t);
+            game.move(v.x, v.y);
+            game.frames(1);
+        }
+    }
+    void drag(Vec2 from, Vec2 to, float seconds = 0.3f) {
+        down(from);
+        glide(from, to, seconds);
+        up(to);
+    }
+    void tapLayout(Vec2 p) {
+        down(p);
+        up(p);
+    }
+    // Back and forth along a short stroke, `moves` move events in all.
+    void scrub(Vec2 a, Vec2 b, int moves) {
+        for (int i = 0; i < moves; ++i) {
+            const Vec2 v = onScreen(i % 2 == 0 ? b : a);
+            game.move(v.x, v.y);
+            game.frames(1);
+        }
+    }
+
+    // The steps, each played the way a child who knows the game would. The finger places of
+    // the drops: the band's box (finger + (30, 30)) on its target at (368, 513); the cotton
+    // (finger + (70, 170)) and the bud's tip (finger + (-60, 100)) on the inner elbow at
+    // (352, 486); the needles (150 below the finger) on (350, 473) and on the tray at (373, 150).
+    void placeBand() { drag({170, 140}, {338, 483}); }
+    void tightenBand() {
+        game.wait(1.1f);
+        tapLayout({340, 545});
+    }
+    void rubHand() {
+        game.wait(1);
+        down({352, 486});
+        scrub({352, 486}, {372, 486}, 60);
+        up({352, 486});
+    }
+    void dabAntiseptic() { drag({445, 140}, {290, 320}); }
+    void layAndPullSyringe() {
+        game.wait(4.6f);
+        drag({647, 140}, {350, 623});
+        drag({380, 609}, {350, 609}, 0.1f);
+    }
+    void removeBand() {
+        game.wait(3.3f);
+        tapLayout({340, 545});
+    }
+    void wipeClean() {
+        game.wait(1.6f);
+        down({354, 180});
+        glide({354, 180}, {412, 386});
+        scrub({412, 386}, {430, 386}, 90);
+        up({412, 386});
+    }
+    void layAndPushBloodSyringe() {
+        game.wait(2.1f);
+        drag({680, 193}, {373, 300});
+        drag({421, 430}, {440, 430}, 0.1f);
+    }
+    void playToTheExamination() {
+        placeBand();
+        tightenBand();
+        rubHand();
+        dabAntiseptic();
+        layAndPullSyringe();
+        removeBand();
+        wipeClean();
+        layAndPushBloodSyringe();
+        game.wait(4.7f);
+    }
+
+    bool tickShown(int k) const {
+        return level->checklistTick[static_cast<std::size_t>(k)]->isVisible();
+    }
+    Blood_Bacteria1* exam() const { return game.find<Blood_Bacteria1>(); }
+
+    GameHarness game;
+    Phase3_InjuryView* level = nullptr;
+    std::size_t start = 0;
+};
+
+TEST_F(Level3, PlaysFromTheStartToTheLevelSelection) {
+    game.wait(1.6f);  // the two start voices
+    placeBand();
+    EXPECT_EQ(level->belt->position(), Vec2(340, 545));
+    tightenBand();
+    EXPECT_TRUE(tickShown(1));
+    EXPECT_EQ(level->belt->fileName(), "Phase3_Belt02.png");
+    rubHand();
+    EXPECT_EQ(level->vein->opacity(), 255);
+    EXPECT_EQ(level->toolIcon2->opacity(), 255);
+    dabAntiseptic();
+    EXPECT_EQ(level->cottonPatch->opacity(), 255);
+    EXPECT_FALSE(tickShown(2));
+    layAndPullSyringe();
+    EXPECT_TRUE(tickShown(2));
+    game.wait(1);
+    EXPECT_EQ(level->syringe->fileName(), "Phase3_syringe_4.png") << "the syringe is full";
+    removeBand();
+    EXPECT_TRUE(tickShown(3));
+    game.wait(1.6f);
+    EXPECT_FALSE(GameHarness::isShown(*level->belt));
+    wipeClean();
+    EXPECT_EQ(level->cottonPatch->opacity(), 0);
+    EXPECT_EQ(level->vein->opacity(), 0);
+    layAndPushBloodSyringe();
+    EXPECT_TRUE(tickShown(4));
+    game.wait(1);
+    EXPECT_EQ(level->trayBlood->scale(), 1) << "the blood lies on the slide";
+    game.wait(2.6f);
+    EXPECT_TRUE(tickShown(5));
+    EXPECT_EQ(level->lamp->position(), Vec2(653, 429)) << "the lamp shines on the slide";
+    game.wait(1);
+
+    // The microscope: touching the joystick lights the done tab up 4 s later.
+    Blood_Bacteria1* view = exam();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(setting_soundstop);
+    EXPECT_FALSE(GameHarness::isShown(*level->settingPanel->panelMenu));
+    drag({663, 217}, {700, 217}, 0.2f);
+    game.wait(4);
+    EXPECT_EQ(view->doneButton->opacity(), 255);
+    const Vec2 tab = onScreen({60, 990});  // this room goes with the tap
+    game.tap(tab.x, tab.y);
+    EXPECT_EQ(game.screenName(), "Phase3_InjuryView");
+    level = game.screenAs<Phase3_InjuryView>();
+    EXPECT_EQ(level->toolIcon1, nullptr) << "the finished room has no shelf";
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_TRUE(tickShown(k)) << "tick " << k;
+    }
+    game.wait(1.5f);
+    EXPECT_EQ(game.screenName(), "LevelScreen");
+    EXPECT_FALSE(Phase3_AllDone);
+
+    // The voices tell the story in order.
+    const std::vector<std::string> voices{
+        "effect play TIME TO DO SOME BLOOD TEST.mp3",
+        "effect play FIX A BAND ON THE HAND .mp3",
+        "effect play TIGHTEN IT .mp3",
+        "effect play belt pull tie.mp3",
+        "effect play RUB THE HAND TO FIND THE VEIN .mp3",
+        "effect play APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3",
+        "effect play TAKE SOME BLOOD WITH THE HELP OF AN INJECTION .mp3",
+        "effect play REMOVE THE BAND .mp3",
+        "effect play CLEAN THE AREA WITH THE COTTON BUD.mp3",
+        "effect play TIME TO DO THE BLOOD TEST .mp3",
+        "effect play POUR THE BLOOD FOR TESTING .mp3",
+        "effect play light on.mp3",
+        "effect play LET'S EXAMIN IT PROPERLY .mp3",
+        "effect play Other button.mp3",
+        "particle PhaseCompleteParticle.plist",
+        "scene Phase3_InjuryView",
+        "scene LevelScreen",
+    };
+    EXPECT_TRUE(inOrder(heard(game, start), voices))
+        << ::testing::PrintToString(heard(game, start));
+}
+
+// Each tool let go away from its target goes back to the shelf, and its step stays open.
+TEST_F(Level3, ToolsReleasedAwayGoHome) {
+    struct Miss {
+        const char* what;
+        Vec2 icon;
+        engine::Sprite* Phase3_InjuryView::*iconSprite;
+        Vec2 home;
+    };
+    // Far to the right: no tool meets its target on the way there.
+    const Vec2 away{740, 600};
+    const auto missAndCheck = [&](const Miss& m) {
+        SCOPED_TRACE(m.what);
+        const std::size_t before = game.mark();
+        drag(m.icon, away);
+        game.wait(0.2f);
+        EXPECT_EQ((level->*m.iconSprite)->position(), m.home);
+        // A pick sounds (and the first blood-syringe pick has its voice); nothing else does.
+        for (const std::string& line : game.since(before, "effect play ")) {
+            const std::string sound = line.substr(0, line.find(" id="));
+            EXPECT_TRUE(sound == "effect play tap button.mp3" ||
+                        sound == "effect play FIX A BAND ON THE HAND .mp3" ||
+                        sound == "effect play POUR THE BLOOD FOR TESTING .mp3")
+                << line;
+        }
+        EXPECT_EQ(game.count("particle ToolCompleteParticle.plist", before), 0);
+    };
+
+    missAndCheck({"band", {170, 140}, &Phase3_InjuryView::toolIcon1, {170, 179}});
+    EXPECT_LT(level->belt->position().x, -1000) << "the band left the screen";
+    game.wait(1.2f);
+    EXPECT_FALSE(level->beltTieable);
+    drag({170, 179}, {338, 483});
+    tightenBand();
+    rubHand();
+    missAndCheck({"antiseptic", {445, 140}, &Phase3_InjuryView::toolIcon2, {445, 199}});
+    game.wait(5);
+    EXPECT_FALSE(tickShown(2));
+    drag({445, 199}, {290, 320});
+    game.wait(4.6f);
+    missAndCheck({"syringe", {647, 140}, &Phase3_InjuryView::toolIcon3, {647, 193}});
+    EXPECT_FALSE(level->pullArmed);
+    drag({647, 193}, {350, 623});
+    drag({380, 609}, {350, 609}, 0.1f);
+    removeBand();
+    game.wait(1.6f);
+
+    // The bud leaves the screen and its icon pulses where it lies.
+    drag({354, 180}, {740, 180});
+    game.wait(0.2f);
+    EXPECT_EQ(level->toolIcon4->position(), Vec2(354, 180));
+    EXPECT_LT(level->cottonBud->position().x, -1000);
+    const float scale = level->toolIcon4->scaleX();
+    game.wait(0.3f);
+    EXPECT_NE(level->toolIcon4->scaleX(), scale) << "the bud's icon pulses";
+    EXPECT_EQ(level->cottonPatch->opacity(), 255);
+
+    wipeClean();
+    game.wait(2.1f);
+    missAndCheck({"blood syringe", {680, 193}, &Phase3_InjuryView::toolIcon5, {680, 193}});
+    EXPECT_FALSE(level->pushArmed);
+    EXPECT_EQ(level->trayBlood->scale(), 0);
+}
+
+// Only moves whose finger square meets the inner elbow count: 51 bring the vein out, the
+// 52nd finishes the rubbing.
+TEST_F(Level3, RubbingCountsOnlyOverTheVein) {
+    placeBand();
+    tightenBand();
+    game.wait(1);
+    down({600, 700});
+    scrub({600, 700}, {620, 700}, 40);
+    up({600, 700});
+    EXPECT_EQ(level->vein->opacity(), 0);
+
+    down({352, 486});
+    scrub({352, 486}, {372, 486}, 30);
+    EXPECT_EQ(level->handHint->handSprite->opacity(), 0) << "the hint hand steps aside";
+    up({352, 486});
+    EXPECT_EQ(level->vein->opacity(), 150);
+    EXPECT_EQ(level->toolIcon2->opacity(), 100);
+    game.wait(0.2f);
+    EXPECT_EQ(level->handHint->handSprite->opacity(), 255) << "and shows the rub again";
+
+    const std::size_t before = game.mark();
+    down({352, 486});
+    scrub({352, 486}, {372, 486}, 21);
+    EXPECT_EQ(level->vein->opacity(), 255);
+    const std::string voice = "effect play APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3";
+    EXPECT_EQ(timesHeard(game, before, voice), 0);
+    scrub({352, 486}, {372, 486}, 1);
+    up({352, 486});
+    EXPECT_EQ(timesHeard(game, before, voice), 1);
+    EXPECT_EQ(level->toolIcon2->opacity(), 255);
+    // The rub sound is a loop cut after 0.3 s; a new one waits for the cut, so 51 moves in
+    // under a second make only a few.
+    const int rubs = timesHeard(game, start, "effect play hand rub.mp3");
+    EXPECT_GE(rubs, 3);
+    EXPECT_LE(rubs, 6);
+    EXPECT_EQ(game.since(start, "effect play hand rub.mp3 id=" +
+                                    std::to_string(level->handRubSoundId) + " loop")
+                  .size(),
+              1U)
+        << "played as a loop";
+}
+
+// The cotton goes a little with every wipe; lifting the bud keeps what was wiped, and the bud
+// must be picked again to go on.
+TEST_F(Level3, WipingKeepsItsProgressBetweenPicks) {
+    placeBand();
+    tightenBand();
+    rubHand();
+    dabAntiseptic();
+    layAndPullSyringe();
+    removeBand();
+    game.wait(1.6f);
+    down({354, 180});
+    glide({354, 180}, {412, 386});
+    scrub({412, 386}, {430, 386}, 40);
+    up({412, 386});
+    const int left = level->cottonPatch->opacity();
+    EXPECT_LT(left, 255);
+    EXPECT_GT(left, 0);
+
+    // A finger that did not pick the bud wipes nothing.
+    down({412, 386});
+    scrub({412, 386}, {430, 386}, 20);
+    up({412, 386});
+    EXPECT_EQ(level->cottonPatch->opacity(), left);
+
+    down({354, 180});
+    glide({354, 180}, {412, 386});
+    scrub({412, 386}, {430, 386}, 60);
+    up({412, 386});
+    game.wait(0.4f);
+    EXPECT_EQ(level->cottonPatch->opacity(), 0);
+    EXPECT_TRUE(tickShown(4));
+}
+
+// The pouring voice comes with the first pick of the blood syringe only.
+TEST_F(Level3, ThePouringVoicePlaysOnce) {
+    placeBand();
+    tightenBand();
+    rubHand();
+    dabAntiseptic();
+    layAndPullSyringe();
+    removeBand();
+    wipeClean();
+    game.wait(2.1f);
+    const std::size_t before = game.mark();
+    drag({680, 193}, {620, 700});
+    drag({680, 193}, {620, 700});
+    drag({680, 193}, {373, 300});
+    EXPECT_EQ(game.since(before, "effect play POUR THE BLOOD FOR TESTING .mp3").size(), 1U);
+    EXPECT_EQ(game.since(before, "effect play tap button.mp3").size(), 3U);
+    EXPECT_TRUE(level->pushArmed);
+}
+
+TEST_F(Level3, TheChartOpensAtAnyStepButNotUnderTheMicroscope) {
+    const Vec2 chart = GameHarness::centreOf(*level->chartButton);
+    const engine::Rect view{{0, 0}, {768, 1024}};
+    EXPECT_TRUE(view.contains(chart)) << "the chart button is on screen";
+    placeBand();
+    tightenBand();
+    rubHand();
+    game.tap(chart.x, chart.y);
+    game.wait(0.6f);
+    EXPECT_EQ(isclosebutton, 1);
+    EXPECT_EQ(level->dashboard->scale(), 1);
+    EXPECT_EQ(level->checklistTick[1]->scale(), 1);
+    EXPECT_TRUE(tickShown(1));
+    EXPECT_FALSE(tickShown(2));
+    EXPECT_EQ(timesHeard(game, start, "effect play Other button.mp3"), 1);
+
+    // While open the level underneath takes no touch.
+    dabAntiseptic();
+    EXPECT_EQ(level->cottonPatch->opacity(), 0);
+    const Vec2 close = GameHarness::centreOf(*level->closeMenu->children().front());
+    game.tap(close.x, close.y);
+    game.wait(0.3f);
+    EXPECT_EQ(isclosebutton, 0);
+    EXPECT_EQ(level->dashboard->scale(), 0);
+
+    dabAntiseptic();
+    EXPECT_EQ(level->cottonPatch->opacity(), 255);
+    layAndPullSyringe();
+    removeBand();
+    wipeClean();
+    layAndPushBloodSyringe();
+    game.wait(4.7f);
+    ASSERT_NE(exam(), nullptr);
+    game.tap(chart.x, chart.y);
+    game.wait(0.3f);
+    EXPECT_EQ(isclosebutton, 0);
+    EXPECT_EQ(level->dashboard->scale(), 0);
+}
+
+// The back key under the microscope finishes the level in place.
+TEST_F(Level3, BackKeyUnderTheMicroscopeFinishesTheLevel) {
+    playToTheExamination();
+    ASSERT_NE(exam(), nullptr);
+    const std::size_t before = game.mark();
+    game.back();
+    game.frames(2);
+    EXPECT_TRUE(game.saw("effect stopall", before));
+    EXPECT_EQ(exam(), nullptr);
+    EXPECT_TRUE(Phase3_AllDone);
+    game.wait(0.5f);
+    EXPECT_TRUE(game.saw("particle PhaseCompleteParticle.plist", before));
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_TRUE(tickShown(k)) << "tick " << k;
+    }
+    EXPECT_FALSE(GameHarness::isShown(*level->tray));
+    game.wait(1.4f);
+    EXPECT_EQ(game.screenName(), "LevelScreen");
+}
+
+TEST_F(Level3, BackKeyLeavesAtOnceAndSilences) {
+    placeBand();
+    game.back();
+    game.frames(2);
+    EXPECT_EQ(game.screenName(), "LevelScreen");
+    EXPECT_TRUE(game.saw("effect stopall", start));
+    EXPECT_TRUE(game.saw("host mainScreenFalse", start));
+}
+
+}  // namespace
+
+// With the voice switch off the level starts silent and the band voice is never due.
+TEST(Level3Sound, TheStartVoicesFollowTheSwitch) {
+    GameHarness game;
+    game.wait(0.2f);
+    isSoundOn = false;
+    const std::size_t start = game.mark();
+    game.director().replaceScene(Phase3_InjuryView::scene());
+    game.wait(2);
+    EXPECT_EQ(game.screenName(), "Phase3_InjuryView");
+    EXPECT_TRUE(game.since(start, "effect play ").empty());
+    isSoundOn = true;
+}
