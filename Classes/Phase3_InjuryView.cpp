@@ -422,82 +422,112 @@ bool Phase3_InjuryView::fingerMeets(const engine::Node* node) const {
 }
 
 // --- the touch handlers: began ------------------------------------------------------------
-// Every row whose condition holds applies, in this order.
+// Every row whose flag is set (or that has none) and whose sprite holds the finger applies,
+// in this order; the chart button comes last and also works in the finished room.
 void Phase3_InjuryView::onTouchesBegan(const engine::TouchSet& touches) {
     storeTouch(touches);
+    static constexpr struct {
+        bool P::*when;
+        engine::Sprite* P::*touched;
+        void (P::*apply)();
+    } kRows[] = {
+        {nullptr, &P::toolIcon1, &P::pickBand},
+        {&P::beltTieable, &P::belt, &P::tightenBand},
+        {&P::antisepticReady, &P::toolIcon2, &P::pickTweezers},
+        {&P::injectionReady, &P::toolIcon3, &P::pickSyringe},
+        {&P::pullArmed, &P::pullTarget, &P::touchPullPlunger},
+        {&P::beltRemovable, &P::belt, &P::takeBandOff},
+        {&P::budReady, &P::toolIcon4, &P::pickBud},
+        {&P::pourToolReady, &P::toolIcon5, &P::pickBloodSyringe},
+        {&P::pushArmed, &P::pushTarget, &P::touchPushPlunger},
+    };
     if (!Phase3_AllDone) {
-        if (contains(toolIcon1, touchPoint)) {
-            settingPanel->SettingHide();
-            play(kTapSound);
-            sadPick();
-            beltPicked = true;
-            showCard(hintPicture1);
-        }
-        if (beltTieable && contains(belt, touchPoint)) {
-            hurtPick();
-            play(kParticleSound);
-            play("belt pull tie.mp3");
-            setStepDone(1);
-            callForDashboardparticle();
-            hideCard(hintPicture1);
-            burstAt({365, 535});
-            handHint->HideRoundHint();
-            belt->setTexture("Phase3_Belt02.png");
-            beltTied = true;
-            beltTieable = false;
-        }
-        if (antisepticReady && contains(toolIcon2, touchPoint)) {
-            settingPanel->SettingHide();
-            happyPick();
-            play(kTapSound);
-            showCard(hintPicture2);
-            antisepticPicked = true;
-        }
-        if (injectionReady && contains(toolIcon3, touchPoint)) {
-            settingPanel->SettingHide();
-            syringePick();
-            play(kTapSound);
-            showCard(hintPicture3);
-            injectionPickX = touchPoint.x;
-            injectionPicked = true;
-        }
-        if (pullArmed && contains(pullTarget, touchPoint)) {
-            pullTouched = true;
-        }
-        if (beltRemovable && contains(belt, touchPoint)) {
-            removalPick();
-            play(kTapSound);
-            handHint->HideRoundHint();
-            burstAt({365, 535});
-            play(kParticleSound);
-            belt->runAction(engine::animate(kBandOffFrames, 0.7f));
-            scheduleOnce(&P::tool1_RemoveAction, 1.5f);
-            beltRemovable = false;
-        }
-        if (budReady && contains(toolIcon4, touchPoint)) {
-            settingPanel->SettingHide();
-            play(kTapSound);
-            showCard(hintPicture4);
-            budPicked = true;
-        }
-        if (pourToolReady && contains(toolIcon5, touchPoint)) {
-            settingPanel->SettingHide();
-            play(kTapSound);
-            if (!pourVoicePlayed) {
-                pourVoicePlayed = true;
-                play("POUR THE BLOOD FOR TESTING .mp3");
+        for (const auto& r : kRows) {
+            if ((r.when == nullptr || this->*r.when) && contains(this->*r.touched, touchPoint)) {
+                (this->*r.apply)();
             }
-            showCard(hintPicture5);
-            pourPickX = touchPoint.x;
-            pourToolPicked = true;
-        }
-        if (pushArmed && contains(pushTarget, touchPoint)) {
-            pushTouched = true;
         }
     }
     if (contains(chartButton, touchPoint) && !chartLocked) {
         openChecklist();
     }
+}
+
+void Phase3_InjuryView::pickBand() {
+    settingPanel->SettingHide();
+    play(kTapSound);
+    sadPick();
+    beltPicked = true;
+    showCard(hintPicture1);
+}
+
+void Phase3_InjuryView::tightenBand() {
+    hurtPick();
+    play(kParticleSound);
+    play("belt pull tie.mp3");
+    setStepDone(1);
+    callForDashboardparticle();
+    hideCard(hintPicture1);
+    burstAt({365, 535});
+    handHint->HideRoundHint();
+    belt->setTexture("Phase3_Belt02.png");
+    beltTied = true;
+    beltTieable = false;
+}
+
+void Phase3_InjuryView::pickTweezers() {
+    settingPanel->SettingHide();
+    happyPick();
+    play(kTapSound);
+    showCard(hintPicture2);
+    antisepticPicked = true;
+}
+
+void Phase3_InjuryView::pickSyringe() {
+    settingPanel->SettingHide();
+    syringePick();
+    play(kTapSound);
+    showCard(hintPicture3);
+    injectionPickX = touchPoint.x;
+    injectionPicked = true;
+}
+
+void Phase3_InjuryView::touchPullPlunger() {
+    pullTouched = true;
+}
+
+void Phase3_InjuryView::takeBandOff() {
+    removalPick();
+    play(kTapSound);
+    handHint->HideRoundHint();
+    burstAt({365, 535});
+    play(kParticleSound);
+    belt->runAction(engine::animate(kBandOffFrames, 0.7f));
+    scheduleOnce(&P::tool1_RemoveAction, 1.5f);
+    beltRemovable = false;
+}
+
+void Phase3_InjuryView::pickBud() {
+    settingPanel->SettingHide();
+    play(kTapSound);
+    showCard(hintPicture4);
+    budPicked = true;
+}
+
+void Phase3_InjuryView::pickBloodSyringe() {
+    settingPanel->SettingHide();
+    play(kTapSound);
+    if (!pourVoicePlayed) {
+        pourVoicePlayed = true;
+        play("POUR THE BLOOD FOR TESTING .mp3");
+    }
+    showCard(hintPicture5);
+    pourPickX = touchPoint.x;
+    pourToolPicked = true;
+}
+
+void Phase3_InjuryView::touchPushPlunger() {
+    pushTouched = true;
 }
 
 // --- the touch handlers: moved ------------------------------------------------------------
@@ -508,29 +538,24 @@ void Phase3_InjuryView::onTouchesMoved(const engine::TouchSet& touches) {
     if (Phase3_AllDone) {
         return;
     }
-    if (beltPicked) {
-        dragBelt();
-    }
-    if (rubEnabled) {
-        rubHand();
-    }
-    if (antisepticPicked) {
-        dragTweezers();
-    }
-    if (injectionPicked) {
-        dragSyringe();
-    }
-    if (pullTouched && injectionPickX - pullLastX >= kPlungerSwipe) {
-        pullPlunger();
-    }
-    if (budPicked) {
-        wipeWithBud();
-    }
-    if (pourToolPicked) {
-        dragBloodSyringe();
-    }
-    if (pushTouched && pushLastX - pourPickX <= kPlungerSwipe) {
-        pushPlunger();
+    // Each block whose flag is set runs, in this order; a block may clear a later one's flag.
+    static constexpr struct {
+        bool P::*when;
+        void (P::*apply)();
+    } kBlocks[] = {
+        {&P::beltPicked, &P::dragBelt},
+        {&P::rubEnabled, &P::rubHand},
+        {&P::antisepticPicked, &P::dragTweezers},
+        {&P::injectionPicked, &P::dragSyringe},
+        {&P::pullTouched, &P::pullPlunger},
+        {&P::budPicked, &P::wipeWithBud},
+        {&P::pourToolPicked, &P::dragBloodSyringe},
+        {&P::pushTouched, &P::pushPlunger},
+    };
+    for (const auto& b : kBlocks) {
+        if (this->*b.when) {
+            (this->*b.apply)();
+        }
     }
 }
 
@@ -621,6 +646,9 @@ void Phase3_InjuryView::dragSyringe() {
 
 // The first move after touching the laid syringe pulls its plunger; it fires only once.
 void Phase3_InjuryView::pullPlunger() {
+    if (injectionPickX - pullLastX < kPlungerSwipe) {
+        return;
+    }
     injectionPicked = false;
     injectionReady = false;
     pullLastX = touchPoint.x;
@@ -682,6 +710,9 @@ void Phase3_InjuryView::dragBloodSyringe() {
 
 // The first move after touching the laid blood syringe pushes its plunger, once.
 void Phase3_InjuryView::pushPlunger() {
+    if (pushLastX - pourPickX > kPlungerSwipe) {
+        return;
+    }
     pourToolPicked = false;
     pourToolReady = false;
     pushLastX = touchPoint.x;
@@ -711,93 +742,119 @@ void Phase3_InjuryView::release() {
         return;
     }
     beltRoundHint->setVisible(false);
-
-    if (beltDragged) {
-        hideCard(hintPicture1);
-        releaseReset();
-        if (meets(beltHitBox, beltTarget)) {
-            handHint->RoundHint(design(kBuckleRing), kRingDelay);
-            scheduleOnce(&P::belt_TieSound, 1);
-        } else {
-            beltTieable = false;
-            toolIcon1->setPosition(design(kBandHome));
-            belt->setPosition(design(kGone));
+    // Each block whose flag is set runs, in this order.
+    static constexpr struct {
+        bool P::*when;
+        void (P::*apply)();
+    } kBlocks[] = {
+        {&P::beltDragged, &P::releaseBand},
+        {&P::beltTied, &P::startRubbing},
+        {&P::rubTouched, &P::endRub},
+        {&P::antisepticDragged, &P::releaseTweezers},
+        {&P::injectionMissed, &P::releaseSyringe},
+        {&P::budDragged, &P::releaseBud},
+        {&P::pourToolMissed, &P::releaseBloodSyringe},
+    };
+    for (const auto& b : kBlocks) {
+        if (this->*b.when) {
+            (this->*b.apply)();
         }
-        beltPicked = false;
-        beltDragged = false;
-    }
-    if (beltTied) {
-        releaseReset();
-        scheduleOnce(&P::hand_RubVocal, 0.9f);
-        beltTieable = false;
-        rubEnabled = true;
-        beltTied = false;
-    }
-    if (rubTouched) {
-        if (fingerMeets(veinArea)) {
-            rubHint();
-        }
-        if (toolIcon2->opacity() == 255) {
-            rubTouched = false;
-            handHint->HideHint();
-        }
-    }
-    if (antisepticDragged) {
-        hideCard(hintPicture2);
-        handHint->HideRoundHint();
-        toolRoundHint[1]->setVisible(false);
-        releaseReset();
-        if (meets(tweezersHitBox, veinArea)) {
-            antisepticReady = false;
-            scheduleOnce(&P::tool2_EndAction, 4.5f);
-        } else {
-            antisepticReady = true;
-            tweezers->stopAllActions();
-            toolIcon2->setPosition(design(kAntisepticHome));
-            tweezers->setPosition(design(kGone));
-        }
-        antisepticPicked = false;
-        antisepticDragged = false;
-    }
-    if (injectionMissed) {
-        hideCard(hintPicture3);
-        handHint->HideRoundHint();
-        toolRoundHint[2]->setVisible(false);
-        releaseReset();
-        if (!meets(syringeTip, syringeTarget)) {
-            syringe->stopAllActions();
-            toolIcon3->setPosition(design(kSyringeHome));
-            syringe->setPosition(design(kGone));
-        }
-        injectionMissed = false;
-        injectionPicked = false;
-    }
-    if (budDragged) {
-        hideCard(hintPicture4);
-        handHint->HideRoundHint();
-        toolRoundHint[3]->setVisible(false);
-        releaseReset();
-        cottonBud->stopAllActions();
-        pulse(toolIcon4);
-        cottonBud->setPosition(design(kGone));
-        budDragged = false;
-        budPicked = false;
-    }
-    if (pourToolMissed) {
-        hideCard(hintPicture5);
-        handHint->HideRoundHint();
-        toolRoundHint[4]->setVisible(false);
-        releaseReset();
-        if (!meets(pourTip, pourTarget)) {
-            bloodSyringe->stopAllActions();
-            toolIcon5->setPosition(design(kBloodSyringeHome));
-            bloodSyringe->setPosition(design(kGone));
-        }
-        pourToolMissed = false;
-        pourToolPicked = false;
     }
     engine::logf("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint.x),
                  static_cast<double>(touchPoint.y));
+}
+
+// Laid round the arm, the band waits to be tightened; anywhere else it goes back to the shelf.
+void Phase3_InjuryView::releaseBand() {
+    hideCard(hintPicture1);
+    releaseReset();
+    if (meets(beltHitBox, beltTarget)) {
+        handHint->RoundHint(design(kBuckleRing), kRingDelay);
+        scheduleOnce(&P::belt_TieSound, 1);
+    } else {
+        beltTieable = false;
+        toolIcon1->setPosition(design(kBandHome));
+        belt->setPosition(design(kGone));
+    }
+    beltPicked = false;
+    beltDragged = false;
+}
+
+void Phase3_InjuryView::startRubbing() {
+    releaseReset();
+    scheduleOnce(&P::hand_RubVocal, 0.9f);
+    beltTieable = false;
+    rubEnabled = true;
+    beltTied = false;
+}
+
+void Phase3_InjuryView::endRub() {
+    if (fingerMeets(veinArea)) {
+        rubHint();
+    }
+    if (toolIcon2->opacity() == 255) {
+        rubTouched = false;
+        handHint->HideHint();
+    }
+}
+
+void Phase3_InjuryView::releaseTweezers() {
+    hideCard(hintPicture2);
+    handHint->HideRoundHint();
+    toolRoundHint[1]->setVisible(false);
+    releaseReset();
+    if (meets(tweezersHitBox, veinArea)) {
+        antisepticReady = false;
+        scheduleOnce(&P::tool2_EndAction, 4.5f);
+    } else {
+        antisepticReady = true;
+        tweezers->stopAllActions();
+        toolIcon2->setPosition(design(kAntisepticHome));
+        tweezers->setPosition(design(kGone));
+    }
+    antisepticPicked = false;
+    antisepticDragged = false;
+}
+
+void Phase3_InjuryView::releaseSyringe() {
+    hideCard(hintPicture3);
+    handHint->HideRoundHint();
+    toolRoundHint[2]->setVisible(false);
+    releaseReset();
+    if (!meets(syringeTip, syringeTarget)) {
+        syringe->stopAllActions();
+        toolIcon3->setPosition(design(kSyringeHome));
+        syringe->setPosition(design(kGone));
+    }
+    injectionMissed = false;
+    injectionPicked = false;
+}
+
+// The bud is put away after every wipe; it must be picked again for the next.
+void Phase3_InjuryView::releaseBud() {
+    hideCard(hintPicture4);
+    handHint->HideRoundHint();
+    toolRoundHint[3]->setVisible(false);
+    releaseReset();
+    cottonBud->stopAllActions();
+    pulse(toolIcon4);
+    cottonBud->setPosition(design(kGone));
+    budDragged = false;
+    budPicked = false;
+}
+
+void Phase3_InjuryView::releaseBloodSyringe() {
+    hideCard(hintPicture5);
+    handHint->HideRoundHint();
+    toolRoundHint[4]->setVisible(false);
+    releaseReset();
+    if (!meets(pourTip, pourTarget)) {
+        bloodSyringe->stopAllActions();
+        toolIcon5->setPosition(design(kBloodSyringeHome));
+        bloodSyringe->setPosition(design(kGone));
+    }
+    pourToolMissed = false;
+    pourToolPicked = false;
 }
 
 // The hand shows how to rub: back and forth over the inner elbow, for ever.

@@ -189,6 +189,16 @@ class Phase3_InjuryView : public Screen<Phase3_InjuryView>, public TreatmentChec
     void releaseReset();
     void dropSettle();
 
+    // Began: the rows of each pick and touch.
+    void pickBand();
+    void tightenBand();
+    void pickTweezers();
+    void pickSyringe();
+    void touchPullPlunger();
+    void takeBandOff();
+    void pickBud();
+    void pickBloodSyringe();
+    void touchPushPlunger();
     // Moved: the blocks of each held tool and gesture.
     void dragBelt();
     void rubHand();
@@ -198,7 +208,14 @@ class Phase3_InjuryView : public Screen<Phase3_InjuryView>, public TreatmentChec
     void wipeWithBud();
     void dragBloodSyringe();
     void pushPlunger();
-    // Ended.
+    // Ended: the blocks of each tool let go.
     void release();
+    void releaseBand();
+    void startRubbing();
+    void endRub();
+    void releaseTweezers();
+    void releaseSyringe();
+    void releaseBud();
+    void releaseBloodSyringe();
     void rubHint();
 };

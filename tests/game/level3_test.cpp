@@ -206,6 +206,7 @@ TEST_F(Level3, PlaysFromTheStartToTheLevelSelection) {
     game.wait(1.5f);
     EXPECT_EQ(game.screenName(), "LevelScreen");
     EXPECT_FALSE(Phase3_AllDone);
+    EXPECT_EQ(game.count("log hellllooooooo", start), 2) << "each plunger moves once";
 
     // The voices tell the story in order.
     const std::vector<std::string> voices{
