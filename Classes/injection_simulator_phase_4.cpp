@@ -1,0 +1,578 @@
+#include "injection_simulator_phase_4.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Character_Expression.h"
+#include "LevelScreen.h"
+#include "ParticleSetup.h"
+#include "SettingPanel.h"
+#include "SoundCueAction.h"
+#include "SpriteEffects.h"
+#include "next_pross_phase_4.h"
+
+// --- the layout ---------------------------------------------------------------------------
+namespace {
+
+// How a prop is scaled: x POSX by y POSY; the icon scale avg, times 0.7 or 0.5; the room,
+// stretched by 1.25 upwards; or exactly 1 (a child in its parent's units).
+enum class Fit { PosXY, Avg07, Avg05, Stretched, One };
+
+using L = injection_simulator_phase_4;
+
+struct Prop {
+    engine::Sprite* L::*member = nullptr;
+    const char* picture = "";
+    engine::Vec2 at;  // design units, or the parent's units for a child
+    int z = 0;
+    Fit fit = Fit::PosXY;
+    int opacity = 255;
+    bool visible = true;
+    float rotation = 0;
+    engine::Sprite* L::*parent = nullptr;  // a child of that prop instead of the layer
+
+    constexpr Prop scaled(Fit f) const {
+        Prop p = *this;
+        p.fit = f;
+        return p;
+    }
+    constexpr Prop faded(int o) const {
+        Prop p = *this;
+        p.opacity = o;
+        return p;
+    }
+    constexpr Prop hidden() const {
+        Prop p = *this;
+        p.visible = false;
+        return p;
+    }
+    constexpr Prop turned(float r) const {
+        Prop p = *this;
+        p.rotation = r;
+        return p;
+    }
+    constexpr Prop childOf(engine::Sprite* L::*m) const {
+        Prop p = *this;
+        p.parent = m;
+        p.fit = Fit::One;
+        return p;
+    }
+};
+
+constexpr Prop row(engine::Sprite* L::*member, const char* picture, engine::Vec2 at, int z = 0) {
+    Prop p;
+    p.member = member;
+    p.picture = picture;
+    p.at = at;
+    p.z = z;
+    return p;
+}
+
+// The room behind the patient; the face is added right after it.
+constexpr std::array kRoom{
+    row(&L::backgroundSprite, "phase_4_backgrounds_ipad.png", {384, 512}).scaled(Fit::Stretched),
+    row(&L::chairSprite, "phase_4_Chair.png", {372, 505}),
+    row(&L::nestSprite, "phase_4_nest_11.png", {373, 753}),
+};
+
+// In front of the patient: the shelf, the tools waiting off screen, and the boxes that are
+// only tested. Those at z -1 are drawn behind the room and never seen.
+constexpr std::array kProps{
+    row(&L::sideDecoration, "phase_4_saten.png", {6, 529}),
+    row(&L::shelfSprite, "shalf change.png", {383.081482f, 20}),
+    row(&L::syringeIcon, "phase_4_syringe_icon.png", {120, 130}, 5),
+    row(&L::syringe, "phase_4_syringe_0.png", {120, 10088}, 5),
+    row(&L::vial, "pahse_4_botil_02.png", {361, -300}, 5),
+    row(&L::examToolIcon, "phase_4_durbin_icon.png", {930, -300}, 5).faded(150),
+    row(&L::medicinePanel, "phse_4_panel.png", {40300, 435}, 2),
+    row(&L::vialIcon, "phase2syringe_2-botetl_icon.png", {375, 130}, 1).faded(150),
+    row(&L::vialLiquid, "phase201.png", {29, 67}, -1).childOf(&L::vial),
+    row(&L::dropAnchor, "menu_Setting.png", {40300, 435}, -1).hidden(),
+    row(&L::examTarget, "menu_Setting.png", {357, 557}, -1).scaled(Fit::Avg05),
+    row(&L::examToolHead, "menu_Setting.png", {40300, 435}, -1),
+};
+
+// The chart button and the instruction card sit in the top strip, in line with the settings
+// gear: like the panel they are moved down by I5_Height, or the squeeze about the top edge
+// would push them above the screen.
+constexpr engine::Vec2 kChartAt{702, 1090};
+constexpr engine::Vec2 kCardAt{706, 963};
+constexpr std::array kTopProps{
+    row(&L::chartButton, "chartSmall.png", kChartAt, 16).scaled(Fit::Avg07),
+    row(&L::hintPicture, "Phase_4_Hint_durbin.png", kCardAt, 16).scaled(Fit::Avg07).faded(0),
+};
+
+constexpr std::array kHints{
+    row(&L::targetMarker, "indication.png", {300, 400}, 10),
+    row(&L::examMarker, "indication.png", {300, 400}, 10).hidden(),
+    row(&L::pullHand, "General_Indication Hand.png", {300, 430}, 10)
+        .scaled(Fit::Avg07)
+        .turned(-140)
+        .hidden(),
+};
+
+// Items 1 syringe on the panel, 2 vial over the syringe, 3 patient examined; the throat scene
+// shows these three done and adds 4 to 8. Tick 8 never shows here.
+constexpr ChecklistConfig kChecklist{
+    .chartPicture = "Phase-4a.png",
+    .ticks = 8,
+    .items = 3,
+    .tickAt = {{{300, 778},
+                {300, 653},
+                {300, 535},
+                {300, 411},
+                {300, 300},
+                {530, 778},
+                {530, 653},
+                {530, 535}}},
+    .placedTicks = 8,
+    .closeMenuZ = 500,
+    .closeMenuToAvg = true,
+    .ticksClearedOnClose = 7,
+    .openSound = "Phase_4_tap button.mp3",
+    .openSoundSeconds = 0,
+    .closeSound = "Phase_4_tap button.mp3",
+    .celebrationSoundSeconds = 0,
+};
+
+constexpr engine::Vec2 kFaceAt{-25, -125};
+constexpr int kPanelZ = 100;
+constexpr int kBurstLayerZ = 100;
+
+constexpr const char* kTapSound = "Phase_4_tap button.mp3";
+constexpr const char* kPutSound = "Phase_4_put sound.mp3";
+constexpr const char* kToolBurst = "ToolCompleteParticle.plist";
+constexpr engine::Vec2 kChartBurstAt{699, 972};
+constexpr int kChartBurstZ = 100;
+
+constexpr float kPlayAfter = 2.5f;
+constexpr float kRandomEvery = 5;
+constexpr float kSadEvery = 30;
+constexpr float kSadAgain = 1;
+
+constexpr engine::Vec2 kPanelAt{403, 435};
+constexpr engine::Vec2 kSyringeLaid{319, 375};
+constexpr engine::Vec2 kSyringeGone{120, 18008};
+constexpr engine::Vec2 kVialMarker{501, 381};
+constexpr engine::Vec2 kVialTipped{470, 470};
+constexpr engine::Vec2 kVialGone{50000, 500};
+constexpr engine::Vec2 kExamMarkerAt{357, 557};
+constexpr engine::Vec2 kExamToolHome{930, -300};
+constexpr engine::Vec2 kExamToolDone{747, 60};
+constexpr engine::Vec2 kExamToolHeld{200, -480};   // the tool's picture from the finger
+constexpr engine::Vec2 kExamToolHeadAt{-200, 50};  // its chest piece from the finger
+constexpr engine::Vec2 kPropsGone{1500000, 500};   // points
+constexpr float kHeldAbove = 50;
+constexpr float kVialPickedAbove = 60;
+constexpr float kSwipeLength = 50;  // points
+constexpr int kHeldZ = 15;
+
+constexpr float kMarkerSmall = 0.7f;
+constexpr float kMarkerBeat = 0.5f;
+constexpr engine::Vec2 kPullHint1{301, 543};
+constexpr engine::Vec2 kPullHint2{190, 490};
+
+const std::vector<std::string> kFillFrames{"phase_4_syringe_0.png", "phase_4_syringe_1.png",
+                                           "phase_4_syringe_2.png", "phase_4_syringe_3.png",
+                                           "phase_4_syringe_4.png"};
+
+engine::Vec2 design(engine::Vec2 p) {
+    return {p.x * POSX(), p.y * POSY()};
+}
+
+bool contains(const engine::Node* node, engine::Vec2 point) {
+    return node->boundingBox().contains(point);
+}
+
+bool meets(const engine::Node* a, const engine::Node* b) {
+    return a->boundingBox().intersects(b->boundingBox());
+}
+
+void play(const char* file) {
+    engine::Director::instance().audio().playEffect(file);
+}
+
+}  // namespace
+
+// --- the build ----------------------------------------------------------------------------
+bool injection_simulator_phase_4::init() {
+    if (!Screen<injection_simulator_phase_4>::init()) {
+        return false;
+    }
+    isclosebutton = 0;
+    RunningPhase = 4;
+    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
+    demoClass::ZEMPromotion_HideMoreButton();
+
+    auto panel = SettingPanel::create();
+    panel->setPosition(0, -static_cast<float>(I5_Height) * POSY());
+    settingPanel = addChild(std::move(panel), kPanelZ);
+    Current_View = 3;
+    setKeypadEnabled(true);
+    syringeReady = true;
+
+    addLayout();
+
+    runAction(SoundCueAction::create("LET'S EXAMIN THE PATIENT PROPERLY.mp3", 2));
+    armIdleExpressions();
+    setTouchEnabled(false);
+    scheduleOnce(&injection_simulator_phase_4::set_Touch, kPlayAfter);
+
+    const float shift = static_cast<float>(I5_Height);
+    chartButton->setPosition(design({kChartAt.x, kChartAt.y - shift}));
+    hintPicture->setPosition(design({kCardAt.x, kCardAt.y - shift}));
+    schedule(&injection_simulator_phase_4::ScaleMyView);
+    ScaleMyView_Init();
+    return true;
+}
+
+void injection_simulator_phase_4::addLayout() {
+    const auto add = [this](const auto& rows) {
+        for (const Prop& r : rows) {
+            auto sprite = engine::Sprite::create(r.picture);
+            switch (r.fit) {
+                case Fit::PosXY:
+                    sprite->setScale(POSX(), POSY());
+                    break;
+                case Fit::Avg07:
+                    sprite->setScale(avg() * 0.7f);
+                    break;
+                case Fit::Avg05:
+                    sprite->setScale(avg() * 0.5f);
+                    break;
+                case Fit::Stretched:
+                    sprite->setScale(POSX(), POSY() * 1.25f);
+                    break;
+                case Fit::One:
+                    sprite->setScale(1);
+                    break;
+            }
+            sprite->setPosition(r.parent != nullptr ? r.at : design(r.at));
+            sprite->setOpacity(r.opacity);
+            sprite->setVisible(r.visible);
+            sprite->setRotation(r.rotation);
+            engine::Node* parent = r.parent != nullptr ? static_cast<engine::Node*>(this->*r.parent)
+                                                       : static_cast<engine::Node*>(this);
+            this->*r.member = parent->addChild(std::move(sprite), r.z);
+        }
+    };
+
+    add(kRoom);
+    auto patient = Character_Expression::create();
+    patient->setPosition(design(kFaceAt));
+    if (avg() <= 0.5f) {
+        patient->setScale(1.1f, 1.0f);
+    }
+    face = addChild(std::move(patient), 0);
+    add(kProps);
+    particleSetup = addChild(ParticleSetup::create(), kBurstLayerZ);
+    add(kTopProps);
+    // While the checklist is open the settings panel ignores its buttons by itself.
+    buildChecklist(*this, nullptr, kChecklist);
+    add(kHints);
+
+    // The marker waits on the drop box (off screen until the syringe is picked); the pull
+    // hint runs from the start and shows only once the vial is tipped.
+    const auto markerPulse = [] {
+        return engine::repeatForever(
+            engine::sequence(engine::scaleTo(kMarkerBeat, avg() * kMarkerSmall),
+                             engine::scaleTo(kMarkerBeat, avg())));
+    };
+    targetMarker->runAction(markerPulse());
+    targetMarker->setPosition(dropAnchor->position());
+    examMarker->runAction(markerPulse());
+    pullHand->runAction(engine::repeatForever(
+        engine::sequence(engine::moveTo(0.25f, design(kPullHint1)), engine::fadeTo(0, 255),
+                         engine::moveTo(0.5f, design(kPullHint2)), engine::fadeTo(0, 0))));
+}
+
+// A finished item: a burst where the tool did its work, and sparkles and a spin at the chart.
+void injection_simulator_phase_4::celebrateAt(const engine::Node* where) {
+    particleSetup->ResetParticle(false, where->position(), 0.1f);
+    auto burst = engine::ParticleSystem::create(kToolBurst);
+    burst->setPosition(design(kChartBurstAt));
+    addChild(std::move(burst), kChartBurstZ);
+    chartButton->stopAllActions();
+    chartButton->runAction(engine::rotateTo(1, 720));
+}
+
+// A tool offered again pulses once: a pulse already running on it is replaced, not stacked,
+// so touches that keep ending while it waits do not pile up endless actions.
+void injection_simulator_phase_4::restartPulse(engine::Sprite* icon, float duration) {
+    icon->stopAllActions();
+    icon->setScale(POSX(), POSY());
+    SpriteEffects::Indication_Square(icon, duration, 0.1f);
+}
+
+void injection_simulator_phase_4::armIdleExpressions() {
+    schedule(&injection_simulator_phase_4::RandomExpression, kRandomEvery);
+    schedule(&injection_simulator_phase_4::SadExpression, kSadEvery);
+}
+
+// --- the touch handlers: began ------------------------------------------------------------
+void injection_simulator_phase_4::onTouchesBegan(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    face->DoEyeRotation();
+    unschedule(&injection_simulator_phase_4::RandomExpression);
+    unschedule(&injection_simulator_phase_4::SadExpression);
+    // Every block whose condition holds applies, in this order.
+    if (syringeReady && contains(syringeIcon, touchPoint)) {
+        pickSyringe();
+    }
+    if (vialReady && contains(vialIcon, touchPoint)) {
+        pickVial();
+    }
+    if (contains(examToolIcon, touchPoint) && examToolIcon->opacity() != 150) {
+        pickExamTool();
+    }
+    if (plungerStage == 6 && contains(syringe, touchPoint)) {
+        touchPlunger();
+    }
+    // The checklist opens at any moment, also in the touch that picks a tool.
+    if (contains(chartButton, touchPoint)) {
+        openChecklist();
+    }
+}
+
+void injection_simulator_phase_4::pickSyringe() {
+    settingPanel->SettingHide();
+    dropAnchor->setPosition(design(kPanelAt));
+    medicinePanel->setPosition(design(kPanelAt));
+    syringeIcon->setVisible(false);
+    syringeIcon->stopAllActions();
+    syringe->setPosition(touchPoint);
+    syringe->setRotation(-130);
+    syringeDrag = 1;
+    targetMarker->setVisible(true);
+    targetMarker->setPosition(design(kPanelAt));
+    play(kTapSound);
+}
+
+void injection_simulator_phase_4::pickVial() {
+    settingPanel->SettingHide();
+    vialDrag = 1;
+    dropAnchor->setPosition(design(kPanelAt));
+    vialIcon->stopAllActions();
+    vialIcon->setTexture("phase2syringe_2botetl_icon.png");
+    vial->setPosition(touchPoint + engine::Vec2{0, kVialPickedAbove * POSY()});
+    // The marker shows where the vial's mouth goes; the drop is tested on the panel's box.
+    targetMarker->setVisible(true);
+    targetMarker->setPosition(design(kVialMarker));
+    play(kTapSound);
+    hintPicture->setTexture("Phase_4_Hint_syringe.png");
+    hintPicture->setOpacity(255);
+}
+
+void injection_simulator_phase_4::pickExamTool() {
+    settingPanel->SettingHide();
+    examDrag = 1;
+    examToolIcon->stopAllActions();
+    examMarker->setPosition(design(kExamMarkerAt));
+    examMarker->setVisible(true);
+    examMarker->setOpacity(255);
+    play(kTapSound);
+    hintPicture->setTexture("Phase_4_Hint_durbin.png");
+    hintPicture->setOpacity(255);
+}
+
+void injection_simulator_phase_4::touchPlunger() {
+    settingPanel->SettingHide();
+    swipeStart = touchPoint;
+    play(kTapSound);
+}
+
+// --- the touch handlers: moved ------------------------------------------------------------
+void injection_simulator_phase_4::onTouchesMoved(const engine::TouchSet& touches) {
+    // Moves are taken in the layer's own space like the start of the touch, so the held tool
+    // stays under the finger on the squeezed screen.
+    storeTouch(touches);
+    face->DoEyeRotation();
+    if (syringeDrag == 1) {
+        moveSyringe();
+    }
+    if (vialDrag == 1) {
+        moveVial();
+    }
+    if (examDrag == 1) {
+        moveExamTool();
+    } else if (syringeDrag != 1 && vialDrag != 1 && plungerStage == 6) {
+        pullPlunger();
+    }
+}
+
+void injection_simulator_phase_4::moveSyringe() {
+    syringe->setPosition(touchPoint.x, touchPoint.y + kHeldAbove * POSY());
+    reorderChild(syringe, kHeldZ);
+    if (!meets(syringe, dropAnchor)) {
+        return;
+    }
+    syringeReady = false;
+    syringeDrag = 11;
+    vialIcon->setOpacity(255);
+    SpriteEffects::Indication_Square(vialIcon, 0.3f, 0.1f);
+    syringe->setAnchorPoint({0, 0.5f});
+    syringe->runAction(engine::moveTo(0.2f, design(kSyringeLaid)));
+    vialReady = true;
+    targetMarker->setVisible(false);
+    play(kPutSound);
+    HappyExpression();
+    setStepDone(1);
+    checklistTick[1]->setVisible(true);
+    celebrateAt(dropAnchor);
+    settingPanel->SettingShow();
+}
+
+void injection_simulator_phase_4::moveVial() {
+    vial->setPosition(touchPoint.x, touchPoint.y + kHeldAbove * POSY());
+    reorderChild(vial, kHeldZ);
+    if (!meets(vial, dropAnchor)) {
+        return;
+    }
+    vialReady = false;
+    vialDrag = 11;
+    vial->setAnchorPoint({0, 0.5f});
+    vial->runAction(
+        engine::sequence(engine::rotateBy(0.5f, -120), engine::moveTo(0.2f, design(kVialTipped))));
+    plungerStage = 6;
+    targetMarker->setVisible(false);
+    pullHand->setVisible(true);
+    runAction(SoundCueAction::create("FILL MEDICINE IN THE INJECTION .mp3", 1.9f));
+    HappyExpression();
+    play(kPutSound);
+    setStepDone(2);
+    checklistTick[2]->setVisible(true);
+    celebrateAt(dropAnchor);
+}
+
+void injection_simulator_phase_4::moveExamTool() {
+    examToolIcon->setPosition(touchPoint + design(kExamToolHeld));
+    examToolHead->setPosition(touchPoint + design(kExamToolHeadAt));
+    examToolIcon->stopAllActions();
+    reorderChild(examToolIcon, kHeldZ);
+    if (!meets(examToolHead, examTarget)) {
+        return;
+    }
+    examMarker->setVisible(false);
+    examToolIcon->runAction(engine::moveTo(0.2f, design(kExamToolDone)));
+    examDrag = 11;
+    setTouchEnabled(false);
+    scheduleOnce(&injection_simulator_phase_4::redirect, 1);
+    SadExpression();
+    play(kPutSound);
+    hintPicture->setOpacity(0);
+    setStepDone(3);
+    checklistTick[3]->setVisible(true);
+    celebrateAt(examTarget);
+}
+
+void injection_simulator_phase_4::pullPlunger() {
+    swipeEnd = touchPoint;
+    // Points, not design units: the pull is not scaled.
+    if (swipeStart.x - swipeEnd.x < kSwipeLength) {
+        return;
+    }
+    pullHand->stopAllActions();
+    pullHand->setVisible(false);
+    plungerStage = 0;
+    setTouchEnabled(false);
+
+    runAction(engine::sequence(engine::delay(0.7f),
+                               SoundCueAction::create("Phase_4_injection suck.mp3", 2)));
+    vialLiquid->runAction(engine::fadeTo(1.75f, 0));
+    syringe->runAction(engine::sequence(engine::delay(0.7f), engine::animate(kFillFrames, 0.15f)));
+    // The full syringe goes back on the shelf; the panel and the empty vial are put away.
+    for (engine::Sprite* prop : {syringe, medicinePanel, vial}) {
+        prop->runAction(engine::sequence(engine::delay(2.5f), engine::place(kPropsGone),
+                                         engine::rotateTo(0, 0)));
+    }
+    syringeIcon->runAction(engine::sequence(engine::delay(2.5f), engine::show()));
+    scheduleOnce(&injection_simulator_phase_4::set_Touch, 2.7f);
+    examDrag = 2;
+    particleSetup->ResetParticle(false, dropAnchor->position(), 2.5f);
+    plungerStage = 7;
+    HappyExpression();
+    settingPanel->SettingShow();
+}
+
+// --- the touch handlers: ended ------------------------------------------------------------
+void injection_simulator_phase_4::onTouchesEnded(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    releaseTools();
+}
+
+// A finger taken away by the system lets go of the tool like a lifted one.
+void injection_simulator_phase_4::onTouchesCancelled(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    releaseTools();
+}
+
+void injection_simulator_phase_4::releaseTools() {
+    face->StopEyeRotation();
+    armIdleExpressions();
+    settingPanel->SettingShow();
+    hintPicture->setOpacity(0);
+    if (syringeDrag == 1) {
+        // The medicine panel stays where the pick put it.
+        syringe->setPosition(design(kSyringeGone));
+        syringeIcon->setVisible(true);
+        restartPulse(syringeIcon, 0.5f);
+        targetMarker->setVisible(false);
+        syringeDrag = 0;
+    }
+    if (examDrag == 1) {
+        examToolIcon->setPosition(design(kExamToolHome));
+        examMarker->setVisible(false);
+        targetMarker->setVisible(false);
+        examDrag = 0;
+        restartPulse(examToolIcon, 0.5f);
+    }
+    // Until the vial is tipped over the syringe, every lifted finger puts it back.
+    if (vialReady) {
+        vial->setPosition(design(kVialGone));
+        vialIcon->setTexture("phase2syringe_2-botetl_icon.png");
+        vialDrag = 0;
+        restartPulse(vialIcon, 0.5f);
+        targetMarker->setVisible(false);
+    }
+}
+
+void injection_simulator_phase_4::onBackKey() {
+    backToLevels<LevelScreen>();
+}
+
+// --- the timed callbacks ------------------------------------------------------------------
+void injection_simulator_phase_4::set_Touch() {
+    setTouchEnabled(true);
+    if (!pulseStarted) {
+        pulseStarted = true;
+        SpriteEffects::Indication_Square(syringeIcon, 0.3f, 0.1f);
+    }
+    if (examDrag == 2) {
+        examToolIcon->setOpacity(255);
+        SpriteEffects::Indication_Square(examToolIcon, 0.5f, 0.1f);
+        syringeIcon->setOpacity(150);
+        vialIcon->setOpacity(150);
+    }
+}
+
+void injection_simulator_phase_4::redirect() {
+    goTo<next_pross_phase_4>();
+}
+
+void injection_simulator_phase_4::RandomExpression() {
+    face->my_rendom_expression();
+}
+
+// Left alone for a while the patient turns sad, and then looks sad every second until the
+// next touch.
+void injection_simulator_phase_4::SadExpression() {
+    unschedule(&injection_simulator_phase_4::RandomExpression);
+    face->Sad_Expression();
+    unschedule(&injection_simulator_phase_4::SadExpression);
+    scheduleOnce(&injection_simulator_phase_4::SadExpression, kSadAgain);
+}
+
+void injection_simulator_phase_4::HappyExpression() {
+    face->Ease_Happy();
+}

@@ -1,0 +1,90 @@
+// Level 4, first scene: the throat-infection patient sits in the chair and the doctor
+// prepares. Lay the syringe on the medicine panel, tip the vial over its needle, pull the
+// plunger to fill it, then hold the stethoscope to the patient's chest. A second later the
+// scene hands over to the close-up of the throat (next_pross_phase_4).
+#pragma once
+
+#include "Screen.h"
+#include "TreatmentChecklist.h"
+
+class Character_Expression;
+class ParticleSetup;
+class SettingPanel;
+
+class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
+                                    public TreatmentChecklist {
+  public:
+    bool init() override;
+
+    void onTouchesBegan(const engine::TouchSet& touches) override;
+    void onTouchesMoved(const engine::TouchSet& touches) override;
+    void onTouchesEnded(const engine::TouchSet& touches) override;
+    void onTouchesCancelled(const engine::TouchSet& touches) override;
+    void onBackKey() override;
+
+    // Touches on; the first time the syringe starts to pulse; once the syringe is full the
+    // stethoscope is offered.
+    void set_Touch();
+    // Hands over to the throat scene.
+    void redirect();
+    // The face's idle and reaction shortcuts, put on this layer's timers.
+    void RandomExpression();
+    void SadExpression();
+    void HappyExpression();
+
+    SettingPanel* settingPanel = nullptr;
+    Character_Expression* face = nullptr;
+    ParticleSetup* particleSetup = nullptr;
+    // Scenery.
+    engine::Sprite* backgroundSprite = nullptr;
+    engine::Sprite* chairSprite = nullptr;
+    engine::Sprite* nestSprite = nullptr;
+    engine::Sprite* sideDecoration = nullptr;
+    engine::Sprite* shelfSprite = nullptr;
+    // The shelf.
+    engine::Sprite* syringeIcon = nullptr;
+    engine::Sprite* vialIcon = nullptr;
+    engine::Sprite* examToolIcon = nullptr;  // also the stethoscope while it is held
+    // Dragged and animated props.
+    engine::Sprite* syringe = nullptr;
+    engine::Sprite* vial = nullptr;
+    engine::Sprite* vialLiquid = nullptr;
+    engine::Sprite* medicinePanel = nullptr;
+    // Boxes that are only tested, never seen.
+    engine::Sprite* dropAnchor = nullptr;
+    engine::Sprite* examTarget = nullptr;
+    engine::Sprite* examToolHead = nullptr;
+    // Hints.
+    engine::Sprite* targetMarker = nullptr;
+    engine::Sprite* examMarker = nullptr;
+    engine::Sprite* pullHand = nullptr;
+    engine::Sprite* hintPicture = nullptr;
+
+    engine::Vec2 swipeStart;
+    engine::Vec2 swipeEnd;
+    bool syringeReady = true;
+    int syringeDrag = 0;  // 0 idle, 1 dragged, 11 laid on the panel
+    bool vialReady = false;
+    int vialDrag = 0;      // 0 idle, 1 dragged, 11 tipped over the syringe
+    int plungerStage = 0;  // 6 the pull is armed, 7 the syringe is full
+    int examDrag = 0;      // 0 idle, 1 dragged, 2 offered, 11 on the chest
+    bool pulseStarted = false;
+
+  private:
+    void addLayout();
+    void celebrateAt(const engine::Node* where);
+    void restartPulse(engine::Sprite* icon, float duration);
+    void armIdleExpressions();
+    // Began: each block applies when its condition holds.
+    void pickSyringe();
+    void pickVial();
+    void pickExamTool();
+    void touchPlunger();
+    // Moved.
+    void moveSyringe();
+    void moveVial();
+    void moveExamTool();
+    void pullPlunger();
+    // Ended: whatever was not delivered goes home.
+    void releaseTools();
+};

@@ -1,0 +1,909 @@
+#include "next_pross_phase_4.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "HintAnimation.h"
+#include "LevelScreen.h"
+#include "ParticleSetup.h"
+#include "SettingPanel.h"
+#include "SoundCueAction.h"
+#include "SpriteEffects.h"
+
+// --- the layout ---------------------------------------------------------------------------
+namespace {
+
+using T = next_pross_phase_4;
+
+// How a prop is scaled: x POSX by y POSY; the icon scale avg times 0.7; the background,
+// stretched by 1.25 upwards; the tool tip at half size; or exactly 1 (a child).
+enum class Fit { PosXY, Avg07, Stretched, Half, One };
+
+struct Prop {
+    engine::Sprite* T::*member = nullptr;
+    const char* picture = "";
+    engine::Vec2 at;  // design units; points for a child or a parked tool
+    int z = 0;
+    Fit fit = Fit::PosXY;
+    int opacity = 255;
+    bool visible = true;
+    float rotation = 0;
+    bool flipY = false;
+    bool inPoints = false;
+    engine::Vec2 anchor{0.5f, 0.5f};
+    engine::Sprite* T::*parent = nullptr;
+
+    constexpr Prop scaled(Fit f) const {
+        Prop p = *this;
+        p.fit = f;
+        return p;
+    }
+    constexpr Prop faded(int o) const {
+        Prop p = *this;
+        p.opacity = o;
+        return p;
+    }
+    constexpr Prop hidden() const {
+        Prop p = *this;
+        p.visible = false;
+        return p;
+    }
+    constexpr Prop turned(float r) const {
+        Prop p = *this;
+        p.rotation = r;
+        return p;
+    }
+    constexpr Prop flippedY() const {
+        Prop p = *this;
+        p.flipY = true;
+        return p;
+    }
+    constexpr Prop anchored(engine::Vec2 a) const {
+        Prop p = *this;
+        p.anchor = a;
+        return p;
+    }
+    constexpr Prop childOf(engine::Sprite* T::*m) const {
+        Prop p = *this;
+        p.parent = m;
+        p.inPoints = true;
+        p.fit = Fit::One;
+        return p;
+    }
+};
+
+constexpr Prop row(engine::Sprite* T::*member, const char* picture, engine::Vec2 at, int z = 0) {
+    Prop p;
+    p.member = member;
+    p.picture = picture;
+    p.at = at;
+    p.z = z;
+    return p;
+}
+
+// Where a tool waits until it is picked: partly off the lower right corner.
+constexpr engine::Vec2 kParked{910, -220};
+
+// The mouth, the shelf and its icons, in the order of creation.
+constexpr std::array kMouth{
+    row(&T::throat, "phase_4_Throat.png", {375, 614}),
+    row(&T::uvula, "Phase_4_Throat_part.png", {380, 705}).anchored({0.5f, 1}),
+    row(&T::tongue, "Phase_4_throat_part (2).png", {375, 480}),
+    row(&T::teeth, "phase_4_teeth.png", {366, 604}, 3),
+    row(&T::shelfSprite, "shalf change.png", {383.081482f, 80}),
+    row(&T::ulcerSpot1, "phase_4_ointment.png", {601, 653}),
+    row(&T::ulcerSpot2, "phase_4_ointment.png", {152, 630}),
+    row(&T::ulcerSpot3, "phase_4_ointment.png", {241, 723}),
+    row(&T::creamPatch1, "Phase4_ointment (2).png", {601, 653}).hidden(),
+    row(&T::creamPatch2, "Phase4_ointment (2).png", {152, 630}).hidden(),
+    row(&T::creamPatch3, "Phase4_ointment (2).png", {241, 723}).hidden(),
+    row(&T::blister1, "phase_4_blisters1.png", {601, 653}),
+    row(&T::blister2, "phase_4_blisters2.png", {152, 630}),
+    row(&T::blister3, "phase_4_blisters3.png", {241, 723}),
+    row(&T::tongueGoo, "phase_4_tongueGoo_00.png", {220, 170}).childOf(&T::tongue),
+    row(&T::gooArea, "phase_4_tongueGoo_00.png", {374, 581}).hidden(),  // only its box is used
+    row(&T::mouthWater, "phase_4_water01.png", {374, 465}).faded(0),
+    row(&T::leftTonsil, "phase_4_tonsil_left.png", {230, 631}),
+    row(&T::rightTonsil, "phase_4_tonsil_right.png", {517, 645}),
+    row(&T::sprayIcon, "Phase4_spray_icon.png", {117, 230}),
+    row(&T::syringeIcon, "phase_4_syringe_icon.png", {270, 160}).faded(150),
+    row(&T::redSyringeIcon, "Phase4_Red_syringe_icon.png", {400, 160}).faded(150),
+    row(&T::ointmentTool, "Phase4_ointment.png", {540, 160}).faded(150),
+    row(&T::suctionIcon, "Phase4_suction_tool_icon.png", {910, -220}).faded(150),
+};
+
+// The spray's mist comes between the icons and the held tools.
+constexpr std::array kTools{
+    row(&T::spray, "Phase4_spray.png", kParked),
+    row(&T::tonsilSyringe, "phase_4_syringe_4.png", kParked).flippedY(),
+    row(&T::redSyringe, "Phase4_Red_syringe_0.png", kParked).flippedY(),
+    row(&T::suctionTool, "Phase4_suction_tool_icon.png", kParked).anchored({0.2f, 0.75f}),
+    // Behind the background: never seen, only its box is tested.
+    row(&T::toolHitBox, "phase_4_blisters3.png", kParked, -1).scaled(Fit::Half),
+    row(&T::pointerHand, "General_Indication Hand.png", {300, 430}, 10)
+        .scaled(Fit::Avg07)
+        .turned(-140)
+        .hidden(),
+    row(&T::chartButton, "chartSmall.png", {702, 1090}, 16).scaled(Fit::Avg07),
+    row(&T::hintPicture, "Phase_4_Hint_durbin.png", {706, 963}, 16).scaled(Fit::Avg07).faded(0),
+};
+
+// The hints, each a ring that pulses on its spot once its layer is shown.
+struct Hint {
+    HintAnimation* T::*member;
+    engine::Vec2 at;
+};
+constexpr std::array kHints{
+    Hint{&T::sprayHint, {374, 525}},       Hint{&T::leftTonsilHint, {220, 625}},
+    Hint{&T::rightTonsilHint, {520, 625}}, Hint{&T::spotHint2, {150, 625}},
+    Hint{&T::spotHint1, {600, 650}},       Hint{&T::spotHint3, {240, 720}},
+    Hint{&T::suctionHint, {384, 460}},     Hint{&T::spareHint, {9384, 460}},
+};
+constexpr float kHintDelay = 0.1f;
+
+// The three ulcer spots the ointment soothes, tested in this order.
+struct Spot {
+    engine::Sprite* T::*target;
+    engine::Sprite* T::*cream;
+    HintAnimation* T::*hint;
+    engine::Vec2 ring;  // where its hint's ring pulses
+    ParticleSetup* T::*burst;
+};
+constexpr std::array kSpots{
+    Spot{&T::ulcerSpot1, &T::creamPatch1, &T::spotHint1, {600, 650}, &T::burst1},
+    Spot{&T::ulcerSpot2, &T::creamPatch2, &T::spotHint2, {150, 625}, &T::burst2},
+    Spot{&T::ulcerSpot3, &T::creamPatch3, &T::spotHint3, {240, 720}, &T::burst3},
+};
+
+// The three blisters: where the syringe settles, how it turns, which way it is pulled and
+// how the pointing hand shows that.
+enum class Pull { Left, Right, Down };
+struct Blister {
+    engine::Sprite* T::*blister;
+    HintAnimation* T::*hint;
+    ParticleSetup* T::*burst;
+    const char* log;
+    bool turns;
+    float rotation;
+    engine::Vec2 settle;
+    Pull pull;
+    engine::Vec2 handFrom;
+    engine::Vec2 handTo;
+};
+constexpr std::array kBlisters{
+    Blister{&T::blister1,
+            &T::spotHint1,
+            &T::burst1,
+            "HD",
+            true,
+            55,
+            {515, 565},
+            Pull::Left,
+            {471, 672},
+            {370, 613}},
+    Blister{&T::blister2,
+            &T::spotHint2,
+            &T::burst2,
+            "HD1",
+            true,
+            -55,
+            {265, 575},
+            Pull::Right,
+            {250, 682},
+            {361, 613}},
+    Blister{&T::blister3,
+            &T::spotHint3,
+            &T::burst3,
+            "HD2",
+            false,
+            0,
+            {263, 600},
+            Pull::Down,
+            {320, 722},
+            {331, 683}},
+};
+
+constexpr ChecklistConfig kChecklist{
+    .chartPicture = "Phase-4a.png",
+    .ticks = 8,
+    .items = 8,
+    .tickAt = {{{300, 778},
+                {300, 653},
+                {300, 535},
+                {300, 411},
+                {300, 300},
+                {530, 778},
+                {530, 653},
+                {530, 535}}},
+    .placedTicks = 8,
+    .closeMenuZ = 102,
+    .closeMenuToAvg = true,
+    .ticksClearedOnClose = 0,
+    .openSound = "Phase_4_tap button.mp3",
+    .openSoundSeconds = 0,
+    .closeSound = "Phase_4_tap button.mp3",
+    .celebrationSoundSeconds = 0,
+};
+constexpr int kItemsDoneBefore = 3;
+
+// How the coating fades and the liquid rises with the spray's contacts with the coating.
+struct SprayStage {
+    int count;
+    int coating;
+    int liquid;
+};
+constexpr std::array kSprayStages{SprayStage{40, 180, 70}, SprayStage{60, 130, 130},
+                                  SprayStage{80, 80, 190}};
+constexpr int kSprayDone = 100;  // in the first scene of the level
+
+constexpr int kPanelZ = 20;
+constexpr int kBurstZ = 100;
+constexpr int kHintZ = 10;
+constexpr int kHeldZ = 15;
+constexpr float kLayerSqueeze = 0.8f;
+constexpr float kPlayAfter = 4;
+constexpr float kTouchAfterPlacing = 1.5f;
+constexpr float kTouchAfterRemoving = 2.7f;
+constexpr float kSwipeLength = 50;           // points
+constexpr float kSuctionFollowsBelow = 700;  // points
+
+constexpr const char* kTapSound = "Phase_4_tap button.mp3";
+constexpr const char* kPutSound = "Phase_4_put sound.mp3";
+constexpr const char* kSpraySound = "Phase_4_spray.mp3";
+constexpr const char* kSuckSound = "Phase_4_injection suck.mp3";
+constexpr const char* kToolBurst = "ToolCompleteParticle.plist";
+constexpr engine::Vec2 kChartBurstAt{699, 972};
+
+// Points far off screen where used props and finished hints are put away.
+constexpr engine::Vec2 kGone{1500000, 500};
+constexpr engine::Vec2 kGoneToo{150000, 500};
+constexpr engine::Vec2 kHintGone{15000, 1200};
+constexpr engine::Vec2 kTipGone{150000, 5000};
+constexpr engine::Vec2 kMiddle{384, 512};
+
+const std::vector<std::string> kTonsilFrames{"phase_4_syringe_4.png", "phase_4_syringe_3.png",
+                                             "phase_4_syringe_2.png", "phase_4_syringe_1.png",
+                                             "phase_4_syringe_0.png"};
+const std::vector<std::string> kBlisterFrames{
+    "Phase4_Red_syringe_1.png", "Phase4_Red_syringe_2.png", "Phase4_Red_syringe_3.png",
+    "Phase4_Red_syringe_4.png"};
+const std::vector<std::string> kSuctionFrames{
+    "Phase4_suction_tool_5.png", "Phase4_suction_tool_4.png", "Phase4_suction_tool_3.png",
+    "Phase4_suction_tool_2.png", "Phase4_suction_tool_1.png", "Phase4_suction_tool_icon.png"};
+
+engine::Vec2 design(engine::Vec2 p) {
+    return {p.x * POSX(), p.y * POSY()};
+}
+
+bool contains(const engine::Node* node, engine::Vec2 point) {
+    return node->boundingBox().contains(point);
+}
+
+bool meets(const engine::Node* a, const engine::Node* b) {
+    return a->boundingBox().intersects(b->boundingBox());
+}
+
+void play(const char* file) {
+    engine::Director::instance().audio().playEffect(file);
+}
+
+// A breath: squashed a little and back, for ever.
+engine::ActionPtr breathing(float beat) {
+    return engine::repeatForever(engine::sequence(engine::scaleTo(beat, POSX(), POSY() * 0.92f),
+                                                  engine::scaleTo(beat, POSX(), POSY())));
+}
+
+void restartHint(HintAnimation* hint, engine::Vec2 at) {
+    hint->RoundHint(at, kHintDelay);
+}
+
+}  // namespace
+
+// --- the build ----------------------------------------------------------------------------
+bool next_pross_phase_4::init() {
+    if (!Screen<next_pross_phase_4>::init()) {
+        return false;
+    }
+    isclosebutton = 0;
+    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
+    demoClass::ZEMPromotion_HideMoreButton();
+    settingPanel = addChild(SettingPanel::create(), kPanelZ);
+    setKeypadEnabled(true);
+    setTouchEnabled(false);
+
+    addLayout();
+
+    cue("THE PATIENT HAS THROAT INFECTION .mp3", 2.5f, 0.3f);
+    scheduleOnce(&next_pross_phase_4::touch_enable, kPlayAfter);
+    chartButton->setPosition(design({702, 1090}));
+    hintPicture->setPosition(design({706, 963}));
+    return true;
+}
+
+void next_pross_phase_4::addLayout() {
+    const engine::Size window = engine::Director::instance().windowSize();
+    auto background = engine::Sprite::create("phase_4_i pad.png");
+    background->setPosition(window.width / 2, window.height / 2);
+    background->setScale(POSX(), POSY() * 1.25f);
+    backgroundSprite = addChild(std::move(background), 0);
+    // The throat scene squeezes itself about its centre; the stretched picture fills the view.
+    setScaleY(kLayerSqueeze);
+
+    burst1 = addChild(ParticleSetup::create(), kBurstZ);
+    burst2 = addChild(ParticleSetup::create(), kBurstZ);
+    burst3 = addChild(ParticleSetup::create(), kBurstZ);
+    for (const Hint& h : kHints) {
+        this->*h.member = addChild(HintAnimation::create(), kHintZ);
+        (this->*h.member)->setVisible(false);
+    }
+    for (const Hint& h : kHints) {
+        restartHint(this->*h.member, design(h.at));
+    }
+
+    const auto add = [this](const auto& rows) {
+        for (const Prop& r : rows) {
+            auto sprite = engine::Sprite::create(r.picture);
+            switch (r.fit) {
+                case Fit::PosXY:
+                    sprite->setScale(POSX(), POSY());
+                    break;
+                case Fit::Avg07:
+                    sprite->setScale(avg() * 0.7f);
+                    break;
+                case Fit::Stretched:
+                    sprite->setScale(POSX(), POSY() * 1.25f);
+                    break;
+                case Fit::Half:
+                    sprite->setScale(POSX() * 0.5f, POSY() * 0.5f);
+                    break;
+                case Fit::One:
+                    sprite->setScale(1);
+                    break;
+            }
+            sprite->setAnchorPoint(r.anchor);
+            sprite->setPosition(r.inPoints ? r.at : design(r.at));
+            sprite->setOpacity(r.opacity);
+            sprite->setVisible(r.visible);
+            sprite->setRotation(r.rotation);
+            sprite->setFlippedY(r.flipY);
+            engine::Node* parent = r.parent != nullptr ? static_cast<engine::Node*>(this->*r.parent)
+                                                       : static_cast<engine::Node*>(this);
+            this->*r.member = parent->addChild(std::move(sprite), r.z);
+        }
+    };
+    add(kMouth);
+    auto mist = engine::ParticleSystem::create("GunSparyParticle.plist");
+    mist->setPosition(design(kParked));
+    sprayParticle = addChild(std::move(mist), 0);
+    add(kTools);
+
+    uvula->runAction(
+        engine::repeatForever(engine::sequence(engine::rotateTo(1, -3), engine::rotateTo(1, 3))));
+    tongue->runAction(breathing(1));
+    mouthWater->runAction(breathing(0.5f));
+    leftTonsil->runAction(breathing(0.5f));
+    rightTonsil->runAction(breathing(0.5f));
+
+    // The settings panel is not locked by the checklist here: while it is open the panel
+    // ignores its buttons anyway, and after the last step it must stay disabled.
+    buildChecklist(*this, nullptr, kChecklist);
+    closeMenu->children().front()->setScale(avg());
+    for (int k = 1; k <= kItemsDoneBefore; ++k) {
+        setStepDone(k);
+        checklistTick[k]->setVisible(true);
+    }
+}
+
+void next_pross_phase_4::cue(const char* file, float seconds, float after) {
+    runAction(engine::sequence(engine::delay(after), SoundCueAction::create(file, seconds)));
+}
+
+// A step is done: sparkles and a spin at the chart button.
+void next_pross_phase_4::toolCompleteBurst() {
+    auto burst = engine::ParticleSystem::create(kToolBurst);
+    burst->setPosition(design(kChartBurstAt));
+    addChild(std::move(burst), kBurstZ);
+    chartButton->stopAllActions();
+    chartButton->runAction(engine::rotateTo(1, 720));
+}
+
+// Opacity 150 marks a tool that is not available yet or is used up.
+bool next_pross_phase_4::canPick(const engine::Sprite* icon) const {
+    return contains(icon, touchPoint) && icon->isVisible() && icon->opacity() != 150;
+}
+
+void next_pross_phase_4::showSpotHints(bool shown) {
+    spotHint1->setVisible(shown);
+    spotHint2->setVisible(shown);
+    spotHint3->setVisible(shown);
+}
+
+void next_pross_phase_4::pointTheWay(engine::Vec2 at, engine::Vec2 from, engine::Vec2 to) {
+    pointerHand->stopAllActions();
+    pointerHand->setVisible(true);
+    pointerHand->setPosition(design(at));
+    pointerHand->runAction(engine::repeatForever(
+        engine::sequence(engine::moveTo(0.25f, design(from)), engine::fadeTo(0, 255),
+                         engine::moveTo(0.5f, design(to)), engine::fadeTo(0, 0))));
+}
+
+// --- the touch handlers: began ------------------------------------------------------------
+void next_pross_phase_4::onTouchesBegan(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    const char* card = nullptr;
+    // The first row whose condition holds applies.
+    if (canPick(sprayIcon)) {
+        settingPanel->SettingHide();
+        play(kTapSound);
+        activeTool = 1;
+        sprayIcon->setVisible(false);
+        spray->setPosition(touchPoint);
+        reorderChild(spray, kHeldZ);
+        reorderChild(sprayParticle, kHeldZ);
+        sprayParticle->setPosition(touchPoint + design({-18, 105}));
+        sprayHint->setVisible(true);
+        card = "Phase_4_Hint_spray.png";
+    } else if (canPick(syringeIcon)) {
+        settingPanel->SettingHide();
+        play(kTapSound);
+        activeTool = 2;
+        syringeIcon->setVisible(false);
+        tonsilSyringe->setPosition(touchPoint);
+        reorderChild(tonsilSyringe, kHeldZ);
+        tonsilSyringe->setTexture("phase_4_syringe_4.png");
+        leftTonsilHint->setVisible(true);
+        rightTonsilHint->setVisible(true);
+        card = "Phase_4_Hint_syringe_tonsil.png";
+    } else if (canPick(redSyringeIcon)) {
+        settingPanel->SettingHide();
+        play(kTapSound);
+        activeTool = 3;
+        redSyringeIcon->setVisible(false);
+        redSyringe->setPosition(touchPoint);
+        reorderChild(redSyringe, kHeldZ);
+        redSyringe->setTexture("Phase4_Red_syringe_0.png");
+        showSpotHints(true);
+        card = "Phase_4_Hint_syringe_blisters.png";
+    } else if (contains(ointmentTool, touchPoint) && ointmentTool->opacity() != 150) {
+        settingPanel->SettingHide();
+        play(kTapSound);
+        activeTool = 4;
+        ointmentTool->setPosition(touchPoint);
+        reorderChild(ointmentTool, kHeldZ);
+        showSpotHints(true);
+        card = "Phase_4_Hint_ointment.png";
+    } else if (canPick(suctionIcon)) {
+        settingPanel->SettingHide();
+        play(kTapSound);
+        suctionHint->setVisible(true);
+        activeTool = 5;
+        suctionIcon->setVisible(false);
+        suctionTool->setPosition(touchPoint);
+        reorderChild(suctionTool, kHeldZ);
+        card = "Phase_4_Hint_suction_tool.png";
+    } else if (pullStage == 6 && contains(tonsilSyringe, touchPoint) &&
+               tonsilSyringe->numberOfRunningActions() == 0) {
+        // Touching the placed syringe arms the pull.
+        settingPanel->SettingHide();
+        spareHint->RoundHint(kGone, 0);
+        pullGesture = 6;
+        pullStart.x = touchPoint.x;
+        play(kTapSound);
+        return;
+    } else if (pullStage == 7 && contains(redSyringe, touchPoint) &&
+               redSyringe->numberOfRunningActions() == 0) {
+        settingPanel->SettingHide();
+        pullGesture = 7;
+        pullStart = touchPoint;
+        play(kTapSound);
+        return;
+    } else if (contains(chartButton, touchPoint)) {
+        openChecklist();
+        return;
+    }
+    if (card != nullptr) {
+        hintPicture->setTexture(card);
+        hintPicture->setOpacity(255);
+    }
+}
+
+// --- the touch handlers: moved ------------------------------------------------------------
+void next_pross_phase_4::onTouchesMoved(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    switch (activeTool) {
+        case 1:
+            moveSpray();
+            break;
+        case 2:
+            moveTonsilSyringe();
+            break;
+        case 3:
+            moveRedSyringe();
+            break;
+        case 4:
+            moveOintment();
+            break;
+        case 5:
+            moveSuctionTool();
+            break;
+        default:
+            if (pullStage == 6 && pullGesture == 6) {
+                pullTonsil();
+            } else if (pullStage == 7 && pullGesture == 7) {
+                pullBlister();
+            }
+            break;
+    }
+}
+
+void next_pross_phase_4::moveSpray() {
+    spray->setPosition(touchPoint.x, touchPoint.y + 60 * POSY());
+    sprayParticle->setPosition(touchPoint + design({-18, 165}));
+    reorderChild(sprayParticle, kHeldZ - 1);
+    reorderChild(spray, kHeldZ);
+    toolHitBox->setPosition(touchPoint + design({-50, 165}));
+    if (!meets(toolHitBox, gooArea) || tongueGoo->opacity() == 0) {
+        return;
+    }
+    // The hissing starts with the first contact of each pick.
+    if (sprayHint->isVisible()) {
+        spraySoundId = engine::Director::instance().audio().playEffect(kSpraySound, true);
+    }
+    sprayHint->setVisible(false);
+    ++sprayCount;
+    // The coating thins and the liquid it leaves in the mouth rises.
+    for (const SprayStage& stage : kSprayStages) {
+        if (sprayCount == stage.count) {
+            tongueGoo->setOpacity(stage.coating);
+            mouthWater->setOpacity(stage.liquid);
+        }
+    }
+    if (sprayCount < kSprayDone) {
+        return;
+    }
+    cue("TIME TO REMOVE THE TONCILS .mp3", 2, 0.5f);
+    tongueGoo->setOpacity(0);
+    mouthWater->setOpacity(255);
+    sprayIcon->stopAllActions();
+    sprayIcon->setOpacity(150);
+    sprayHint->setVisible(false);
+    sprayHint->RoundHint(kGone, kHintDelay);
+    burst1->ResetParticle(false, design(kMiddle), 0.1f);
+    sprayIcon->setVisible(true);  // back on the shelf, used up
+    spray->setPosition(kGone);
+    sprayParticle->setPosition(kGoneToo);
+    engine::Director::instance().audio().stopEffect(spraySoundId);
+    activeTool = 0;
+    syringeIcon->stopAllActions();
+    syringeIcon->setOpacity(255);
+    SpriteEffects::Indication_Square(syringeIcon, 0.4f, 0.1f);
+    setStepDone(4);
+    checklistTick[4]->setVisible(true);
+    toolCompleteBurst();
+}
+
+void next_pross_phase_4::moveTonsilSyringe() {
+    tonsilSyringe->setPosition(touchPoint.x, touchPoint.y + 100 * POSY());
+    toolHitBox->setPosition(touchPoint + design({-30, 220}));
+    if (meets(toolHitBox, leftTonsil)) {
+        placeTonsilSyringe(true);
+    } else if (meets(toolHitBox, rightTonsil)) {
+        placeTonsilSyringe(false);
+    }
+    // Touches come back at the latest 1.5 s after the last move of the held syringe.
+    scheduleOnce(&next_pross_phase_4::set_Touch, kTouchAfterPlacing);
+}
+
+void next_pross_phase_4::placeTonsilSyringe(bool left) {
+    engine::Sprite* tonsil = left ? leftTonsil : rightTonsil;
+    settingPanel->SettingShow();
+    tonsil->stopAllActions();
+    tonsilSyringe->stopAllActions();
+    setTouchEnabled(false);
+    tonsilSyringe->setRotation(left ? -55.0f : 55.0f);
+    tonsilSyringe->runAction(engine::sequence(
+        engine::flipX(false),
+        engine::moveTo(0.5f, design(left ? engine::Vec2{345, 580} : engine::Vec2{430, 550}))));
+    pullSide = left ? 1 : 2;
+    activeTool = 0;
+    pullStage = 6;
+    leftTonsilHint->setVisible(false);
+    rightTonsilHint->setVisible(false);
+    (left ? leftTonsilHint : rightTonsilHint)->RoundHint(kGoneToo, kHintDelay);
+    // The hand shows the pull outwards, away from the middle of the mouth.
+    if (left) {
+        pointTheWay({451, 653}, {451, 653}, {340, 692});
+    } else {
+        pointTheWay({290, 693}, {290, 593}, {400, 682});
+    }
+    hintPicture->setOpacity(0);
+    toolHitBox->setPosition(kTipGone);
+}
+
+void next_pross_phase_4::moveRedSyringe() {
+    redSyringe->setPosition(touchPoint.x, touchPoint.y + 50 * POSY());
+    toolHitBox->setPosition(touchPoint + design({-30, 170}));
+    for (int k = 0; k < static_cast<int>(kBlisters.size()); ++k) {
+        if (meets(toolHitBox, this->*kBlisters[static_cast<std::size_t>(k)].blister)) {
+            placeRedSyringe(k);
+            break;
+        }
+    }
+    scheduleOnce(&next_pross_phase_4::set_Touch, kTouchAfterPlacing);
+}
+
+void next_pross_phase_4::placeRedSyringe(int blister) {
+    const Blister& b = kBlisters[static_cast<std::size_t>(blister)];
+    settingPanel->SettingShow();
+    engine::log(b.log);
+    hintPicture->setOpacity(0);
+    setTouchEnabled(false);
+    activeTool = 0;
+    pullStage = 7;
+    redSyringe->stopAllActions();
+    if (b.turns) {
+        redSyringe->setRotation(b.rotation);
+    }
+    redSyringe->runAction(engine::moveTo(0.5f, design(b.settle)));
+    pullSide = 3 + blister;
+    showSpotHints(false);
+    (this->*b.hint)->RoundHint(kHintGone, kHintDelay);
+    pointTheWay(b.handFrom, b.handFrom, b.handTo);
+    toolHitBox->setPosition(kTipGone);
+}
+
+void next_pross_phase_4::moveOintment() {
+    ointmentTool->setPosition(touchPoint.x, touchPoint.y + 60 * POSY());
+    toolHitBox->setPosition(touchPoint + design({60, 160}));
+    bool creamed = false;
+    for (std::size_t k = 0; k < kSpots.size() && !creamed; ++k) {
+        const Spot& s = kSpots[k];
+        engine::Sprite* target = this->*s.target;
+        if (spotCreamed[k] || !meets(toolHitBox, target)) {
+            continue;
+        }
+        creamed = true;
+        cue("Phase_4_cream use.mp3", 2, 0.1f);
+        spotCreamed[k] = true;
+        engine::Sprite* cream = this->*s.cream;
+        cream->setVisible(true);
+        // The cream soaks in and the sore heals.
+        for (engine::Sprite* healed : {cream, target}) {
+            healed->runAction(engine::sequence(engine::delay(3), engine::scaleTo(1, 0)));
+        }
+        ++creamsDone;
+        (this->*s.hint)->setVisible(false);
+        (this->*s.hint)->RoundHint(kHintGone, kHintDelay);
+        (this->*s.burst)->ResetParticle(false, target->position(), 3);
+    }
+    if (!creamed || creamsDone != 3) {
+        return;
+    }
+    settingPanel->SettingShow();
+    showSpotHints(false);
+    ointmentTool->setPosition(design({540, 160}));
+    activeTool = 0;
+    ointmentTool->stopAllActions();
+    ointmentTool->setOpacity(150);
+    suctionIcon->setOpacity(255);
+    SpriteEffects::Indication_Square(suctionIcon, 0.4f, 0.1f);
+    setStepDone(7);
+    checklistTick[7]->setVisible(true);
+    cue("REMOVE ALL THE LIQUID FROM THE MOUTH.mp3", 3.5f, 0.1f);
+    toolCompleteBurst();
+}
+
+void next_pross_phase_4::moveSuctionTool() {
+    // The wand follows the finger up only as far as the mouth.
+    if (touchPoint.y < kSuctionFollowsBelow) {
+        suctionTool->setPositionY(touchPoint.y);
+        toolHitBox->setPositionY(touchPoint.y + 200 * POSY());
+    }
+    suctionTool->setPositionX(touchPoint.x);
+    toolHitBox->setPositionX(touchPoint.x - 110 * POSX());
+    if (!meets(toolHitBox, mouthWater) || mouthWater->opacity() != 255) {
+        return;
+    }
+    activeTool = 0;
+    play(kPutSound);
+    cue("Phase_4_water suck.mp3", 3, 0.1f);
+    engine::log("HD");
+    setTouchEnabled(false);
+    suctionTool->runAction(engine::moveTo(0.5f, design({585, 250})));
+    suctionTool->runAction(
+        engine::sequence(engine::delay(1), engine::animate(kSuctionFrames, 0.3f)));
+    hintPicture->setOpacity(0);
+    mouthWater->runAction(engine::fadeTo(3.7f, 0));
+    suctionTool->runAction(engine::sequence(engine::delay(3.8f), engine::place(kGoneToo)));
+    suctionHint->setVisible(false);
+    suctionHint->RoundHint(kHintGone, kHintDelay);
+    suctionIcon->stopAllActions();
+    suctionIcon->runAction(engine::sequence(engine::delay(3.8f), engine::show()));
+    scheduleOnce(&next_pross_phase_4::set_Touch, 4.2f);
+    burst1->ResetParticle(false, design(kMiddle), 3.8f);
+    suctionIcon->setOpacity(150);
+    setStepDone(8);
+    checklistTick[8]->setVisible(true);
+    burst3->ResetParticle(true, design(kMiddle), 6);
+    cue("THE PATIENT WILL BE ALL OK NOW .mp3", 4, 2);
+    scheduleOnce(&next_pross_phase_4::levelScreen_Redirect, 8);
+    toolCompleteBurst();
+    settingPanel->DisabledAll();
+}
+
+void next_pross_phase_4::pullTonsil() {
+    pullCurrent.x = touchPoint.x;
+    pointerHand->stopAllActions();
+    pointerHand->setPosition(kGoneToo);
+    pointerHand->setVisible(false);
+    const float pulled = pullStart.x - pullCurrent.x;
+    const bool out =
+        (pullSide == 1 && pulled >= kSwipeLength) || (pullSide == 2 && pulled <= -kSwipeLength);
+    if (!out) {
+        return;
+    }
+    engine::Sprite* tonsil = pullSide == 1 ? leftTonsil : rightTonsil;
+    settingPanel->SettingShow();
+    pullStage = 0;
+    cue(kSuckSound, 1, 0.2f);
+    setTouchEnabled(false);
+    tonsilSyringe->runAction(
+        engine::sequence(engine::delay(0.7f), engine::animate(kTonsilFrames, 0.15f)));
+    tonsil->runAction(
+        engine::sequence(engine::delay(0.7f), engine::scaleTo(1.5f, 0), engine::place(kGone)));
+    tonsilSyringe->runAction(
+        engine::sequence(engine::delay(2.5f), engine::place(kGone), engine::rotateTo(0, 0)));
+    HintAnimation* hint = pullSide == 1 ? leftTonsilHint : rightTonsilHint;
+    hint->setVisible(false);
+    hint->RoundHint(kGone, kHintDelay);
+    ++tonsilsDone;
+    burst1->ResetParticle(false, tonsil->position(), 2.3f);
+    if (tonsilsDone == 2) {
+        syringeIcon->stopAllActions();
+        syringeIcon->setOpacity(150);
+    }
+    if (tonsilsDone == 1) {
+        cue("REPEAT THE PROCESS .mp3", 3, 1);
+    }
+    syringeIcon->runAction(engine::sequence(engine::delay(2.5f), engine::show()));
+    scheduleOnce(&next_pross_phase_4::set_Touch, kTouchAfterRemoving);
+}
+
+void next_pross_phase_4::pullBlister() {
+    pullCurrent = touchPoint;
+    pointerHand->stopAllActions();
+    pointerHand->setPosition(kGoneToo);
+    pointerHand->setVisible(false);
+    const int k = pullSide - 3;
+    if (k < 0 || k >= static_cast<int>(kBlisters.size())) {
+        return;
+    }
+    const Blister& b = kBlisters[static_cast<std::size_t>(k)];
+    const engine::Vec2 pulled = pullStart - pullCurrent;
+    const bool drained = (b.pull == Pull::Left && pulled.x >= kSwipeLength) ||
+                         (b.pull == Pull::Right && pulled.x <= -kSwipeLength) ||
+                         (b.pull == Pull::Down && pulled.y >= kSwipeLength);
+    if (!drained) {
+        return;
+    }
+    engine::Sprite* blister = this->*b.blister;
+    settingPanel->SettingShow();
+    pullStage = 0;
+    cue(kSuckSound, 1, 0.2f);
+    setTouchEnabled(false);
+    redSyringe->runAction(
+        engine::sequence(engine::delay(0.7f), engine::animate(kBlisterFrames, 0.15f)));
+    blister->runAction(
+        engine::sequence(engine::delay(0.7f), engine::scaleTo(1.5f, 0), engine::place(kGone)));
+    redSyringe->runAction(
+        engine::sequence(engine::delay(2.5f), engine::place(kGone), engine::rotateTo(0, 0)));
+    (this->*b.burst)->ResetParticle(false, blister->position(), 2.3f);
+    (this->*b.hint)->setVisible(false);
+    (this->*b.hint)->RoundHint(kHintGone, kHintDelay);
+    ++blistersDone;
+    if (blistersDone == 1) {
+        cue("IT MUST BE VERY PAINFUL.mp3", 2, 0.1f);
+    } else if (blistersDone == 2) {
+        cue("AW 1 MORE HERE .mp3", 2, 0.1f);
+    } else if (blistersDone == 3) {
+        redSyringeIcon->stopAllActions();
+        redSyringeIcon->setOpacity(150);
+        // The rings come back on the three sores for the ointment; they show with its pick.
+        for (const Spot& s : kSpots) {
+            restartHint(this->*s.hint, design(s.ring));
+        }
+        showSpotHints(false);
+    }
+    redSyringeIcon->runAction(engine::sequence(engine::delay(2.5f), engine::show()));
+    scheduleOnce(&next_pross_phase_4::set_Touch, kTouchAfterRemoving);
+}
+
+// --- the touch handlers: ended ------------------------------------------------------------
+void next_pross_phase_4::onTouchesEnded(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    releaseTool();
+}
+
+// A finger taken away by the system lets go of the tool like a lifted one.
+void next_pross_phase_4::onTouchesCancelled(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    releaseTool();
+}
+
+// A tool let go away from its target goes back to the shelf; what it already did stays.
+void next_pross_phase_4::releaseTool() {
+    hintPicture->setOpacity(0);
+    settingPanel->SettingShow();
+    pullGesture = 0;
+    switch (activeTool) {
+        case 1:
+            sprayHint->setVisible(false);
+            sprayIcon->setVisible(true);
+            spray->setPosition(kGone);
+            sprayParticle->setPosition(kGoneToo);
+            engine::Director::instance().audio().stopEffect(spraySoundId);
+            break;
+        case 2:
+            leftTonsilHint->setVisible(false);
+            rightTonsilHint->setVisible(false);
+            tonsilSyringe->setPosition(kGone);
+            syringeIcon->setVisible(true);
+            break;
+        case 3:
+            showSpotHints(false);
+            redSyringe->setPosition(kGone);
+            redSyringeIcon->setVisible(true);
+            break;
+        case 4:
+            showSpotHints(false);
+            ointmentTool->setPosition(design({540, 160}));
+            break;
+        case 5:
+            suctionHint->setVisible(false);
+            suctionTool->setPosition(kGone);
+            suctionIcon->setVisible(true);
+            break;
+        default:
+            break;
+    }
+    activeTool = 0;
+    engine::logf("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint.x),
+                 static_cast<double>(touchPoint.y));
+}
+
+void next_pross_phase_4::onBackKey() {
+    backToLevels<LevelScreen>(kTapSound);
+}
+
+// --- the timed callbacks ------------------------------------------------------------------
+void next_pross_phase_4::touch_enable() {
+    setTouchEnabled(true);
+    SpriteEffects::Indication_Square(sprayIcon, 0.4f, 0.1f);
+}
+
+void next_pross_phase_4::set_Touch() {
+    setTouchEnabled(true);
+    if (tonsilsDone == 2) {
+        cue("AW HE HAS SOME ULSERS IN THE MOUTH .mp3", 3, 1);
+        tonsilsDone = 3;
+        redSyringeIcon->setOpacity(255);
+        SpriteEffects::Indication_Square(redSyringeIcon, 0.4f, 0.1f);
+        setStepDone(5);
+        checklistTick[5]->setVisible(true);
+        toolCompleteBurst();
+    }
+    if (blistersDone == 3) {
+        cue("APPLY THE ANTISEPTIC CREAM.mp3", 2, 0.1f);
+        blistersDone = 4;
+        ointmentTool->setOpacity(255);
+        SpriteEffects::Indication_Square(ointmentTool, 0.4f, 0.1f);
+        setStepDone(6);
+        checklistTick[6]->setVisible(true);
+        toolCompleteBurst();
+    }
+}
+
+void next_pross_phase_4::levelScreen_Redirect() {
+    goTo<LevelScreen>();
+}
