@@ -1,0 +1,1226 @@
+#include "Phase_2.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Character_Expression.h"
+#include "LevelScreen.h"
+#include "SettingPanel.h"
+#include "SoundCueAction.h"
+
+// --- the layout ---------------------------------------------------------------------------
+namespace {
+
+// How a prop is scaled: x POSX by y POSY; the icon scale avg (times 0.7); the background,
+// stretched by 1.25 upwards; the dim overlay, ten times over; exactly 1 (a child); or 0 (a
+// child that a step grows later).
+enum class Fit { PosXY, Avg, Avg07, Stretched, TenTimes, One, Zero };
+
+struct Prop {
+    engine::Sprite* Phase_2::*member = nullptr;  // null: the patient's face goes here
+    const char* picture = "";
+    engine::Vec2 at;  // design units, or the parent's units for a child
+    int z = 0;
+    Fit fit = Fit::PosXY;
+    bool thenZero = false;  // built at scale 0, shown by a step later
+    int opacity = 255;
+    bool visible = true;
+    float rotation = 0;
+    bool flipY = false;
+    bool windowCentre = false;                   // placed at the centre of the window instead
+    engine::Sprite* Phase_2::*parent = nullptr;  // a child of that prop instead of the layer
+
+    // The columns a row leaves out keep their defaults; these set the others.
+    constexpr Prop scaled(Fit f) const {
+        return with([&](Prop& p) { p.fit = f; });
+    }
+    constexpr Prop thenZeroScale() const {
+        return with([](Prop& p) { p.thenZero = true; });
+    }
+    constexpr Prop faded(int o) const {
+        return with([&](Prop& p) { p.opacity = o; });
+    }
+    constexpr Prop hidden() const {
+        return with([](Prop& p) { p.visible = false; });
+    }
+    constexpr Prop turned(float r) const {
+        return with([&](Prop& p) { p.rotation = r; });
+    }
+    constexpr Prop flippedY() const {
+        return with([](Prop& p) { p.flipY = true; });
+    }
+    constexpr Prop atWindowCentre() const {
+        return with([](Prop& p) { p.windowCentre = true; });
+    }
+    constexpr Prop childOf(engine::Sprite* Phase_2::*m) const {
+        return with([&](Prop& p) { p.parent = m; });
+    }
+
+  private:
+    template <class F>
+    constexpr Prop with(F change) const {
+        Prop p = *this;
+        change(p);
+        return p;
+    }
+};
+
+constexpr Prop row(engine::Sprite* Phase_2::*member, const char* picture, engine::Vec2 at,
+                   int z = 0) {
+    Prop p;
+    p.member = member;
+    p.picture = picture;
+    p.at = at;
+    p.z = z;
+    return p;
+}
+
+constexpr engine::Vec2 kFaceAt{-8, 5};
+constexpr Prop faceRow() {
+    Prop p;
+    p.at = kFaceAt;
+    return p;
+}
+
+// The layout, in the order of addition; equal z draw in this order. The tweezers, needle
+// and plaster icons wait off screen on the right until the blood bottle is loaded; the
+// tweezers and the plaster start on their icons. needleTip sits behind the background: it
+// is never seen, only its box is tested.
+using P = Phase_2;
+constexpr std::array kProps{
+    row(&P::background, "phase2backgrounds_ipad.png", {}).atWindowCentre().scaled(Fit::Stretched),
+    row(&P::chair, "phase2Chair.png", {}).atWindowCentre(),
+    row(&P::sideDecoration, "phase2saten.png", {12, 552}),
+    faceRow(),
+    row(&P::table, "phase2tebale.png", {385, 288}),
+    row(&P::bottleDecoration, "phase2bottel.png", {2, 443}),
+    row(&P::calendar, "phase2caledr.png", {719, 344}),
+    row(&P::phone, "phase2phone.png", {679, 459}),
+    row(&P::toolsDecoration, "phase2tools.png", {46, 323}),
+    row(&P::nest, "phase2nest_11.png", {266, 416}),
+    row(&P::patientHand, "phase2hend.png", {388, 551}),
+    row(&P::veins, "phase2veins.png", {278, 398}, 1).faded(0),
+    row(&P::cottonPatch, "phase2cotan.png", {278, 398}, 1).faded(0),
+    row(&P::shelf, "shalf change.png", {383.081482f, 20}),
+    row(&P::syringeIcon, "phase2syringe_icon.png", {77, 130}, 1),
+    row(&P::vialIcon, "phase2syringe_2-botetl_icon.png", {375, 130}, 1).faded(100),
+    row(&P::bloodBottleIcon, "phase2botteal_icon.png", {627, 130}, 1).faded(100),
+    row(&P::tweezersIcon, "phase2tweezers_icon sedow.png", {1613, 130}, 1),
+    row(&P::needleIcon, "phase2Needles_sedow_icon.png", {1578, 2}, 1),
+    row(&P::plasterIcon, "phase2plaster_icon.png", {2163, 130}, 1),
+    row(&P::dimOverlay, "backgrounds_ipad.png", {}, 1)
+        .atWindowCentre()
+        .scaled(Fit::TenTimes)
+        .faded(0),
+    row(&P::medicinePanel, "phase2panel.png", {1500, 445}, 1),
+    row(&P::syringe, "phase2syringe_0.png", {77, 145}, 1).thenZeroScale().turned(90).flippedY(),
+    row(&P::vial, "phase202.png", {375, 153}, 1).thenZeroScale(),
+    row(&P::vialLiquid, "phase201.png", {29, 67}, -1).scaled(Fit::One).childOf(&P::vial),
+    row(&P::Img_BloodBottleCage, "phase23stand.png", {627, 141}, 1).thenZeroScale(),
+    row(&P::standBlood, "phase22blood.png", {59, 96}, -1)
+        .scaled(Fit::One)
+        .childOf(&P::Img_BloodBottleCage),
+    row(&P::bubble1, "phase2bubble002.png", {77.28f, 111.17f}, -1)
+        .scaled(Fit::Zero)
+        .childOf(&P::Img_BloodBottleCage),
+    row(&P::bubble2, "phase2bubble002.png", {93.27f, 112.25f}, -1)
+        .scaled(Fit::Zero)
+        .childOf(&P::Img_BloodBottleCage),
+    row(&P::bubble3, "phase2bubble002.png", {81.28f, 121.11f}, -1)
+        .scaled(Fit::Zero)
+        .childOf(&P::Img_BloodBottleCage),
+    row(&P::standBottle, "phase21botteal.png", {59, 96}, -1)
+        .scaled(Fit::One)
+        .childOf(&P::Img_BloodBottleCage),
+    row(&P::standWire, "phase2wire.png", {-452, -158}, 1)
+        .scaled(Fit::One)
+        .childOf(&P::Img_BloodBottleCage),
+    row(&P::tweezers, "phase2tweezers.png", {1613, 130}, 1).thenZeroScale(),
+    row(&P::plaster, "phase2plaster0.png", {2163, 130}, 1).thenZeroScale(),
+    row(&P::needleTip, "phase2dot.png", {635, 496}, -1).scaled(Fit::Avg),
+    row(&P::needleHand, "phase2Needles_hend.png", {-130, 200}, 1).thenZeroScale(),
+    row(&P::pullHand, "General_Indication Hand.png", {300, 430}, 1)
+        .scaled(Fit::Avg07)
+        .turned(-120)
+        .hidden(),
+    row(&P::pushHand, "General_Indication Hand.png", {300, 430}, 1)
+        .scaled(Fit::Avg07)
+        .turned(-120)
+        .hidden(),
+    row(&P::targetMarker, "indication.png", {300, 430}, 1).hidden(),
+    row(&P::rubHand, "General_Indication Hand.png", {300, 430}, 1)
+        .scaled(Fit::Avg07)
+        .thenZeroScale()
+        .turned(-60),
+    // The top strip of the room. The settings panel moves down by I5_Height so that it
+    // shows on the screen squeezed about its top edge; these two move down with it, or the
+    // chart button would sit above the screen where no finger can reach it.
+    row(&P::chartButton, "chartSmall.png", {702, 1090}, 2).scaled(Fit::Avg07),
+    row(&P::hintPicture, "hint_botteal-syringe.png", {706, 963}, 2).scaled(Fit::Avg07).faded(0),
+};
+
+// The checklist: 1 syringe on the medicine panel, 2 vial on the syringe, 3 blood bottle on
+// the rod, 4 medicine in the blood bottle, 5 spot cleaned, 6 needle in, 7 plaster on.
+constexpr ChecklistConfig kChecklist{
+    .chartPicture = "Phase-2_chat_.png",
+    .ticks = 7,
+    .items = 7,
+    .tickAt =
+        {{{298, 791}, {298, 628}, {298, 474}, {298, 298}, {581, 791}, {581, 601}, {581, 408}}},
+    .placedTicks = 7,
+    .closeMenuToAvg = false,
+    .openSound = "tap button.mp3",
+    .openSoundSeconds = 0,
+    .closeSound = "tap button.mp3",
+    .celebrationSoundSeconds = 0,
+};
+
+constexpr engine::Vec2 kChartAt{702, 1090};
+constexpr engine::Vec2 kHintAt{706, 963};
+
+constexpr float kPlayAfter = 3;
+constexpr float kFirstHighlightAfter = 2.9f;
+constexpr float kRandomEvery = 5;
+constexpr float kSadAfter = 30;
+constexpr float kSadAgainAfter = 5;
+constexpr float kPulseBeat = 0.5f;
+constexpr float kPulse = 0.7f;
+constexpr float kNeedlePulse = 0.9f;
+constexpr float kFrameDelay = 0.15f;
+
+// Where the held tools sit from the finger, in design units.
+constexpr engine::Vec2 kHeldAbove{0, 60};
+constexpr engine::Vec2 kBottleAbove{0, 100};
+constexpr engine::Vec2 kTweezersHeld{30, 60};
+constexpr engine::Vec2 kNeedleHandHeld{-410, -125};
+constexpr engine::Vec2 kNeedleTipHeld{-5, 65};
+
+constexpr engine::Vec2 kPanelOpen{375, 445};
+constexpr engine::Vec2 kPanelGone{1500, 445};
+constexpr engine::Vec2 kVialDrop{501, 381};
+constexpr engine::Vec2 kVialTipped{480, 465};
+constexpr engine::Vec2 kFillSwipeAt{282, 429};
+constexpr engine::Vec2 kRodMarker{85, 880};
+constexpr engine::Vec2 kBottleHung{80, 810};
+constexpr engine::Vec2 kBottleMarker{118, 799};
+constexpr engine::Vec2 kSyringeInBottle{240, 800};
+constexpr engine::Vec2 kInjectSwipeAt{360, 807};
+constexpr engine::Vec2 kTweezersMarker{274, 394};
+constexpr engine::Vec2 kNeedleMarker{274, 397};
+constexpr engine::Vec2 kPlasterMarker{276, 401};
+constexpr engine::Vec2 kPlasterOn{277, 380};
+constexpr engine::Vec2 kNeedleHandRests{-130, 200};
+constexpr engine::Vec2 kNeedleHandRestsSmall{-150, 210};
+constexpr float kSwipeLength = 50;
+constexpr float kRubStroke = 10;
+constexpr float kRubSquare = 150;
+constexpr float kPickSquare = 5;
+constexpr int kVeinStep = 85;
+
+constexpr engine::Vec2 kTweezersShelf{100, 175};
+constexpr engine::Vec2 kNeedleShelf{42, 5};
+constexpr engine::Vec2 kPlasterShelf{627, 175};
+constexpr std::array<engine::Vec2, 2> kDab{{{238, 333}, {264, 228}}};
+
+constexpr engine::Vec2 kPullHint1{301, 583};
+constexpr engine::Vec2 kPullHint2{197, 572};
+constexpr engine::Vec2 kPushHint1{367, 950};
+constexpr engine::Vec2 kPushHint2{288, 944};
+constexpr engine::Vec2 kRubHint1{375, 462};
+constexpr engine::Vec2 kRubHint2{380, 350};
+
+constexpr const char* kToolBurst = "ToolCompleteParticle.plist";
+constexpr int kBurstZ = 100;
+
+// The clock overlay.
+constexpr int kClockZ = 100;
+constexpr engine::Vec2 kClockBlockerAt{384, 512};
+constexpr float kClockBlockerScale = 5;
+constexpr engine::Vec2 kClockAt{384, 540};
+constexpr engine::Vec2 kDialAt{86, 70};
+constexpr engine::Vec2 kHandAt{72, 62};
+constexpr engine::Vec2 kHandPivot{0.9f, 0.1f};
+constexpr int kHandZ = 150;
+constexpr float kClockTurns = 720;
+constexpr float kClockSeconds = 3;
+constexpr float kClockLeavesAfter = 3.5f;
+constexpr engine::Vec2 kClockGone{1800, 512};
+
+const std::vector<std::string> kFillFrames{"phase2syringe_1.png", "phase2syringe_2.png",
+                                           "phase2syringe_3.png", "phase2syringe_4.png"};
+const std::vector<std::string> kEmptyFrames{"phase2syringe_4.png", "phase2syringe_3.png",
+                                            "phase2syringe_2.png", "phase2syringe_1.png",
+                                            "phase2syringe_0.png"};
+
+engine::Vec2 design(engine::Vec2 p) {
+    return {p.x * POSX(), p.y * POSY()};
+}
+
+bool contains(const engine::Node* node, engine::Vec2 point) {
+    return node->boundingBox().contains(point);
+}
+
+bool meets(const engine::Node* a, const engine::Node* b) {
+    return a->boundingBox().intersects(b->boundingBox());
+}
+
+engine::Audio& audio() {
+    return engine::Director::instance().audio();
+}
+
+// Nothing has played yet while an id is still 0.
+void stopSound(std::uint32_t id) {
+    if (id != 0) {
+        audio().stopEffect(id);
+    }
+}
+
+}  // namespace
+
+// --- the build ----------------------------------------------------------------------------
+bool Phase_2::init() {
+    if (!Screen<Phase_2>::init()) {
+        return false;
+    }
+    isclosebutton = 0;
+    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
+    demoClass::ZEMPromotion_HideMoreButton();
+
+    auto panel = SettingPanel::create();
+    if (!panel) {
+        return false;
+    }
+    settingPanel = addChild(std::move(panel), 100);
+    settingPanel->setPosition(settingPanel->position().x,
+                              settingPanel->position().y - static_cast<float>(I5_Height));
+
+    voiceOnce.fill(true);
+    // The level selection shows this level's page when the player comes back.
+    RunningPhase = 2;
+    currentStep = 0;
+    activeTool = 0;
+    highlightIndex = 0;
+    setKeypadEnabled(true);
+    setTouchEnabled(true);
+    Current_View = 1;
+
+    addLayout();
+    buildChecklist(*this, settingPanel, kChecklist);
+    armIdleExpressions();
+
+    voice("TIME TO DO THE FURTHER TREATMENT.mp3");
+    // Touches wait for the start voice; the syringe starts to pulse just before.
+    setTouchEnabled(false);
+    scheduleOnce(&Phase_2::InjectionEffect, kFirstHighlightAfter);
+    scheduleOnce(&Phase_2::SetTouchOn, kPlayAfter);
+
+    const float down = static_cast<float>(I5_Height);
+    chartButton->setPosition(kChartAt.x * POSX(), kChartAt.y * POSY() - down);
+    hintPicture->setPosition(kHintAt.x * POSX(), kHintAt.y * POSY() - down);
+    schedule(&Screen<Phase_2>::ScaleMyView);
+    ScaleMyView_Init();
+    return true;
+}
+
+void Phase_2::addLayout() {
+    const engine::Size window = engine::Director::instance().windowSize();
+    for (const Prop& row : kProps) {
+        if (row.member == nullptr) {
+            addFace();
+            continue;
+        }
+        auto sprite = engine::Sprite::create(row.picture);
+        switch (row.fit) {
+            case Fit::PosXY:
+                sprite->setScale(POSX(), POSY());
+                break;
+            case Fit::Avg:
+                sprite->setScale(avg());
+                break;
+            case Fit::Avg07:
+                sprite->setScale(avg() * 0.7f);
+                break;
+            case Fit::Stretched:
+                sprite->setScale(POSX(), POSY() * 1.25f);
+                break;
+            case Fit::TenTimes:
+                sprite->setScale(POSX() * 10, POSY() * 10);
+                break;
+            case Fit::One:
+                sprite->setScale(1);
+                break;
+            case Fit::Zero:
+                sprite->setScale(0);
+                break;
+        }
+        if (row.windowCentre) {
+            sprite->setPosition(window.width / 2, window.height / 2);
+        } else if (row.parent != nullptr) {
+            sprite->setPosition(row.at);
+        } else {
+            sprite->setPosition(design(row.at));
+        }
+        sprite->setRotation(row.rotation);
+        sprite->setFlippedY(row.flipY);
+        sprite->setOpacity(row.opacity);
+        sprite->setVisible(row.visible);
+        if (row.thenZero) {
+            sprite->setScale(0);
+        }
+        engine::Node* parent = row.parent != nullptr ? static_cast<engine::Node*>(this->*row.parent)
+                                                     : static_cast<engine::Node*>(this);
+        this->*row.member = parent->addChild(std::move(sprite), row.z);
+    }
+    // On a small screen the patient is drawn a little wider.
+    if (avg() <= 0.5f) {
+        patientHand->setScaleX(POSX() * 1.1f);
+    }
+    startHints();
+}
+
+// Patient 1's face; Current_View is already 1.
+void Phase_2::addFace() {
+    auto created = Character_Expression::create();
+    if (!created) {
+        return;
+    }
+    created->setPosition(design(kFaceAt));
+    face = addChild(std::move(created), 0);
+    face->Normal_Expression();
+    if (avg() <= 0.5f) {
+        face->setScale(1.1f, 1.0f);
+    }
+}
+
+// The hints run from the start; they show only when a step makes them visible or gives
+// them a scale.
+void Phase_2::startHints() {
+    pullHand->runAction(engine::repeatForever(
+        engine::sequence(engine::moveTo(0.25f, design(kPullHint1)), engine::fadeTo(0, 255),
+                         engine::moveTo(0.5f, design(kPullHint2)), engine::fadeTo(0, 0))));
+    pushHand->runAction(engine::repeatForever(
+        engine::sequence(engine::moveTo(0.25f, design(kPushHint1)), engine::fadeTo(0, 255),
+                         engine::moveTo(0.5f, design(kPushHint2)), engine::fadeTo(0, 0))));
+    targetMarker->runAction(engine::repeatForever(engine::sequence(
+        engine::scaleTo(kPulseBeat, avg() * 0.7f), engine::scaleTo(kPulseBeat, avg()))));
+    rubHand->runAction(engine::repeatForever(engine::sequence(
+        engine::moveTo(0.5f, design(kRubHint1)), engine::moveTo(0.5f, design(kRubHint2)))));
+}
+
+void Phase_2::voice(const char* file) {
+    stopSound(voiceSoundId);
+    voiceSoundId = audio().playEffect(file);
+}
+
+void Phase_2::onceVoice(int k, const char* file) {
+    auto& once = voiceOnce[static_cast<std::size_t>(k)];
+    if (once) {
+        once = false;
+        voice(file);
+    }
+}
+
+void Phase_2::toolSound(const char* file) {
+    stopSound(effectSoundId);
+    effectSoundId = audio().playEffect(file);
+}
+
+void Phase_2::burstAt(engine::Vec2 point) {
+    audio().playEffect("particle.mp3");
+    auto burst = engine::ParticleSystem::create(kToolBurst);
+    burst->setPosition(design(point));
+    addChild(std::move(burst), kBurstZ);
+}
+
+void Phase_2::tick(int item, engine::Vec2 burst) {
+    setStepDone(item);
+    callForDashboardparticle();
+    burstAt(burst);
+}
+
+void Phase_2::pulse(engine::Node* icon, float factor) {
+    icon->runAction(engine::repeatForever(engine::sequence(
+        engine::scaleTo(kPulseBeat, avg() * factor), engine::scaleTo(kPulseBeat, avg()))));
+}
+
+void Phase_2::highlight(int k, float after) {
+    highlightIndex = k;
+    scheduleOnce(&Phase_2::CallExtraActivity, after);
+}
+
+// The tool flies home and vanishes; its icon reappears when the tool arrives.
+void Phase_2::sendBack(engine::Sprite* tool, engine::Sprite* icon, float seconds) {
+    tool->runAction(
+        engine::sequence(engine::moveTo(seconds, icon->position()), engine::scaleTo(0, 0)));
+    icon->stopAllActions();
+    icon->setScale(0);
+    icon->setVisible(true);
+    icon->runAction(engine::sequence(engine::delay(seconds), engine::scaleTo(0, avg())));
+}
+
+void Phase_2::armIdleExpressions() {
+    schedule(&Phase_2::RandomExpression, kRandomEvery);
+    schedule(&Phase_2::SadExpression, kSadAfter);
+}
+
+// --- the touch handlers: began ------------------------------------------------------------
+void Phase_2::onTouchesBegan(const engine::TouchSet& touches) {
+    // A finger on the screen keeps the face from drifting into its idle moods.
+    unschedule(&Phase_2::RandomExpression);
+    unschedule(&Phase_2::SadExpression);
+    storeTouch(touches);
+    if (face != nullptr) {
+        face->DoEyeRotation();
+    }
+    // The first row whose condition holds applies.
+    using Pick = bool (Phase_2::*)();
+    static constexpr std::array<Pick, 10> kPicks{
+        &Phase_2::pickSyringe,     &Phase_2::pickVial,        &Phase_2::startFillSwipe,
+        &Phase_2::pickBloodBottle, &Phase_2::pickFullSyringe, &Phase_2::startInjectSwipe,
+        &Phase_2::startRub,        &Phase_2::pickTweezers,    &Phase_2::pickNeedle,
+        &Phase_2::pickPlaster,
+    };
+    for (const Pick pick : kPicks) {
+        if ((this->*pick)()) {
+            break;
+        }
+    }
+    openChecklistIfTouched();
+}
+
+bool Phase_2::pickSyringe() {
+    if (currentStep != 0 || !contains(syringeIcon, touchPoint)) {
+        return false;
+    }
+    toolSound("pop up window.mp3");
+    if (face != nullptr) {
+        face->idle_exp_call();
+    }
+    // The first touch only slides the medicine panel in.
+    if (medicinePanel->position().x != kPanelOpen.x * POSX()) {
+        setTouchEnabled(false);
+        scheduleOnce(&Phase_2::SetTouchOn, 0.5f);
+        medicinePanel->runAction(engine::moveTo(0.5f, design(kPanelOpen)));
+        return true;
+    }
+    settingPanel->SettingHide();
+    syringeIcon->stopAllActions();
+    syringeIcon->setScale(0);
+    syringeIcon->setVisible(false);
+    syringe->setScale(avg());
+    syringe->setPosition(touchPoint + design(kHeldAbove));
+    activeTool = 1;
+    targetMarker->setVisible(true);
+    return true;
+}
+
+bool Phase_2::pickVial() {
+    if (currentStep != 2 || !contains(vialIcon, touchPoint)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    toolSound("pop up window.mp3");
+    vialIcon->stopAllActions();
+    vialIcon->setTexture("phase2syringe_2botetl_icon.png");
+    vial->setScale(avg());
+    vial->setPosition(touchPoint + design(kHeldAbove));
+    activeTool = 2;
+    targetMarker->setVisible(true);
+    targetMarker->setPosition(design(kVialDrop));
+    hintPicture->setTexture("hint_syringe.png");
+    hintPicture->setOpacity(255);
+    return true;
+}
+
+bool Phase_2::startFillSwipe() {
+    if (currentStep != 3 || !contains(targetMarker, touchPoint)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    targetMarker->setOpacity(0);
+    activeTool = 3;
+    swipeStart.x = touchPoint.x;
+    return true;
+}
+
+bool Phase_2::pickBloodBottle() {
+    if (currentStep != 4 || !contains(bloodBottleIcon, touchPoint)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    toolSound("tap button.mp3");
+    onceVoice(3, "HAND IT ON THE SALINE ROD .mp3");
+    hintPicture->setOpacity(255);
+    activeTool = 4;
+    bloodBottleIcon->stopAllActions();
+    bloodBottleIcon->setScale(0);
+    bloodBottleIcon->setVisible(false);
+    Img_BloodBottleCage->setScale(avg());
+    Img_BloodBottleCage->setPosition(touchPoint + design(kBottleAbove));
+    targetMarker->setPosition(design(kRodMarker));
+    targetMarker->setOpacity(255);
+    return true;
+}
+
+bool Phase_2::pickFullSyringe() {
+    if (currentStep != 5 || !contains(syringeIcon, touchPoint)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    toolSound("tap button.mp3");
+    onceVoice(4, "INSERT THE INJECTION IN THE BLOOD BOTTLE .mp3");
+    hintPicture->setOpacity(255);
+    activeTool = 5;
+    syringeIcon->stopAllActions();
+    syringeIcon->setScale(0);
+    syringeIcon->setVisible(false);
+    syringe->setScale(avg());
+    syringe->setPosition(touchPoint + design(kHeldAbove));
+    syringe->setRotation(0);
+    targetMarker->setPosition(design(kBottleMarker));
+    targetMarker->setOpacity(255);
+    targetMarker->setVisible(true);
+    return true;
+}
+
+bool Phase_2::startInjectSwipe() {
+    if (currentStep != 6 || !contains(targetMarker, touchPoint)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    activeTool = 6;
+    swipeStart.x = touchPoint.x;
+    return true;
+}
+
+bool Phase_2::startRub() {
+    if (currentStep != 7) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    const engine::Size square{kRubSquare * POSX(), kRubSquare * POSY()};
+    const engine::Rect atVeins{veins->position(), square};
+    const engine::Rect atFinger{touchPoint, square};
+    if (atVeins.intersects(atFinger)) {
+        onceVoice(6, "RUB THE HAND .mp3");
+        unschedule(&Phase_2::CallExtraActivity);
+        activeTool = 7;
+        swipeStart = touchPoint;
+        rubHand->setScale(0);
+    }
+    return true;
+}
+
+bool Phase_2::pickTweezers() {
+    if (currentStep != 8 || !contains(tweezersIcon, touchPoint)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    toolSound("tap button.mp3");
+    if (voiceOnce[7]) {
+        voiceOnce[7] = false;
+        stopSound(voiceSoundId);
+    }
+    hintPicture->setOpacity(255);
+    activeTool = 8;
+    tweezersIcon->stopAllActions();
+    tweezersIcon->setScale(0);
+    tweezersIcon->setVisible(false);
+    tweezers->setScale(avg());
+    tweezers->setPosition(touchPoint + design(kHeldAbove));
+    targetMarker->setOpacity(255);
+    targetMarker->setPosition(design(kTweezersMarker));
+    return true;
+}
+
+bool Phase_2::pickNeedle() {
+    const engine::Rect finger{touchPoint, {kPickSquare * POSX(), kPickSquare * POSY()}};
+    const engine::Rect zone{design(needleZone.origin),
+                            {needleZone.size.width * POSX(), needleZone.size.height * POSY()}};
+    if (currentStep != 9 || !finger.intersects(zone)) {
+        return false;
+    }
+    toolSound("tap button.mp3");
+    settingPanel->SettingHide();
+    if (voiceOnce[8]) {
+        voiceOnce[8] = false;
+        stopSound(voiceSoundId);
+    }
+    activeTool = 9;
+    needleIcon->stopAllActions();
+    needleIcon->setVisible(false);
+    needleHand->setScale(avg());
+    needleHand->setVisible(true);
+    needleHand->setPosition(touchPoint + design(kNeedleHandHeld));
+    targetMarker->setPosition(design(kNeedleMarker));
+    targetMarker->setOpacity(255);
+    hintPicture->setOpacity(255);
+    return true;
+}
+
+bool Phase_2::pickPlaster() {
+    if (currentStep != 10 || !contains(plasterIcon, touchPoint)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    toolSound("tap button.mp3");
+    onceVoice(9, "PUT A BANDAGE STRIP ON IT .mp3");
+    // The plaster goes over the hand that holds the needle in.
+    reorderChild(plaster, needleHand->zOrder() + 1);
+    hintPicture->setOpacity(255);
+    activeTool = 10;
+    plasterIcon->stopAllActions();
+    plasterIcon->setOpacity(0);
+    plasterIcon->setScale(0);
+    plasterIcon->setVisible(false);
+    plaster->setScale(avg());
+    plaster->setPosition(touchPoint + design(kHeldAbove));
+    targetMarker->setOpacity(255);
+    targetMarker->setPosition(design(kPlasterMarker));
+    return true;
+}
+
+// --- the touch handlers: moved ------------------------------------------------------------
+// The point is kept in the layer's own space, as in the other two handlers, so that a held
+// tool stays under the finger on the squeezed screen and a drag is measured in one space.
+void Phase_2::onTouchesMoved(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    // A held tool follows the finger only while its step is still the current one.
+    static constexpr struct {
+        int tool;
+        int step;
+        void (Phase_2::*follow)();
+    } kHeld[] = {
+        {1, 0, &Phase_2::moveSyringe},     {2, 2, &Phase_2::moveVial},
+        {3, 3, &Phase_2::swipeFill},       {4, 4, &Phase_2::moveBloodBottle},
+        {5, 5, &Phase_2::moveFullSyringe}, {6, 6, &Phase_2::swipeInject},
+        {7, 7, &Phase_2::rubHandBack},     {8, 8, &Phase_2::moveTweezers},
+        {9, 9, &Phase_2::moveNeedle},      {10, 10, &Phase_2::movePlaster},
+    };
+    for (const auto& held : kHeld) {
+        if (held.tool == activeTool && held.step == currentStep) {
+            (this->*held.follow)();
+            return;
+        }
+    }
+}
+
+void Phase_2::moveSyringe() {
+    syringeIcon->stopAllActions();
+    syringeIcon->setScale(0);
+    syringe->setPosition(touchPoint + design(kHeldAbove));
+    if (!meets(syringe, targetMarker)) {
+        return;
+    }
+    onceVoice(1, "FILL MEDICINE IN THE INJECTION.mp3");
+    settingPanel->SettingShow();
+    toolSound("put sound.mp3");
+    activeTool = 0;
+    currentStep = 2;
+    syringe->setPosition(targetMarker->position());
+    targetMarker->setVisible(false);
+    vialIcon->setOpacity(255);
+    pulse(vialIcon, kPulse);
+    HappyExpression();
+    tick(1, {319, 425});
+}
+
+void Phase_2::moveVial() {
+    vialIcon->stopAllActions();
+    vial->setPosition(touchPoint + design(kHeldAbove));
+    if (!meets(vial, targetMarker)) {
+        return;
+    }
+    settingPanel->SettingShow();
+    toolSound("put sound.mp3");
+    HappyExpression();
+    hintPicture->setOpacity(0);
+    hintPicture->setTexture("hint_botteal.png");
+    activeTool = 0;
+    currentStep = 3;
+    vial->setPosition(targetMarker->position());
+    targetMarker->setOpacity(0);
+    vialIcon->setVisible(false);
+    dimOverlay->setOpacity(255);
+    // The vial tips over the syringe's needle.
+    vial->runAction(engine::sequence(
+        engine::delay(0.25f),
+        engine::spawn(engine::rotateTo(0.25f, -100), engine::moveTo(0.25f, design(kVialTipped)))));
+    targetMarker->runAction(engine::sequence(
+        engine::delay(0.5f), engine::place(design(kFillSwipeAt)), engine::fadeTo(0, 0)));
+    pullHand->setVisible(true);
+    tick(2, {462, 459});
+}
+
+void Phase_2::swipeFill() {
+    swipeEnd.x = touchPoint.x;
+    if (swipeStart.x - swipeEnd.x < kSwipeLength * POSX()) {
+        return;
+    }
+    burstAt({319, 425});
+    pullHand->setVisible(false);
+    settingPanel->SettingShow();
+    toolSound("injection suck liquid.mp3");
+    currentStep = 4;
+    activeTool = 0;
+    setTouchEnabled(false);
+    CallForInjectionAnimation();
+    HappyExpression();
+    syringeIcon->stopAllActions();
+    syringeIcon->setScale(0);
+    syringeIcon->setVisible(true);
+    syringeIcon->setOpacity(255);
+    // The full syringe goes back to the shelf, and the panel and the vial go away.
+    syringe->runAction(engine::sequence(engine::delay(1.5f),
+                                        engine::moveTo(0.25f, syringeIcon->position()),
+                                        engine::scaleTo(0, 0)));
+    syringeIcon->runAction(
+        engine::sequence(engine::delay(1.75f), engine::scaleTo(0, avg()), engine::fadeTo(0, 100)));
+    dimOverlay->runAction(engine::sequence(engine::delay(1.75f), engine::scaleTo(0, 0)));
+    scheduleOnce(&Phase_2::SetTouchOn, 2);
+    highlight(3, 2.2f);
+    syringeIcon->setTexture("phase2fullsyringe_icon.png");
+    medicinePanel->runAction(
+        engine::sequence(engine::delay(1.75f), engine::moveTo(0.25f, design(kPanelGone))));
+    vialLiquid->runAction(engine::fadeTo(1, 0));
+    vial->runAction(engine::sequence(engine::delay(1.25f), engine::scaleTo(0, 0)));
+}
+
+void Phase_2::moveBloodBottle() {
+    bloodBottleIcon->stopAllActions();
+    bloodBottleIcon->setScale(0);
+    Img_BloodBottleCage->setPosition(touchPoint + design(kBottleAbove));
+    if (!meets(Img_BloodBottleCage, targetMarker)) {
+        return;
+    }
+    settingPanel->SettingShow();
+    toolSound("put sound.mp3");
+    HappyExpression();
+    hintPicture->setOpacity(0);
+    hintPicture->setTexture("hint_botteal-syringe.png");
+    targetMarker->setOpacity(0);
+    Img_BloodBottleCage->setPosition(design(kBottleHung));
+    activeTool = 0;
+    currentStep = 5;
+    syringeIcon->setOpacity(255);
+    highlight(1, 0.2f);
+    runAction(
+        engine::sequence(engine::delay(0.2f), SoundCueAction::create("TAKE AN INJECTION.mp3", 2)));
+    tick(3, {78, 828});
+}
+
+void Phase_2::moveFullSyringe() {
+    syringeIcon->stopAllActions();
+    syringeIcon->setScale(0);
+    syringeIcon->setVisible(true);
+    syringe->setPosition(touchPoint + design(kHeldAbove));
+    if (!meets(syringe, targetMarker)) {
+        return;
+    }
+    settingPanel->SettingShow();
+    HappyExpression();
+    hintPicture->setOpacity(0);
+    hintPicture->setTexture("hint_tweezers.png");
+    pushHand->setVisible(true);
+    targetMarker->setPosition(design(kInjectSwipeAt));
+    targetMarker->setOpacity(0);
+    syringe->setRotation(-90);
+    syringe->setPosition(design(kSyringeInBottle));
+    activeTool = 0;
+    currentStep = 6;
+}
+
+void Phase_2::swipeInject() {
+    swipeEnd.x = touchPoint.x;
+    // Screen points, not design units: the push is not scaled.
+    if (swipeStart.x - touchPoint.x < kSwipeLength) {
+        return;
+    }
+    targetMarker->setOpacity(0);
+    settingPanel->SettingShow();
+    pushHand->setVisible(false);
+    toolSound("injection.mp3");
+    HappyExpression();
+    currentStep = 7;
+    setTouchEnabled(false);
+    CallForInjectionAnimation2();
+    // The medicine bubbles up through the blood.
+    const auto rise = [](engine::Sprite* bubble, float scale, engine::Vec2 to) {
+        bubble->setScale(scale);
+        bubble->runAction(engine::sequence(engine::moveTo(0.5f, to), engine::scaleTo(0, 0)));
+    };
+    rise(bubble3, 1, {81.28f, 132.11f});
+    rise(bubble1, 1, {77.28f, 122.17f});
+    rise(bubble2, 0.7f, {93.27f, 122.25f});
+    // The rest of the tools come onto the shelf.
+    const auto arrive = [](engine::Sprite* icon, engine::Vec2 at) {
+        icon->runAction(engine::sequence(engine::delay(1.5f), engine::moveTo(0.25f, design(at)),
+                                         engine::fadeTo(0, 100)));
+    };
+    arrive(tweezersIcon, kTweezersShelf);
+    arrive(needleIcon, kNeedleShelf);
+    arrive(plasterIcon, kPlasterShelf);
+    highlight(5, 1.5f);
+    scheduleOnce(&Phase_2::SetTouchOn, 1.5f);
+    tick(4, {78, 828});
+    // Already pending: touches still come back 1.5 s after the push.
+    setTouchEnabled(false);
+    scheduleOnce(&Phase_2::SetTouchOn, 1.75f);
+}
+
+void Phase_2::rubHandBack() {
+    onceVoice(5, "TIME TO FIND THE VEIN.mp3");
+    swipeEnd = touchPoint;
+    const engine::Vec2 d = swipeEnd - swipeStart;
+    // The start of the rub stays put: every move far enough from it counts.
+    if (!contains(veins, touchPoint) || std::hypot(d.x, d.y) < kRubStroke) {
+        return;
+    }
+    settingPanel->SettingShow();
+    veins->setOpacity((veins->opacity() + kVeinStep) % 256);
+    if (veins->opacity() != 255) {
+        return;
+    }
+    burstAt({295, 382});
+    HappyExpression();
+    currentStep = 8;
+    rubHand->setOpacity(0);
+    highlightIndex = 4;
+    CallExtraActivity();
+}
+
+void Phase_2::moveTweezers() {
+    tweezersIcon->stopAllActions();
+    tweezersIcon->setScale(0);
+    tweezers->setPosition(touchPoint + design(kTweezersHeld));
+    if (!meets(targetMarker, tweezers)) {
+        return;
+    }
+    settingPanel->SettingShow();
+    stopSound(voiceSoundId);
+    voiceSoundId = audio().playEffect("cotton rub.mp3", true);
+    scheduleOnce(&Phase_2::stopsfx, 3);
+    HappyExpression();
+    hintPicture->setOpacity(0);
+    hintPicture->setTexture("hint_Needles_hend.png");
+    targetMarker->setOpacity(0);
+    cottonPatch->runAction(engine::fadeTo(3, 255));
+    activeTool = 0;
+    currentStep = 9;
+    tweezers->setPosition(design(kDab[0]));
+    PLuckerEffect();
+    scheduleOnce(&Phase_2::PLuckerEffectStop, 3);
+    highlight(6, 4);
+}
+
+void Phase_2::moveNeedle() {
+    needleIcon->stopAllActions();
+    needleTip->setPosition(touchPoint + design(kNeedleTipHeld));
+    needleHand->setPosition(touchPoint + design(kNeedleHandHeld));
+    if (!meets(needleTip, targetMarker)) {
+        return;
+    }
+    settingPanel->SettingShow();
+    voice("needle push in body.mp3");
+    HurtExpression();
+    hintPicture->setOpacity(0);
+    hintPicture->setTexture("hint_plaster.png");
+    targetMarker->setOpacity(0);
+    activeTool = 0;
+    currentStep = 10;
+    needleHand->setPosition(design(avg() <= 0.5f ? kNeedleHandRestsSmall : kNeedleHandRests));
+    highlight(7, 1);
+    tick(6, {273, 397});
+}
+
+void Phase_2::movePlaster() {
+    plasterIcon->setOpacity(0);
+    plasterIcon->stopAllActions();
+    plasterIcon->setScale(0);
+    plaster->setPosition(touchPoint + design(kHeldAbove));
+    if (!meets(plaster, targetMarker)) {
+        return;
+    }
+    HappyExpression();
+    settingPanel->SettingShow();
+    reorderChild(plaster, 2);
+    hintPicture->setOpacity(0);
+    targetMarker->setOpacity(0);
+    plaster->setPosition(design(kPlasterOn));
+    activeTool = 0;
+    scheduleOnce(&Phase_2::ClockLayer, 2);
+    tick(7, {273, 397});
+    plasterIcon->setVisible(true);
+    plasterIcon->setScale(avg());
+    plasterIcon->setOpacity(100);
+    settingPanel->DisabledAll();
+    scheduleOnce(
+        "LevelCompleteParticle", [this](float) { LevelCompleteParticle(); }, 5);
+    // The treatment is over: nothing more to touch until the level is left.
+    setTouchEnabled(false);
+}
+
+// --- the touch handlers: ended ------------------------------------------------------------
+void Phase_2::onTouchesEnded(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    releaseTool();
+}
+
+// A finger taken away by the system lets go of the tool like a lifted one.
+void Phase_2::onTouchesCancelled(const engine::TouchSet& touches) {
+    storeTouch(touches);
+    releaseTool();
+}
+
+void Phase_2::releaseTool() {
+    // The first three steps.
+    if (activeTool == 1 && currentStep == 0) {
+        settingPanel->SettingShow();
+        sendBack(syringe, syringeIcon, 0.5f);
+        highlight(1, 0.6f);
+        targetMarker->setVisible(false);
+        setTouchEnabled(false);
+        scheduleOnce(&Phase_2::SetTouchOn, 0.5f);
+    } else if (activeTool == 2 && currentStep == 2) {
+        settingPanel->SettingShow();
+        vial->runAction(
+            engine::sequence(engine::moveTo(0.5f, vialIcon->position()), engine::scaleTo(0, 0)));
+        vialIcon->runAction(
+            engine::sequence(engine::delay(0.5f), engine::call([this] { changeOfTexture(); })));
+        hintPicture->setOpacity(0);
+        highlight(2, 0.6f);
+        targetMarker->setVisible(false);
+        setTouchEnabled(false);
+        scheduleOnce(&Phase_2::SetTouchOn, 0.5f);
+    } else if (activeTool == 3 && currentStep == 3) {
+        settingPanel->SettingShow();
+        targetMarker->setOpacity(0);
+    }
+
+    // The rest.
+    if (activeTool == 4 && currentStep == 4) {
+        settingPanel->SettingShow();
+        hintPicture->setOpacity(0);
+        sendBack(Img_BloodBottleCage, bloodBottleIcon, 0.25f);
+        targetMarker->setOpacity(0);
+        highlight(3, 0.25f);
+    } else if (activeTool == 5 && currentStep == 5) {
+        settingPanel->SettingShow();
+        setTouchEnabled(false);
+        hintPicture->setOpacity(0);
+        sendBack(syringe, syringeIcon, 0.5f);
+        highlight(1, 0.6f);
+        targetMarker->setVisible(false);
+        scheduleOnce(&Phase_2::SetTouchOn, 1);
+    } else if (activeTool == 6 && currentStep == 6) {
+        settingPanel->SettingShow();
+        targetMarker->setPosition(design(kInjectSwipeAt));
+    } else if (currentStep == 7) {
+        settingPanel->SettingShow();
+        // Until the veins show, the rub hint comes back a little later.
+        if (veins->opacity() != 255) {
+            highlight(5, 3);
+        }
+    } else if (activeTool == 8 && currentStep == 8) {
+        settingPanel->SettingShow();
+        targetMarker->setOpacity(0);
+        sendBack(tweezers, tweezersIcon, 0.25f);
+        highlight(4, 0.3f);
+        hintPicture->setOpacity(0);
+    } else if (activeTool == 9 && currentStep == 9) {
+        settingPanel->SettingShow();
+        needleIcon->stopAllActions();
+        needleIcon->setVisible(true);
+        needleHand->setVisible(false);
+        targetMarker->setOpacity(0);
+        highlight(6, 0.25f);
+    } else if (activeTool == 10 && currentStep == 10) {
+        targetMarker->setOpacity(0);
+        settingPanel->SettingShow();
+        plasterIcon->setOpacity(0);
+        plasterIcon->stopAllActions();
+        plasterIcon->setScale(0);
+        plasterIcon->setVisible(true);
+        hintPicture->setOpacity(0);
+        plaster->runAction(engine::sequence(engine::moveTo(0.25f, plasterIcon->position()),
+                                            engine::scaleTo(0, 0)));
+        plasterIcon->runAction(engine::sequence(engine::delay(0.25f), engine::fadeTo(0, 255),
+                                                engine::scaleTo(0, avg())));
+        highlight(7, 1);
+    }
+
+    armIdleExpressions();
+    activeTool = 0;
+}
+
+void Phase_2::onBackKey() {
+    backToLevels<LevelScreen>();
+}
+
+// --- the timed callbacks ------------------------------------------------------------------
+void Phase_2::SetTouchOn() {
+    setTouchEnabled(true);
+}
+
+void Phase_2::InjectionEffect() {
+    pulse(syringeIcon, kPulse);
+}
+
+void Phase_2::CallExtraActivity() {
+    switch (highlightIndex) {
+        case 1:
+            pulse(syringeIcon, kPulse);
+            break;
+        case 2:
+            pulse(vialIcon, kPulse);
+            break;
+        case 3:
+            onceVoice(2, "TAKE A BOTTLE OF BLOOD .mp3");
+            bloodBottleIcon->setOpacity(255);
+            pulse(bloodBottleIcon, kPulse);
+            break;
+        case 4:
+            tweezersIcon->setOpacity(255);
+            pulse(tweezersIcon, kPulse);
+            break;
+        case 5:
+            // The rub hint has run since the build; a scale makes it show.
+            rubHand->setScale(avg() * 0.7f);
+            break;
+        case 6:
+            needleIcon->setOpacity(255);
+            pulse(needleIcon, kNeedlePulse);
+            break;
+        case 7:
+            plasterIcon->setOpacity(255);
+            pulse(plasterIcon, kPulse);
+            break;
+        default:
+            break;
+    }
+}
+
+void Phase_2::CallForInjectionAnimation() {
+    syringe->runAction(engine::animate(kFillFrames, kFrameDelay));
+}
+
+void Phase_2::CallForInjectionAnimation2() {
+    syringe->runAction(engine::animate(kEmptyFrames, kFrameDelay));
+    syringe->runAction(engine::sequence(engine::delay(1.2f), engine::fadeTo(0, 0)));
+}
+
+void Phase_2::PLuckerEffect() {
+    setTouchEnabled(false);
+    tweezers->runAction(engine::repeatForever(engine::sequence(
+        engine::moveTo(0.5f, design(kDab[0])), engine::moveTo(0.5f, design(kDab[1])))));
+}
+
+void Phase_2::PLuckerEffectStop() {
+    setTouchEnabled(true);
+    stopSound(effectSoundId);
+    // This also ends the looping cotton rub.
+    audio().stopAllEffects();
+    currentStep = 9;
+    tweezers->stopAllActions();
+    tweezersIcon->stopAllActions();
+    tweezersIcon->setScale(0);
+    tweezersIcon->setVisible(true);
+    tweezers->runAction(
+        engine::sequence(engine::moveTo(0.25f, tweezersIcon->position()), engine::scaleTo(0, 0)));
+    tweezersIcon->runAction(
+        engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg()), engine::fadeTo(0, 100)));
+    tick(5, {273, 397});
+}
+
+void Phase_2::stopsfx() {
+    stopSound(effectSoundId);
+}
+
+void Phase_2::ClockLayer() {
+    plasterIcon->setScale(avg());
+    plasterIcon->setOpacity(100);
+    toolSound("clock.mp3");
+
+    auto layer = std::make_unique<engine::Layer>();
+    layer->setPosition(0, 0);
+    clockLayer = addChild(std::move(layer), kClockZ);
+
+    // A full-screen button with no action: it takes every touch while the clock shows.
+    auto blocker =
+        engine::MenuItemImage::create("backgrounds_ipad.png", "backgrounds_ipad.png", nullptr);
+    blocker->setScale(avg() * kClockBlockerScale);
+    clockBlocker = blocker.get();
+    auto menu = engine::Menu::with(std::move(blocker));
+    menu->setPosition(design(kClockBlockerAt));
+    clockLayer->addChild(std::move(menu), 0);
+
+    auto dialFace = engine::Sprite::create("clock.png");
+    dialFace->setScale(avg());
+    dialFace->setPosition(design(kClockAt));
+    clock = clockLayer->addChild(std::move(dialFace), 0);
+    auto dial = engine::Sprite::create("Chngdown.png");
+    dial->setPosition(kDialAt);
+    clockDial = clock->addChild(std::move(dial), 0);
+    auto hand = engine::Sprite::create("Chngup.png");
+    hand->setPosition(kHandAt);
+    hand->setAnchorPoint(kHandPivot);
+    clockHand = clock->addChild(std::move(hand), kHandZ);
+    clockHand->runAction(engine::rotateTo(kClockSeconds, kClockTurns));
+
+    scheduleOnce(&Phase_2::CloseLayer, kClockLeavesAfter);
+}
+
+void Phase_2::CloseLayer() {
+    stopSound(effectSoundId);
+    clockBlocker->setVisible(false);
+    // It backs off a little, then speeds away to the right.
+    clockLayer->runAction(engine::easeBackIn(engine::moveTo(0.5f, design(kClockGone))));
+}
+
+void Phase_2::changeOfTexture() {
+    vialIcon->setTexture("phase2syringe_2-botetl_icon.png");
+}
+
+void Phase_2::RandomExpression() {
+    if (face != nullptr) {
+        face->my_rendom_expression();
+    }
+}
+
+// After a long wait the patient turns sad, and again every few seconds until a touch.
+void Phase_2::SadExpression() {
+    unschedule(&Phase_2::RandomExpression);
+    unschedule(&Phase_2::SadExpression);
+    scheduleOnce(&Phase_2::SadExpression, kSadAgainAfter);
+    if (face != nullptr) {
+        face->stopAllActions();
+        face->Sad_Expression();
+    }
+}
+
+void Phase_2::HappyExpression() {
+    if (face != nullptr) {
+        face->Ease_Happy();
+    }
+}
+
+void Phase_2::HurtExpression() {
+    if (face != nullptr) {
+        face->HurtExpression();
+    }
+}
+
+// --- the checklist ------------------------------------------------------------------------
+// The checklist opens in every step but the fill swipe, even in the touch that picks a tool.
+void Phase_2::openChecklistIfTouched() {
+    if (currentStep == 3 || !contains(chartButton, touchPoint)) {
+        return;
+    }
+    isclosebutton = 1;
+    settingPanel->DisabledAll();
+    toolSound("tap button.mp3");
+    callDashBoard();
+}

@@ -1,0 +1,508 @@
+// Level 2 played through its real input path: touches on the squeezed screen, time, the back
+// key; checked by what the player sees (the scene graph) and hears (the trace).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Character_Expression.h"
+#include "GameHarness.h"
+#include "GameState.h"
+#include "LevelScreen.h"
+#include "Phase_2.h"
+#include "SettingPanel.h"
+
+namespace {
+
+using engine::Vec2;
+
+// Every voice of the level, as the player hears them in order.
+const std::vector<std::string> kVoices{
+    "TIME TO DO THE FURTHER TREATMENT.mp3",
+    "FILL MEDICINE IN THE INJECTION.mp3",
+    "TAKE A BOTTLE OF BLOOD .mp3",
+    "HAND IT ON THE SALINE ROD .mp3",
+    "TAKE AN INJECTION.mp3",
+    "INSERT THE INJECTION IN THE BLOOD BOTTLE .mp3",
+    "RUB THE HAND .mp3",
+    "TIME TO FIND THE VEIN.mp3",
+    "needle push in body.mp3",
+    "PUT A BANDAGE STRIP ON IT .mp3",
+};
+
+class Level2 : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game.wait(0.2f);
+        start = game.mark();
+        game.director().replaceScene(Phase_2::scene());
+        game.frames(2);
+        level = game.screenAs<Phase_2>();
+        ASSERT_NE(level, nullptr);
+    }
+
+    // A point of the level's own layout, where it shows on the squeezed screen.
+    Vec2 onScreen(Vec2 layout) const { return level->convertToWorldSpace(layout); }
+    void down(Vec2 p) {
+        const Vec2 v = onScreen(p);
+        game.down(v.x, v.y);
+        game.frames(1);
+    }
+    void up(Vec2 p) {
+        const Vec2 v = onScreen(p);
+        game.up(v.x, v.y);
+        game.frames(1);
+    }
+    // One move a frame from `from` to `to`.
+    void glide(Vec2 from, Vec2 to, float seconds = 0.3f) {
+        const int n = std::max(1, static_cast<int>(seconds * 60));
+        for (int i = 1; i <= n; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(n);
+            const Vec2 v = onScreen(from + (to - from) * t);
+            game.move(v.x, v.y);
+            game.frames(1);
+        }
+    }
+    void drag(Vec2 from, Vec2 to, float seconds = 0.3f) {
+        down(from);
+        glide(from, to, seconds);
+        up(to);
+    }
+    void tapLayout(Vec2 p) {
+        down(p);
+        up(p);
+    }
+
+    // The steps, each played the way a child who knows the game would.
+    void openPanelAndLaySyringe() {
+        game.wait(3.1f);
+        tapLayout({77, 130});  // slides the medicine panel in
+        game.wait(0.7f);
+        drag({77, 130}, {300, 370});
+    }
+    void bringVial() {
+        game.wait(0.2f);
+        drag({375, 130}, {501, 321});
+    }
+    void fillSyringe() {
+        game.wait(0.6f);
+        drag({282, 429}, {222, 429}, 0.2f);
+    }
+    void hangBottle() {
+        game.wait(2.3f);
+        drag({627, 130}, {85, 780});
+    }
+    void laySyringeInBottle() {
+        game.wait(0.4f);
+        drag({77, 130}, {118, 739});
+    }
+    void pushPlunger() { drag({360, 807}, {300, 807}, 0.2f); }
+    void rubTheHand() {
+        game.wait(1.6f);
+        drag({278, 398}, {300, 420}, 0.1f);
+    }
+    void dabCotton() {
+        game.wait(0.2f);
+        drag({100, 175}, {244, 334});
+        game.wait(3.1f);
+    }
+    void pushNeedle() {
+        game.wait(1.0f);
+        drag({350, 130}, {279, 332});
+    }
+    void stickPlaster() {
+        game.wait(1.1f);
+        drag({627, 175}, {276, 341});
+    }
+    void playToTheRub() {
+        openPanelAndLaySyringe();
+        bringVial();
+        fillSyringe();
+        hangBottle();
+        laySyringeInBottle();
+        pushPlunger();
+    }
+
+    std::vector<std::string> voicesHeard() const {
+        std::vector<std::string> heard;
+        for (const std::string& line : game.since(start, "effect play ")) {
+            const std::string file = line.substr(12, line.find(" id=") - 12);
+            if (std::find(kVoices.begin(), kVoices.end(), file) != kVoices.end()) {
+                heard.push_back(file);
+            }
+        }
+        return heard;
+    }
+
+    GameHarness game;
+    Phase_2* level = nullptr;
+    std::size_t start = 0;
+};
+
+TEST_F(Level2, PlaysFromTheStartToTheLevelSelection) {
+    openPanelAndLaySyringe();
+    EXPECT_EQ(level->currentStep, 2);
+    bringVial();
+    EXPECT_EQ(level->currentStep, 3);
+    fillSyringe();
+    EXPECT_EQ(level->currentStep, 4);
+    hangBottle();
+    EXPECT_EQ(level->currentStep, 5);
+    EXPECT_EQ(level->Img_BloodBottleCage->position(), Vec2(80, 810));
+    laySyringeInBottle();
+    EXPECT_EQ(level->currentStep, 6);
+    pushPlunger();
+    EXPECT_EQ(level->currentStep, 7);
+    rubTheHand();
+    EXPECT_EQ(level->veins->opacity(), 255);
+    EXPECT_EQ(level->currentStep, 8);
+    dabCotton();
+    EXPECT_EQ(level->cottonPatch->opacity(), 255);
+    EXPECT_EQ(level->currentStep, 9);
+    pushNeedle();
+    EXPECT_EQ(level->currentStep, 10);
+    stickPlaster();
+    EXPECT_EQ(level->plaster->position(), Vec2(277, 380));
+    for (int k = 1; k <= 7; ++k) {
+        EXPECT_TRUE(level->isStepDone(k)) << "item " << k;
+        EXPECT_TRUE(level->checklistTick[static_cast<std::size_t>(k)]->isVisible()) << k;
+    }
+
+    // The clock shows time passing, the level celebrates and goes back to the levels.
+    game.wait(2.1f);
+    ASSERT_NE(level->clockLayer, nullptr);
+    const std::string clockSound =
+        "effect play clock.mp3 id=" + std::to_string(game.effectId("clock.mp3", start));
+    ASSERT_TRUE(game.saw(clockSound, start));
+    game.wait(3);
+    EXPECT_TRUE(game.saw("particle PhaseCompleteParticle.plist", start));
+    EXPECT_FALSE(level->settingPanel->panelMenu->isVisible());
+    game.wait(1.8f);
+    EXPECT_EQ(game.screenName(), "LevelScreen");
+    // The clock comes 2 s after the plaster, the level selection 6.75 s after it.
+    EXPECT_NEAR(game.timeOf("scene LevelScreen", start) - game.timeOf(clockSound, start), 4.75,
+                0.02);
+    EXPECT_EQ(RunningPhase, 2);
+
+    EXPECT_EQ(voicesHeard(), kVoices);
+}
+
+TEST_F(Level2, TouchesWaitForTheStartVoice) {
+    game.wait(1);
+    tapLayout({77, 130});
+    tapLayout({702, 970});
+    game.wait(0.6f);
+    EXPECT_EQ(level->medicinePanel->position().x, 1500);
+    EXPECT_EQ(isclosebutton, 0);
+    EXPECT_TRUE(game.since(start, "effect play pop up window.mp3").empty());
+    EXPECT_EQ(level->syringeIcon->numberOfRunningActions(), 0);
+    game.wait(1.4f);
+    EXPECT_GT(level->syringeIcon->numberOfRunningActions(), 0) << "the syringe pulses";
+}
+
+TEST_F(Level2, TheFirstSyringeTouchOnlyBringsThePanel) {
+    game.wait(3.1f);
+    down({77, 130});
+    glide({77, 130}, {300, 370});
+    up({300, 370});
+    game.wait(0.3f);
+    EXPECT_EQ(level->activeTool, 0);
+    EXPECT_EQ(level->currentStep, 0);
+    EXPECT_EQ(level->medicinePanel->position(), Vec2(375, 445));
+    EXPECT_EQ(level->syringe->scale(), 0);
+}
+
+// On the screen squeezed about its top edge a held tool stays where the finger is: the
+// bottle hangs 100 units above the fingertip, the syringe 60, wherever the finger goes.
+TEST_F(Level2, AHeldToolStaysWithTheFinger) {
+    openPanelAndLaySyringe();
+    bringVial();
+    fillSyringe();
+    game.wait(2.3f);
+    down({627, 130});
+    for (const Vec2 p : {Vec2{500, 300}, Vec2{400, 600}, Vec2{300, 700}}) {
+        glide({627, 130}, p, 1.0f / 60);
+        const Vec2 finger = onScreen(p);
+        const Vec2 bottle = level->Img_BloodBottleCage->convertToWorldSpace(
+            {level->Img_BloodBottleCage->contentSize().width / 2,
+             level->Img_BloodBottleCage->contentSize().height / 2});
+        EXPECT_NEAR(bottle.x, finger.x, 0.01f);
+        EXPECT_NEAR(bottle.y - finger.y, 100 * level->scaleY(), 0.01f);
+    }
+    up({300, 700});
+}
+
+// Each tool let go away from its target goes home, its icon shows again and the step stays.
+TEST_F(Level2, ToolsReleasedAwayGoHome) {
+    struct Miss {
+        const char* what;
+        Vec2 icon;
+        Vec2 away;
+        engine::Sprite* Phase_2::*tool;
+        engine::Sprite* Phase_2::*iconSprite;
+    };
+    const auto missAndCheck = [&](const Miss& m, int step) {
+        SCOPED_TRACE(m.what);
+        drag(m.icon, m.away);
+        EXPECT_EQ(level->currentStep, step);
+        EXPECT_EQ(level->activeTool, 0);
+        game.wait(1.1f);
+        engine::Sprite* tool = level->*m.tool;
+        engine::Sprite* icon = level->*m.iconSprite;
+        EXPECT_EQ(tool->scale(), 0);
+        EXPECT_EQ(tool->position(), icon->position());
+        EXPECT_TRUE(icon->isVisible());
+        EXPECT_GT(icon->numberOfRunningActions(), 0) << "the icon pulses";
+        EXPECT_EQ(level->currentStep, step);
+    };
+
+    game.wait(3.1f);
+    tapLayout({77, 130});
+    game.wait(0.7f);
+    missAndCheck({"syringe", {77, 130}, {120, 700}, &Phase_2::syringe, &Phase_2::syringeIcon}, 0);
+    drag({77, 130}, {300, 370});
+    game.wait(0.2f);
+    missAndCheck({"vial", {375, 130}, {200, 700}, &Phase_2::vial, &Phase_2::vialIcon}, 2);
+    EXPECT_EQ(level->vialIcon->fileName(), "phase2syringe_2-botetl_icon.png");
+    bringVial();
+    fillSyringe();
+    game.wait(2.3f);
+    missAndCheck({"blood bottle",
+                  {627, 130},
+                  {500, 700},
+                  &Phase_2::Img_BloodBottleCage,
+                  &Phase_2::bloodBottleIcon},
+                 4);
+    drag({627, 130}, {85, 780});
+    game.wait(0.4f);
+    missAndCheck({"full syringe", {77, 130}, {600, 600}, &Phase_2::syringe, &Phase_2::syringeIcon},
+                 5);
+    laySyringeInBottle();
+    pushPlunger();
+    rubTheHand();
+    game.wait(0.2f);
+    missAndCheck({"tweezers", {100, 175}, {100, 700}, &Phase_2::tweezers, &Phase_2::tweezersIcon},
+                 8);
+    dabCotton();
+    game.wait(1.0f);
+
+    // The needle is picked in a zone of the shelf; let go, the hand holding it goes away.
+    drag({350, 130}, {600, 700});
+    EXPECT_EQ(level->currentStep, 9);
+    EXPECT_FALSE(level->needleHand->isVisible());
+    EXPECT_TRUE(level->needleIcon->isVisible());
+    game.wait(0.4f);
+    EXPECT_GT(level->needleIcon->numberOfRunningActions(), 0);
+    pushNeedle();
+    EXPECT_EQ(level->currentStep, 10);
+
+    game.wait(1.1f);
+    drag({627, 175}, {600, 700});
+    EXPECT_EQ(level->currentStep, 10);
+    game.wait(0.5f);
+    EXPECT_EQ(level->plaster->scale(), 0);
+    EXPECT_EQ(level->plaster->position(), level->plasterIcon->position());
+    EXPECT_EQ(level->plasterIcon->opacity(), 255);
+    EXPECT_EQ(level->plasterIcon->scale(), 1);
+    stickPlaster();
+    EXPECT_TRUE(level->isStepDone(7));
+}
+
+TEST_F(Level2, SwipesNeedFiftyUnitsToTheLeft) {
+    openPanelAndLaySyringe();
+    bringVial();
+    game.wait(0.6f);
+    drag({282, 429}, {240, 429}, 0.2f);  // 42 left: not enough
+    drag({282, 429}, {340, 429}, 0.2f);  // the wrong way
+    EXPECT_EQ(level->currentStep, 3);
+    fillSyringe();
+    EXPECT_EQ(level->currentStep, 4);
+    hangBottle();
+    laySyringeInBottle();
+    drag({360, 807}, {420, 807}, 0.2f);  // the wrong way
+    drag({360, 807}, {315, 807}, 0.2f);  // 45 left: not enough
+    EXPECT_EQ(level->currentStep, 6);
+    EXPECT_FALSE(level->isStepDone(4));
+    pushPlunger();
+    EXPECT_EQ(level->currentStep, 7);
+    EXPECT_TRUE(level->isStepDone(4));
+}
+
+// The vein shows after three strokes that reach ten units from where the rub began; small
+// jitters count nothing, and a touch away from the hand starts no rub.
+TEST_F(Level2, ThreeStrokesOnTheHandFindTheVein) {
+    playToTheRub();
+    game.wait(1.6f);
+    EXPECT_GT(level->rubHand->scale(), 0) << "the rub hint shows";
+
+    tapLayout({650, 800});
+    EXPECT_EQ(level->activeTool, 0);
+
+    down({278, 398});
+    EXPECT_EQ(level->rubHand->scale(), 0);
+    for (int k = 0; k < 6; ++k) {
+        glide({278, 398}, {284, 403}, 0.05f);
+        glide({284, 403}, {278, 398}, 0.05f);
+    }
+    EXPECT_EQ(level->veins->opacity(), 0);
+    glide({278, 398}, {300, 398}, 1.0f / 60);
+    EXPECT_EQ(level->veins->opacity(), 85);
+    glide({300, 398}, {300, 410}, 1.0f / 60);
+    EXPECT_EQ(level->veins->opacity(), 170);
+    EXPECT_EQ(level->currentStep, 7);
+    up({300, 410});
+    // Let go too early: the hint comes back a little later.
+    game.wait(3.1f);
+    EXPECT_GT(level->rubHand->scale(), 0);
+
+    down({278, 398});
+    glide({278, 398}, {260, 380}, 1.0f / 60);
+    EXPECT_EQ(level->veins->opacity(), 255);
+    EXPECT_EQ(level->currentStep, 8);
+    up({260, 380});
+    EXPECT_EQ(game.since(start, "effect play RUB THE HAND .mp3").size(), 1U);
+    EXPECT_EQ(game.since(start, "effect play TIME TO FIND THE VEIN.mp3").size(), 1U);
+    EXPECT_EQ(level->tweezersIcon->opacity(), 255);
+}
+
+// A once-voice plays the first time its tool is picked, however often it is let go.
+TEST_F(Level2, OnceVoicesPlayOnce) {
+    openPanelAndLaySyringe();
+    bringVial();
+    fillSyringe();
+    game.wait(2.3f);
+    for (int k = 0; k < 2; ++k) {
+        drag({627, 130}, {500, 700});
+        game.wait(1);
+    }
+    drag({627, 130}, {85, 780});
+    game.wait(0.4f);
+    for (int k = 0; k < 2; ++k) {
+        drag({77, 130}, {600, 600});
+        game.wait(1.1f);
+    }
+    laySyringeInBottle();
+    const auto heard = voicesHeard();
+    for (const char* once : {"TAKE A BOTTLE OF BLOOD .mp3", "HAND IT ON THE SALINE ROD .mp3",
+                             "INSERT THE INJECTION IN THE BLOOD BOTTLE .mp3"}) {
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), once), 1) << once;
+    }
+    EXPECT_EQ(level->currentStep, 6);
+}
+
+// The checklist opens from the chart button in every step but the fill swipe; while it is
+// open the level and the settings panel take no touch, and its close button shuts it.
+TEST_F(Level2, TheChartOpensAnyTimeButDuringTheFillSwipe) {
+    const Vec2 chart = level->chartButton->position();
+    openPanelAndLaySyringe();
+    bringVial();
+    ASSERT_EQ(level->currentStep, 3);
+    tapLayout(chart);
+    game.wait(0.6f);
+    EXPECT_EQ(isclosebutton, 0);
+    EXPECT_EQ(level->dashboard->scale(), 0);
+
+    fillSyringe();
+    game.wait(2.3f);
+    tapLayout(chart);
+    game.wait(0.6f);
+    EXPECT_EQ(isclosebutton, 1);
+    EXPECT_EQ(level->dashboard->scale(), 1);
+    EXPECT_EQ(level->closeMenu->scale(), 1);
+    EXPECT_TRUE(GameHarness::isShown(*level->checklistTick[2]));
+    EXPECT_FALSE(level->checklistTick[3]->isVisible());
+
+    const Vec2 bottle = onScreen({627, 130});
+    game.tap(bottle.x, bottle.y);
+    EXPECT_EQ(level->activeTool, 0);
+    const Vec2 gear = onScreen({60, 970});
+    game.tap(gear.x, gear.y);
+    EXPECT_FALSE(level->settingPanel->isOpen);
+
+    const Vec2 close = GameHarness::centreOf(*level->closeMenu->children().front());
+    game.tap(close.x, close.y);
+    EXPECT_TRUE(game.saw("log tag= 100", start));
+    game.wait(0.5f);
+    EXPECT_EQ(isclosebutton, 0);
+    EXPECT_EQ(level->dashboard->scale(), 0);
+    hangBottle();
+    EXPECT_EQ(level->currentStep, 5);
+}
+
+// The treatment's props sit where the player can reach them on the squeezed screen.
+TEST_F(Level2, TheTopStripFitsTheSqueezedView) {
+    const engine::Rect view{{0, 0}, {768, 1024}};
+    const engine::Rect chart = level->chartButton->worldBoundingBox();
+    EXPECT_TRUE(view.contains(chart.origin));
+    EXPECT_TRUE(view.contains({chart.maxX(), chart.maxY()}));
+    // The instruction card shows below it, in the room.
+    const engine::Rect hint = level->hintPicture->worldBoundingBox();
+    EXPECT_TRUE(view.contains(hint.origin));
+    EXPECT_TRUE(view.contains({hint.maxX(), hint.maxY()}));
+    EXPECT_FALSE(chart.intersects(hint));
+}
+
+// Without a touch the patient glances about for half a minute, then turns sad every 5 s;
+// a touch ends the sad spell.
+TEST_F(Level2, TheIdlePatientTurnsSadAfterHalfAMinute) {
+    Character_Expression* face = level->face;
+    ASSERT_NE(face, nullptr);
+    const float home = face->faceLayer->position().y;
+    std::vector<double> sadAt;
+    bool dipped = false;
+    const auto watch = [&](float seconds) {
+        for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+            game.frames(1);
+            // A sad face drops the head without the tilt of a glance.
+            const bool now = face->faceLayer->position().y < home - 5;
+            if (now && !dipped && std::abs(face->faceLayer->rotation()) < 0.5f) {
+                sadAt.push_back(game.time());
+            }
+            dipped = now;
+        }
+    };
+    const double built = game.time();
+    watch(46);
+    ASSERT_EQ(sadAt.size(), 4U);
+    for (std::size_t k = 0; k < sadAt.size(); ++k) {
+        EXPECT_NEAR(sadAt[k] - built, 30 + 5 * static_cast<double>(k), 0.5) << k;
+    }
+    tapLayout({650, 800});
+    sadAt.clear();
+    watch(20);
+    EXPECT_TRUE(sadAt.empty());
+}
+
+TEST_F(Level2, TheClockTakesEveryTouchAndTheLevelEndsRegardless) {
+    playToTheRub();
+    rubTheHand();
+    dabCotton();
+    pushNeedle();
+    stickPlaster();
+    game.wait(2.1f);
+    ASSERT_NE(level->clockBlocker, nullptr);
+    EXPECT_TRUE(GameHarness::isShown(*level->clockBlocker));
+    const Vec2 gear = onScreen({60, 970});
+    game.tap(gear.x, gear.y);
+    EXPECT_FALSE(level->settingPanel->isOpen);
+    game.wait(3);
+    EXPECT_EQ(level->clockHand->rotation(), 720);
+    game.wait(1);
+    EXPECT_FALSE(level->clockBlocker->isVisible());
+    EXPECT_EQ(level->clockLayer->position().x, 1800) << "the clock has gone";
+    game.wait(0.7f);
+    EXPECT_EQ(game.screenName(), "LevelScreen");
+}
+
+TEST_F(Level2, BackKeyLeavesAtOnceAndSilences) {
+    openPanelAndLaySyringe();
+    game.back();
+    game.frames(2);
+    EXPECT_EQ(game.screenName(), "LevelScreen");
+    EXPECT_TRUE(game.saw("effect stopall", start));
+    EXPECT_TRUE(game.saw("host mainScreenFalse", start));
+}
+
+}  // namespace
