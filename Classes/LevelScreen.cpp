@@ -7,23 +7,10 @@
 #include "HelloWorld.h"
 #include "PagedScrollLayer.h"
 
-// A level opens only once its screen is part of the game.
-#if __has_include("Phase1.h")
 #include "Phase1.h"
-#define PLUMWICK_HAS_LEVEL1 1
-#endif
-#if __has_include("Phase_2.h")
-#include "Phase_2.h"
-#define PLUMWICK_HAS_LEVEL2 1
-#endif
-#if __has_include("Phase3_InjuryView.h")
 #include "Phase3_InjuryView.h"
-#define PLUMWICK_HAS_LEVEL3 1
-#endif
-#if __has_include("injection_simulator_phase_4.h")
+#include "Phase_2.h"
 #include "injection_simulator_phase_4.h"
-#define PLUMWICK_HAS_LEVEL4 1
-#endif
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
@@ -198,35 +185,19 @@ void LevelScreen::Navigation() {
     demoClass::setMultiTouchOn(false);
     unschedule(&Screen<LevelScreen>::ScaleMyView);
     switch (RunningPhase) {
-#ifdef PLUMWICK_HAS_LEVEL1
         case 1:
             goTo<Phase1>();
             break;
-#endif
-#ifdef PLUMWICK_HAS_LEVEL2
         case 2:
             goTo<Phase_2>();
             break;
-#endif
-#ifdef PLUMWICK_HAS_LEVEL3
         case 3:
             goTo<Phase3_InjuryView>();
             break;
-#endif
-#ifdef PLUMWICK_HAS_LEVEL4
         case 4:
             goTo<injection_simulator_phase_4>();
             break;
-#endif
         default:
-            // A level this build does not have: the selection comes back to life instead of
-            // staying frozen with every picture disabled.
-            engine::logf("level %d is not part of this build", RunningPhase);
-            for (auto* item : levelItems) {
-                item->setEnabled(true);
-            }
-            isOpenMultiLanguage = 0;
-            schedule(&Screen<LevelScreen>::ScaleMyView);
             break;
     }
 }

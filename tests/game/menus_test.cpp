@@ -400,16 +400,8 @@ TEST(LevelSelection, OpensTheLevelHalfASecondAfterTheTap) {
     game.tap(384, kStripY);
     const double tapped = firstTime(game, "particle fw_blue.plist", mark);
     game.wait(0.6f);
-#if __has_include("Phase1.h")
     ASSERT_EQ(game.screenName(), "Phase1");
     EXPECT_NEAR(firstTime(game, "scene Phase1", mark) - tapped, 0.5, 0.05);
-#else
-    // Without the level in this build the selection comes back to life.
-    EXPECT_TRUE(game.saw("log level 1 is not part of this build", mark));
-    EXPECT_EQ(game.screenName(), "LevelScreen");
-    EXPECT_TRUE(game.screenAs<LevelScreen>()->levelItems[0]->isEnabled());
-    (void)tapped;
-#endif
 }
 
 TEST(LevelSelection, BackKeyAndPreviousButtonLeadHome) {
