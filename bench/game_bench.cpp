@@ -1,8 +1,8 @@
 // Steady frames of the game's own screens: the main menu (the patient idling, the music
-// notes rising) and Level 1 waiting for its first tool. Each benchmark launches the game
-// headless, plays its way to the screen through the director's input path, lets the entrance
-// animations finish, then measures frames: their tick, their drawing, and the heap
-// allocations a frame makes.
+// notes rising) and each level waiting for its first tool. Each benchmark launches the game
+// headless, goes to the screen (the main menu and Level 1 through the director's input path,
+// the other levels by opening their scene), lets the entrance finish, then measures frames:
+// their tick, their drawing, and the heap allocations a frame makes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,9 +11,13 @@
 
 #include "AppDelegate.h"
 #include "GameState.h"
+#include "Phase3_InjuryView.h"
+#include "Phase_2.h"
 #include "alloc_counter.h"
 #include "engine/backend.h"
 #include "engine/engine.h"
+#include "injection_simulator_phase_4.h"
+#include "next_pross_phase_4.h"
 
 namespace {
 
@@ -110,5 +114,31 @@ void BM_Level1Frame(benchmark::State& state) {
     measure(state, true);
 }
 BENCHMARK(BM_Level1Frame);
+
+// A level's scene opened straight after the launch, `settle` seconds before measuring.
+template <class S>
+void levelFrame(benchmark::State& state, float settle) {
+    Game game;
+    game.wait(5);
+    engine::Director::instance().replaceScene(S::scene());
+    game.wait(settle);
+    measure(state, true);
+}
+void BM_Level2Frame(benchmark::State& state) {
+    levelFrame<Phase_2>(state, 4);
+}
+void BM_Level3Frame(benchmark::State& state) {
+    levelFrame<Phase3_InjuryView>(state, 4);
+}
+void BM_Level4ExaminationFrame(benchmark::State& state) {
+    levelFrame<injection_simulator_phase_4>(state, 3);
+}
+void BM_Level4ThroatFrame(benchmark::State& state) {
+    levelFrame<next_pross_phase_4>(state, 4.5f);
+}
+BENCHMARK(BM_Level2Frame);
+BENCHMARK(BM_Level3Frame);
+BENCHMARK(BM_Level4ExaminationFrame);
+BENCHMARK(BM_Level4ThroatFrame);
 
 }  // namespace
