@@ -310,6 +310,30 @@ TEST_F(Level2, ToolsReleasedAwayGoHome) {
     EXPECT_TRUE(level->isStepDone(7));
 }
 
+// The gloved hand hangs well below and left of the finger; only the needle's tip, just
+// above the finger, has to reach the spot.
+TEST_F(Level2, TheNeedleIsAimedByItsTip) {
+    playToTheRub();
+    rubTheHand();
+    dabCotton();
+    game.wait(1.0f);
+    down({350, 130});
+    const Vec2 away{450, 300};
+    glide({350, 130}, away, 0.2f);
+    const auto expectAt = [](const engine::Node* node, Vec2 at) {
+        EXPECT_NEAR(node->position().x, at.x, 0.01f);
+        EXPECT_NEAR(node->position().y, at.y, 0.01f);
+    };
+    expectAt(level->needleHand, away + Vec2(-410, -125));
+    expectAt(level->needleTip, away + Vec2(-5, 65));
+    EXPECT_TRUE(level->needleHand->boundingBox().intersects(level->targetMarker->boundingBox()));
+    EXPECT_EQ(level->currentStep, 9) << "the hand over the spot does not count";
+    glide(away, {279, 332}, 0.2f);
+    EXPECT_EQ(level->currentStep, 10);
+    EXPECT_EQ(level->needleHand->position(), Vec2(-130, 200));
+    up({279, 332});
+}
+
 TEST_F(Level2, SwipesNeedFiftyUnitsToTheLeft) {
     openPanelAndLaySyringe();
     bringVial();
