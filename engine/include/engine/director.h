@@ -2,7 +2,8 @@
 //
 // One frame, always in this order:
 //   1. input: queued touches, back-key presses and posted host callbacks, in arrival order;
-//   2. tick: timers first, then actions, then particle systems and headless sound;
+//   2. tick: timers first (particle systems run on a timer of their own), then actions,
+//      then headless sound;
 //   3. scene change: a pending replacement takes effect (the old scene leaves now and is
 //      destroyed after the frame; the new one enters and first ticks in the next frame);
 //   4. draw.
