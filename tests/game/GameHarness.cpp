@@ -155,6 +155,11 @@ void GameHarness::drag(float x1, float y1, float x2, float y2, float seconds) {
     frames(1);
 }
 
+void GameHarness::tapNode(const engine::Node& node) {
+    const engine::Vec2 at = centreOf(node);
+    tap(at.x, at.y);
+}
+
 // --- the host -------------------------------------------------------------------------------
 
 void GameHarness::background() {

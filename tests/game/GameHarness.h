@@ -57,6 +57,8 @@ class GameHarness {
     void tap(float x, float y);
     // Down, one move a frame for `seconds` (the last exactly at the end), up, one frame.
     void drag(float x1, float y1, float x2, float y2, float seconds = 0.5f);
+    // A tap at the centre of a node's box, wherever it shows.
+    void tapNode(const engine::Node& node);
 
     // --- the host -----------------------------------------------------------------------
     void background();

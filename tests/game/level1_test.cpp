@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "GameHarness.h"
 #include "GameState.h"
 #include "LevelScreen.h"
+#include "LevelTestSupport.h"
 #include "Phase1.h"
 #include "SettingPanel.h"
 
@@ -16,47 +16,12 @@ namespace {
 
 using engine::Vec2;
 
-class Level1 : public ::testing::Test {
+class Level1 : public LevelTest<Phase1> {
   protected:
     void SetUp() override {
-        game.wait(0.2f);
-        game.director().replaceScene(Phase1::scene());
-        game.frames(2);
-        level = game.screenAs<Phase1>();
-        ASSERT_NE(level, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LevelTest::SetUp());
+        // Level 1's tests count from the end of its first two frames.
         start = game.mark();
-    }
-
-    // A point of the level's own layout, where it shows on the squeezed screen.
-    Vec2 onScreen(Vec2 layout) const { return level->convertToWorldSpace(layout); }
-    void down(Vec2 p) {
-        const Vec2 v = onScreen(p);
-        game.down(v.x, v.y);
-        game.frames(1);
-    }
-    void up(Vec2 p) {
-        const Vec2 v = onScreen(p);
-        game.up(v.x, v.y);
-        game.frames(1);
-    }
-    // One move a frame from `from` to `to`.
-    void glide(Vec2 from, Vec2 to, float seconds = 0.3f) {
-        const int n = static_cast<int>(seconds * 60);
-        for (int i = 1; i <= n; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(n);
-            const Vec2 v = onScreen(from + (to - from) * t);
-            game.move(v.x, v.y);
-            game.frames(1);
-        }
-    }
-    void drag(Vec2 from, Vec2 to, float seconds = 0.3f) {
-        down(from);
-        glide(from, to, seconds);
-        up(to);
-    }
-    void tapLayout(Vec2 p) {
-        down(p);
-        up(p);
     }
 
     // The steps, each played the way a child who knows the game would.
@@ -100,15 +65,6 @@ class Level1 : public ::testing::Test {
         dabAntiseptic();
         layFullSyringe();
     }
-
-    bool tickShown(int k) const {
-        const auto* tick = level->checklistTick[static_cast<std::size_t>(k)];
-        return tick->isVisible();
-    }
-
-    GameHarness game;
-    Phase1* level = nullptr;
-    std::size_t start = 0;
 };
 
 TEST_F(Level1, PlaysFromTheStartToTheLevelSelection) {
@@ -143,12 +99,9 @@ TEST_F(Level1, PlaysFromTheStartToTheLevelSelection) {
     EXPECT_EQ(game.screenName(), "LevelScreen");
 
     // The voices tell the story in order.
-    std::vector<std::string> voices;
-    for (const std::string& line : game.since(start, "effect play ")) {
-        if (line.find(" .mp3") != std::string::npos) {
-            voices.push_back(line.substr(12, line.find(" id=") - 12));
-        }
-    }
+    const std::vector<std::string> voices = voicesPlayed(game, start, [](const std::string& file) {
+        return file.find(" .mp3") != std::string::npos;
+    });
     const std::vector<std::string> expected{
         "THIS PATIETS NEEDS TREATMENT .mp3",
         "FILL THE MEDICINE IN THE INJECTION .mp3",
@@ -334,8 +287,7 @@ TEST_F(Level1, TheChartOpensAnyTimeButDuringTheFillSwipe) {
     game.tap(gear.x, gear.y);
     EXPECT_FALSE(level->settingPanel->isOpen);
 
-    const Vec2 close = GameHarness::centreOf(*level->closeMenu->children().front());
-    game.tap(close.x, close.y);
+    game.tapNode(*level->closeMenu->children().front());
     EXPECT_TRUE(game.saw("log tag= 100", start));
     game.wait(0.5f);
     EXPECT_EQ(isclosebutton, 0);

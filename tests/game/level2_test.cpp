@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Character_Expression.h"
-#include "GameHarness.h"
 #include "GameState.h"
 #include "LevelScreen.h"
+#include "LevelTestSupport.h"
 #include "Phase_2.h"
 #include "SettingPanel.h"
 
@@ -32,49 +32,8 @@ const std::vector<std::string> kVoices{
     "PUT A BANDAGE STRIP ON IT .mp3",
 };
 
-class Level2 : public ::testing::Test {
+class Level2 : public LevelTest<Phase_2> {
   protected:
-    void SetUp() override {
-        game.wait(0.2f);
-        start = game.mark();
-        game.director().replaceScene(Phase_2::scene());
-        game.frames(2);
-        level = game.screenAs<Phase_2>();
-        ASSERT_NE(level, nullptr);
-    }
-
-    // A point of the level's own layout, where it shows on the squeezed screen.
-    Vec2 onScreen(Vec2 layout) const { return level->convertToWorldSpace(layout); }
-    void down(Vec2 p) {
-        const Vec2 v = onScreen(p);
-        game.down(v.x, v.y);
-        game.frames(1);
-    }
-    void up(Vec2 p) {
-        const Vec2 v = onScreen(p);
-        game.up(v.x, v.y);
-        game.frames(1);
-    }
-    // One move a frame from `from` to `to`.
-    void glide(Vec2 from, Vec2 to, float seconds = 0.3f) {
-        const int n = std::max(1, static_cast<int>(seconds * 60));
-        for (int i = 1; i <= n; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(n);
-            const Vec2 v = onScreen(from + (to - from) * t);
-            game.move(v.x, v.y);
-            game.frames(1);
-        }
-    }
-    void drag(Vec2 from, Vec2 to, float seconds = 0.3f) {
-        down(from);
-        glide(from, to, seconds);
-        up(to);
-    }
-    void tapLayout(Vec2 p) {
-        down(p);
-        up(p);
-    }
-
     // The steps, each played the way a child who knows the game would.
     void openPanelAndLaySyringe() {
         game.wait(3.1f);
@@ -126,19 +85,10 @@ class Level2 : public ::testing::Test {
     }
 
     std::vector<std::string> voicesHeard() const {
-        std::vector<std::string> heard;
-        for (const std::string& line : game.since(start, "effect play ")) {
-            const std::string file = line.substr(12, line.find(" id=") - 12);
-            if (std::find(kVoices.begin(), kVoices.end(), file) != kVoices.end()) {
-                heard.push_back(file);
-            }
-        }
-        return heard;
+        return voicesPlayed(game, start, [](const std::string& file) {
+            return std::find(kVoices.begin(), kVoices.end(), file) != kVoices.end();
+        });
     }
-
-    GameHarness game;
-    Phase_2* level = nullptr;
-    std::size_t start = 0;
 };
 
 TEST_F(Level2, PlaysFromTheStartToTheLevelSelection) {
@@ -445,8 +395,7 @@ TEST_F(Level2, TheChartOpensAnyTimeButDuringTheFillSwipe) {
     game.tap(gear.x, gear.y);
     EXPECT_FALSE(level->settingPanel->isOpen);
 
-    const Vec2 close = GameHarness::centreOf(*level->closeMenu->children().front());
-    game.tap(close.x, close.y);
+    game.tapNode(*level->closeMenu->children().front());
     EXPECT_TRUE(game.saw("log tag= 100", start));
     game.wait(0.5f);
     EXPECT_EQ(isclosebutton, 0);

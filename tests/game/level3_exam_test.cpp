@@ -6,22 +6,18 @@
 #include <vector>
 
 #include "Blood_Bacteria1.h"
-#include "GameHarness.h"
 #include "GameState.h"
+#include "LevelTestSupport.h"
 #include "Phase3_InjuryView.h"
 
 namespace {
 
 using engine::Vec2;
 
-class Examination : public ::testing::Test {
+class Examination : public LevelTest<Phase3_InjuryView> {
   protected:
     void SetUp() override {
-        game.wait(0.2f);
-        game.director().replaceScene(Phase3_InjuryView::scene());
-        game.frames(2);
-        level = game.screenAs<Phase3_InjuryView>();
-        ASSERT_NE(level, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LevelTest::SetUp());
         // The treatment's last step opens the examination; these tests start there.
         level->blood_Backtaria_Call();
         game.frames(1);
@@ -30,28 +26,11 @@ class Examination : public ::testing::Test {
         start = game.mark();
     }
 
-    Vec2 onScreen(Vec2 layout) const { return exam->convertToWorldSpace(layout); }
-    void down(Vec2 p) {
-        const Vec2 v = onScreen(p);
-        game.down(v.x, v.y);
-        game.frames(1);
-    }
-    void move(Vec2 p, int frames = 1) {
-        const Vec2 v = onScreen(p);
-        game.move(v.x, v.y);
-        game.frames(frames);
-    }
-    void up(Vec2 p) {
-        const Vec2 v = onScreen(p);
-        game.up(v.x, v.y);
-        game.frames(1);
-    }
+    // Points are the examination's.
+    const engine::Node& layout() const override { return *exam; }
 
     static constexpr Vec2 kKnob{663, 217};
-    GameHarness game;
-    Phase3_InjuryView* level = nullptr;
     Blood_Bacteria1* exam = nullptr;
-    std::size_t start = 0;
 };
 
 TEST_F(Examination, TheJoystickSteersTheViewUntilReleased) {
@@ -116,12 +95,10 @@ TEST_F(Examination, TheDoneTabWaitsForTheJoystick) {
     const Vec2 v = onScreen(tab);  // the examination goes with the tap
     game.tap(v.x, v.y);
     // The button sound, then the finished room, which celebrates as it is built.
-    std::vector<std::string> after;
-    for (const std::string& line : game.since(before)) {
-        if (line.rfind("effect play ", 0) == 0 || line.rfind("scene ", 0) == 0) {
-            after.push_back(line.substr(0, line.find(" id=")));
-        }
-    }
+    std::vector<std::string> after = withoutIds(game, before);
+    std::erase_if(after, [](const std::string& line) {
+        return !line.starts_with("effect play ") && !line.starts_with("scene ");
+    });
     EXPECT_EQ(after,
               (std::vector<std::string>{"effect play Other button.mp3", "effect play particle.mp3",
                                         "effect play particle.mp3", "scene Phase3_InjuryView"}));

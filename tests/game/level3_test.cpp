@@ -6,24 +6,15 @@
 #include <vector>
 
 #include "Blood_Bacteria1.h"
-#include "GameHarness.h"
 #include "GameState.h"
 #include "HintAnimation.h"
+#include "LevelTestSupport.h"
 #include "Phase3_InjuryView.h"
 #include "SettingPanel.h"
 
 namespace {
 
 using engine::Vec2;
-
-// What happened since `from`, with the effect ids left out ("effect play X.mp3").
-std::vector<std::string> heard(const GameHarness& game, std::size_t from) {
-    std::vector<std::string> out;
-    for (const std::string& line : game.since(from)) {
-        out.push_back(line.substr(0, line.find(" id=")));
-    }
-    return out;
-}
 
 // Whether `wanted` appears in `lines` in this order, other lines between.
 bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
@@ -38,63 +29,14 @@ bool inOrder(const std::vector<std::string>& lines, const std::vector<std::strin
 
 int timesHeard(const GameHarness& game, std::size_t from, const std::string& what) {
     int n = 0;
-    for (const std::string& line : heard(game, from)) {
+    for (const std::string& line : withoutIds(game, from)) {
         n += line == what ? 1 : 0;
     }
     return n;
 }
 
-class Level3 : public ::testing::Test {
+class Level3 : public LevelTest<Phase3_InjuryView> {
   protected:
-    void SetUp() override {
-        game.wait(0.2f);
-        start = game.mark();
-        game.director().replaceScene(Phase3_InjuryView::scene());
-        game.frames(2);
-        level = game.screenAs<Phase3_InjuryView>();
-        ASSERT_NE(level, nullptr);
-    }
-
-    // A point of the level's own layout, where it shows on the squeezed screen.
-    Vec2 onScreen(Vec2 layout) const { return level->convertToWorldSpace(layout); }
-    void down(Vec2 p) {
-        const Vec2 v = onScreen(p);
-        game.down(v.x, v.y);
-        game.frames(1);
-    }
-    void up(Vec2 p) {
-        const Vec2 v = onScreen(p);
-        game.up(v.x, v.y);
-        game.frames(1);
-    }
-    // One move a frame from `from` to `to`.
-    void glide(Vec2 from, Vec2 to, float seconds = 0.3f) {
-        const int n = static_cast<int>(seconds * 60);
-        for (int i = 1; i <= n; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(n);
-            const Vec2 v = onScreen(from + (to - from) * t);
-            game.move(v.x, v.y);
-            game.frames(1);
-        }
-    }
-    void drag(Vec2 from, Vec2 to, float seconds = 0.3f) {
-        down(from);
-        glide(from, to, seconds);
-        up(to);
-    }
-    void tapLayout(Vec2 p) {
-        down(p);
-        up(p);
-    }
-    // Back and forth along a short stroke, `moves` move events in all.
-    void scrub(Vec2 a, Vec2 b, int moves) {
-        for (int i = 0; i < moves; ++i) {
-            const Vec2 v = onScreen(i % 2 == 0 ? b : a);
-            game.move(v.x, v.y);
-            game.frames(1);
-        }
-    }
-
     // The steps, each played the way a child who knows the game would. The finger places of
     // the drops: the band's box (finger + (30, 30)) on its target at (368, 513); the cotton
     // (finger + (70, 170)) and the bud's tip (finger + (-60, 100)) on the inner elbow at
@@ -144,14 +86,7 @@ class Level3 : public ::testing::Test {
         game.wait(4.7f);
     }
 
-    bool tickShown(int k) const {
-        return level->checklistTick[static_cast<std::size_t>(k)]->isVisible();
-    }
     Blood_Bacteria1* exam() const { return game.find<Blood_Bacteria1>(); }
-
-    GameHarness game;
-    Phase3_InjuryView* level = nullptr;
-    std::size_t start = 0;
 };
 
 TEST_F(Level3, PlaysFromTheStartToTheLevelSelection) {
@@ -228,8 +163,8 @@ TEST_F(Level3, PlaysFromTheStartToTheLevelSelection) {
         "scene Phase3_InjuryView",
         "scene LevelScreen",
     };
-    EXPECT_TRUE(inOrder(heard(game, start), voices))
-        << ::testing::PrintToString(heard(game, start));
+    EXPECT_TRUE(inOrder(withoutIds(game, start), voices))
+        << ::testing::PrintToString(withoutIds(game, start));
 }
 
 // Each tool let go away from its target goes back to the shelf, and its step stays open.
@@ -249,12 +184,11 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
         game.wait(0.2f);
         EXPECT_EQ((level->*m.iconSprite)->position(), m.home);
         // A pick sounds (and the first blood-syringe pick has its voice); nothing else does.
-        for (const std::string& line : game.since(before, "effect play ")) {
-            const std::string sound = line.substr(0, line.find(" id="));
+        for (const std::string& sound : withoutIds(game, before, "effect play ")) {
             EXPECT_TRUE(sound == "effect play tap button.mp3" ||
                         sound == "effect play FIX A BAND ON THE HAND .mp3" ||
                         sound == "effect play POUR THE BLOOD FOR TESTING .mp3")
-                << line;
+                << sound;
         }
         EXPECT_EQ(game.count("particle ToolCompleteParticle.plist", before), 0);
     };
@@ -408,8 +342,7 @@ TEST_F(Level3, TheChartOpensAtAnyStepButNotUnderTheMicroscope) {
     // While open the level underneath takes no touch.
     dabAntiseptic();
     EXPECT_EQ(level->cottonPatch->opacity(), 0);
-    const Vec2 close = GameHarness::centreOf(*level->closeMenu->children().front());
-    game.tap(close.x, close.y);
+    game.tapNode(*level->closeMenu->children().front());
     game.wait(0.3f);
     EXPECT_EQ(isclosebutton, 0);
     EXPECT_EQ(level->dashboard->scale(), 0);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Character_Expression.h"
-#include "GameHarness.h"
 #include "GameState.h"
 #include "HintAnimation.h"
+#include "LevelTestSupport.h"
 #include "SettingPanel.h"
 #include "injection_simulator_phase_4.h"
 #include "next_pross_phase_4.h"
@@ -21,43 +21,14 @@ using engine::Vec2;
 using Exam = injection_simulator_phase_4;
 using Throat = next_pross_phase_4;
 
-class Level4 : public ::testing::Test {
+class Level4 : public LayoutTest {
   protected:
     void SetUp() override { game.wait(0.2f); }
 
     template <class S>
     S* open() {
         start = game.mark();
-        game.director().replaceScene(S::scene());
-        game.frames(2);
-        return game.screenAs<S>();
-    }
-
-    // A point of the running layer's own layout, where it shows on the squeezed screen.
-    Vec2 onScreen(Vec2 layout) const { return game.screen()->convertToWorldSpace(layout); }
-    void down(Vec2 p) {
-        const Vec2 v = onScreen(p);
-        game.down(v.x, v.y);
-        game.frames(1);
-    }
-    void up(Vec2 p) {
-        const Vec2 v = onScreen(p);
-        game.up(v.x, v.y);
-        game.frames(1);
-    }
-    void glide(Vec2 from, Vec2 to, float seconds = 0.3f) {
-        const int n = static_cast<int>(seconds * 60);
-        for (int i = 1; i <= n; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(n);
-            const Vec2 v = onScreen(from + (to - from) * t);
-            game.move(v.x, v.y);
-            game.frames(1);
-        }
-    }
-    void drag(Vec2 from, Vec2 to, float seconds = 0.3f) {
-        down(from);
-        glide(from, to, seconds);
-        up(to);
+        return openScreen<S>(game);
     }
 
     // The first scene's steps, played the way a child who knows the game would.
@@ -123,29 +94,21 @@ class Level4 : public ::testing::Test {
     void suck() { drag({700, 150}, {484, 265}, 0.4f); }
 
     std::vector<std::string> voices(std::size_t from) const {
-        std::vector<std::string> out;
-        for (const std::string& line : game.since(from, "effect play ")) {
-            const std::string file = line.substr(12, line.find(" id=") - 12);
-            // Voices are named by their sentence, in capitals.
-            if (file.size() > 6 && file[0] >= 'A' && file[0] <= 'Z' && file[1] >= 'A' &&
-                file[1] <= 'Z' && file[2] != '_') {
-                out.push_back(file);
-            }
-        }
-        return out;
+        // Voices are named by their sentence, in capitals.
+        return voicesPlayed(game, from, [](const std::string& file) {
+            return file.size() > 6 && file[0] >= 'A' && file[0] <= 'Z' && file[1] >= 'A' &&
+                   file[1] <= 'Z' && file[2] != '_';
+        });
     }
 
     static bool ticksShown(const TreatmentChecklist& c, std::vector<bool> expected) {
         for (std::size_t k = 1; k <= expected.size(); ++k) {
-            if (c.checklistTick[k]->isVisible() != expected[k - 1]) {
+            if (tickShown(c, static_cast<int>(k)) != expected[k - 1]) {
                 return false;
             }
         }
         return true;
     }
-
-    GameHarness game;
-    std::size_t start = 0;
 };
 
 TEST_F(Level4, PlaysFromTheExaminationToTheLevelSelection) {
@@ -341,8 +304,7 @@ TEST_F(Level4, TheChartOpensAtAnyStep) {
     // While it is open the level underneath takes no touch.
     drag({300, 480}, {220, 480}, 0.2f);
     EXPECT_EQ(exam->plungerStage, 6);
-    const Vec2 close = GameHarness::centreOf(*exam->closeMenu->children().front());
-    game.tap(close.x, close.y);
+    game.tapNode(*exam->closeMenu->children().front());
     game.wait(0.5f);
     EXPECT_EQ(isclosebutton, 0);
     EXPECT_EQ(exam->dashboard->scale(), 0);

@@ -51,11 +51,6 @@ int plays(const GameHarness& game, std::string_view file, std::size_t from = 0) 
     return static_cast<int>(game.since(from, "effect play " + std::string(file) + " id=").size());
 }
 
-void tapNode(GameHarness& game, const engine::Node& node) {
-    const Vec2 at = GameHarness::centreOf(node);
-    game.tap(at.x, at.y);
-}
-
 engine::ParticleSystem* particleFrom(GameHarness& game, std::string_view file) {
     for (auto* p : game.findAll<engine::ParticleSystem>()) {
         if (p->fileName() == file) {
@@ -153,7 +148,7 @@ TEST(MainMenu, TapsCountOnlyAfterTheEntrance) {
         auto* menu = game.screenAs<HelloWorld>();
         ASSERT_NE(menu, nullptr);
         const std::size_t mark = game.mark();
-        tapNode(game, *menu->playButton);
+        game.tapNode(*menu->playButton);
         EXPECT_EQ(plays(game, "play button.mp3", mark), c.opens ? 1 : 0);
         game.wait(1.2f);
         EXPECT_EQ(game.screenName(), c.opens ? "LevelScreen" : "HelloWorld");
@@ -165,14 +160,14 @@ TEST(MainMenu, PlayOpensTheLevelSelectionOneSecondLaterAndOnlyOnce) {
     auto* menu = openMainMenu(game);
     ASSERT_NE(menu, nullptr);
     const std::size_t mark = game.mark();
-    tapNode(game, *menu->playButton);
+    game.tapNode(*menu->playButton);
     const double tapped = firstTime(game, "effect play play button.mp3", mark);
     EXPECT_TRUE(game.saw("particle fw_blue.plist", mark));
     EXPECT_EQ(plays(game, "particle.mp3", mark), 1);
     EXPECT_EQ(Touch_Off, 3);
 
     game.wait(0.4f);
-    tapNode(game, *menu->playButton);  // a second tap while waiting is ignored
+    game.tapNode(*menu->playButton);  // a second tap while waiting is ignored
     EXPECT_EQ(plays(game, "play button.mp3", mark), 1);
 
     game.wait(0.7f);
@@ -187,7 +182,7 @@ TEST(MainMenu, TitleSpeaksWobblesAndPausesTheMenuUntilTheNextTick) {
     auto* menu = game.screenAs<HelloWorld>();
     ASSERT_NE(menu, nullptr);
     std::size_t mark = game.mark();
-    tapNode(game, *menu->titleSprite);
+    game.tapNode(*menu->titleSprite);
     EXPECT_EQ(plays(game, "PLUMWICK.mp3", mark), 1);
     game.wait(0.3f);
     EXPECT_NE(menu->titleSprite->rotation(), 0);  // wobbling
@@ -196,10 +191,10 @@ TEST(MainMenu, TitleSpeaksWobblesAndPausesTheMenuUntilTheNextTick) {
 
     // Until the timer's next tick (7 s after the build) the menu takes no tap.
     mark = game.mark();
-    tapNode(game, *menu->soundButton);
+    game.tapNode(*menu->soundButton);
     EXPECT_EQ(sound_flag, 1);
     game.wait(2.4f);
-    tapNode(game, *menu->soundButton);
+    game.tapNode(*menu->soundButton);
     EXPECT_EQ(sound_flag, 0);
     EXPECT_EQ(plays(game, "tap button.mp3", mark), 1);
 }
@@ -218,7 +213,7 @@ TEST(MainMenu, MusicSwitchTurnsTheMusicAndTheNotesOffAndOn) {
     };
     for (const Step s : {Step{0, "music volume 0", false}, Step{1, "music volume 1", true}}) {
         const std::size_t mark = game.mark();
-        tapNode(game, *menu->soundButton);
+        game.tapNode(*menu->soundButton);
         EXPECT_EQ(sound_flag, s.flag);
         EXPECT_TRUE(game.saw(s.volume, mark));
         EXPECT_TRUE(game.saw("effect volume 1", mark));
@@ -258,7 +253,7 @@ TEST(LevelSelection, FirstEntrySlidesInAndWaitsBeforeTakingTouches) {
     GameHarness game;
     auto* menu = openMainMenu(game);
     ASSERT_NE(menu, nullptr);
-    tapNode(game, *menu->playButton);
+    game.tapNode(*menu->playButton);
     game.wait(1.0f);
     ASSERT_EQ(game.screenName(), "LevelScreen");
     auto* strip = game.screenAs<LevelScreen>()->levelScroller;
@@ -421,7 +416,7 @@ TEST(LevelSelection, BackKeyAndPreviousButtonLeadHome) {
             game.back();
             game.frames(1);
         } else {
-            tapNode(game, *screen->previousButton);
+            game.tapNode(*screen->previousButton);
         }
         const double pressed = firstTime(game, "effect stopall", mark);
         EXPECT_TRUE(
@@ -445,7 +440,7 @@ TEST(SettingsPanel, GearFansTheButtonsOutAndEnablesThemWhenTheyArrive) {
         EXPECT_EQ(b->position(), (Vec2{60, 1090}));
     }
     const std::size_t mark = game.mark();
-    tapNode(game, *panel->settingsButton);
+    game.tapNode(*panel->settingsButton);
     EXPECT_TRUE(panel->isOpen);
     EXPECT_EQ(plays(game, "Other button.mp3", mark), 1);
 
@@ -459,7 +454,7 @@ TEST(SettingsPanel, GearFansTheButtonsOutAndEnablesThemWhenTheyArrive) {
         EXPECT_NEAR(fan[k]->position().x, 60 + (k + 1) * 88 * 1.15f * 1.1f, 0.01);
     }
 
-    tapNode(game, *panel->settingsButton);  // and back under the gear
+    game.tapNode(*panel->settingsButton);  // and back under the gear
     EXPECT_FALSE(panel->isOpen);
     for (const auto* b : fan) {
         EXPECT_FALSE(b->isEnabled());
@@ -473,11 +468,11 @@ TEST(SettingsPanel, GearFansTheButtonsOutAndEnablesThemWhenTheyArrive) {
 TEST(SettingsPanel, GearPressedTwiceWithinASecondTurnsBackDisabled) {
     GameHarness game;
     auto* panel = openPanelTestLevel(game);
-    tapNode(game, *panel->settingsButton);
+    game.tapNode(*panel->settingsButton);
     game.wait(0.5f);
     const float midway = panel->shareButton->position().x;
     EXPECT_GT(midway, 60);
-    tapNode(game, *panel->settingsButton);
+    game.tapNode(*panel->settingsButton);
     game.wait(2.0f);
     for (const auto* b : {panel->levelsButton, panel->musicButton, panel->shareButton}) {
         EXPECT_FALSE(b->isEnabled());
@@ -495,7 +490,7 @@ TEST(SettingsPanel, EnablingFollowsWhetherThePanelIsOpen) {
         GameHarness game;
         auto* panel = openPanelTestLevel(game);
         if (c.open) {
-            tapNode(game, *panel->settingsButton);
+            game.tapNode(*panel->settingsButton);
             game.wait(1.1f);
         }
         panel->DisabledAll();
@@ -511,12 +506,12 @@ TEST(SettingsPanel, EnablingFollowsWhetherThePanelIsOpen) {
 TEST(SettingsPanel, NoButtonAnswersWhileAChecklistIsOpen) {
     GameHarness game;
     auto* panel = openPanelTestLevel(game);
-    tapNode(game, *panel->settingsButton);
+    game.tapNode(*panel->settingsButton);
     game.wait(1.1f);
     isclosebutton = 1;
     const std::size_t mark = game.mark();
     for (const auto* b : {panel->musicButton, panel->levelsButton, panel->settingsButton}) {
-        tapNode(game, *b);
+        game.tapNode(*b);
     }
     game.wait(1.0f);
     EXPECT_TRUE(game.since(mark, "effect play").empty());
@@ -528,10 +523,10 @@ TEST(SettingsPanel, NoButtonAnswersWhileAChecklistIsOpen) {
 TEST(SettingsPanel, MusicSwitchMatchesTheMainMenu) {
     GameHarness game;
     auto* panel = openPanelTestLevel(game);
-    tapNode(game, *panel->settingsButton);
+    game.tapNode(*panel->settingsButton);
     game.wait(1.1f);
     const std::size_t mark = game.mark();
-    tapNode(game, *panel->musicButton);
+    game.tapNode(*panel->musicButton);
     EXPECT_EQ(sound_flag, 0);
     EXPECT_EQ(panel->musicButton->normalImage(), "sound_off_Setting.png");
     EXPECT_EQ(panel->musicButton->selectedImage(), "sound_off_Setting.png");
@@ -552,10 +547,10 @@ TEST(SettingsPanel, MusicSwitchMatchesTheMainMenu) {
 TEST(SettingsPanel, LevelButtonReturnsToTheLevelSelection) {
     GameHarness game;
     auto* panel = openPanelTestLevel(game);
-    tapNode(game, *panel->settingsButton);
+    game.tapNode(*panel->settingsButton);
     game.wait(1.1f);
     const std::size_t mark = game.mark();
-    tapNode(game, *panel->levelsButton);
+    game.tapNode(*panel->levelsButton);
     const double pressed = firstTime(game, "effect stopall", mark);
     EXPECT_TRUE(sawStartsInOrder(game, {"effect stopall", "effect play Other button.mp3"}, mark));
     game.wait(0.65f);
@@ -566,7 +561,7 @@ TEST(SettingsPanel, LevelButtonReturnsToTheLevelSelection) {
 TEST(SettingsPanel, ShareSavesTheLevelWithoutThePanelAndLocksForTwoSeconds) {
     GameHarness game;
     auto* panel = openPanelTestLevel(game);
-    tapNode(game, *panel->settingsButton);
+    game.tapNode(*panel->settingsButton);
     game.wait(1.1f);
 
     // On screen the gear covers the corner.
@@ -581,7 +576,7 @@ TEST(SettingsPanel, ShareSavesTheLevelWithoutThePanelAndLocksForTwoSeconds) {
     EXPECT_NE(pixel(game.shot(), gear), kLevelColour);
 
     const std::size_t mark = game.mark();
-    tapNode(game, *panel->shareButton);
+    game.tapNode(*panel->shareButton);
     EXPECT_TRUE(panel->isBusy);
     EXPECT_TRUE(
         game.sawInOrder({"saved Image_Save.png", "host SaveImageAndroidJNI Image_Save.png"}, mark));
@@ -618,11 +613,11 @@ TEST(SettingsPanel, ShareSavesTheLevelWithoutThePanelAndLocksForTwoSeconds) {
 
     // Presses during the next 2 s do nothing; afterwards the panel answers again.
     game.wait(1.0f);
-    tapNode(game, *panel->musicButton);
+    game.tapNode(*panel->musicButton);
     EXPECT_EQ(sound_flag, 1);
     game.wait(1.1f);
     EXPECT_FALSE(panel->isBusy);
-    tapNode(game, *panel->musicButton);
+    game.tapNode(*panel->musicButton);
     EXPECT_EQ(sound_flag, 0);
 }
 
@@ -631,10 +626,10 @@ TEST(SettingsPanel, HiddenWhileAToolIsHeld) {
     auto* panel = openPanelTestLevel(game);
     panel->SettingHide();
     const std::size_t mark = game.mark();
-    tapNode(game, *panel->settingsButton);
+    game.tapNode(*panel->settingsButton);
     EXPECT_FALSE(panel->isOpen);
     EXPECT_TRUE(game.since(mark, "effect play").empty());
     panel->SettingShow();
-    tapNode(game, *panel->settingsButton);
+    game.tapNode(*panel->settingsButton);
     EXPECT_TRUE(panel->isOpen);
 }

@@ -8,6 +8,7 @@
 #include "GameHarness.h"
 #include "GameState.h"
 #include "HintAnimation.h"
+#include "LevelTestSupport.h"
 #include "ParticleSetup.h"
 #include "Phase1.h"
 #include "SettingPanel.h"
@@ -142,30 +143,15 @@ TEST_F(Toolkit, IndicationSquareBreathesWithItsPeriod) {
 }
 
 // The checklist, as Level 1 sets it up.
-class Checklist : public ::testing::Test {
+class Checklist : public LevelTest<Phase1> {
   protected:
     void SetUp() override {
-        game.wait(0.2f);
-        game.director().replaceScene(Phase1::scene());
-        game.frames(2);
-        level = game.screenAs<Phase1>();
-        ASSERT_NE(level, nullptr);
-        game.wait(3.1f);
+        ASSERT_NO_FATAL_FAILURE(LevelTest::SetUp());
+        game.wait(3.1f);  // past the start voice, when the level takes touches
         start = game.mark();
     }
-    void tapLayout(Vec2 p) {
-        const Vec2 v = level->convertToWorldSpace(p);
-        game.tap(v.x, v.y);
-    }
     void openChart() { tapLayout({702, 1090}); }
-    void close() {
-        const Vec2 c = GameHarness::centreOf(*level->closeMenu->children().front());
-        game.tap(c.x, c.y);
-    }
-
-    GameHarness game;
-    Phase1* level = nullptr;
-    std::size_t start = 0;
+    void close() { game.tapNode(*level->closeMenu->children().front()); }
 };
 
 TEST_F(Checklist, OpensWithTheTicksOfFinishedItemsOnly) {
