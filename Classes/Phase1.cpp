@@ -5,78 +5,22 @@
 #include <vector>
 
 #include "LevelScreen.h"
+#include "PropTable.h"
 #include "SettingPanel.h"
-#include "SoundCueAction.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
 
-// How a prop is scaled: x POSX by y POSY; the icon scale avg (times 0.7); the background,
-// stretched by 1.25 upwards; the dim overlay, ten times over; or exactly 1 (a child).
-enum class Fit { PosXY, Avg, Avg07, Stretched, TenTimes, One };
-
-struct Prop {
-    engine::Sprite* Phase1::*member = nullptr;
-    const char* picture = "";
-    engine::Vec2 at;  // design units, or the parent's units for a child
-    int z = 0;
-    Fit fit = Fit::PosXY;
-    bool thenZero = false;  // built at scale 0, shown by a step later
-    int opacity = 255;
-    bool visible = true;
-    float rotation = 0;
-    bool flipY = false;
-    bool windowCentre = false;                  // placed at the centre of the window instead
-    engine::Sprite* Phase1::*parent = nullptr;  // a child of that prop instead of the layer
-
-    // The columns a row leaves out keep their defaults; these set the others.
-    constexpr Prop scaled(Fit f) const {
-        return with([&](Prop& p) { p.fit = f; });
-    }
-    constexpr Prop thenZeroScale() const {
-        return with([](Prop& p) { p.thenZero = true; });
-    }
-    constexpr Prop faded(int o) const {
-        return with([&](Prop& p) { p.opacity = o; });
-    }
-    constexpr Prop hidden() const {
-        return with([](Prop& p) { p.visible = false; });
-    }
-    constexpr Prop turned(float r) const {
-        return with([&](Prop& p) { p.rotation = r; });
-    }
-    constexpr Prop flippedY() const {
-        return with([](Prop& p) { p.flipY = true; });
-    }
-    constexpr Prop atWindowCentre() const {
-        return with([](Prop& p) { p.windowCentre = true; });
-    }
-    constexpr Prop childOf(engine::Sprite* Phase1::*m) const {
-        return with([&](Prop& p) { p.parent = m; });
-    }
-
-  private:
-    template <class F>
-    constexpr Prop with(F change) const {
-        Prop p = *this;
-        change(p);
-        return p;
-    }
-};
-
-constexpr Prop row(engine::Sprite* Phase1::*member, const char* picture, engine::Vec2 at,
-                   int z = 0) {
-    Prop p;
-    p.member = member;
-    p.picture = picture;
-    p.at = at;
-    p.z = z;
-    return p;
-}
+using props::contains;
+using props::cue;
+using props::design;
+using props::Fit;
+using props::meets;
 
 // The layout, in the order of addition; equal z draw in this order. budHitBox sits behind
 // the background: it is never seen, only its box is tested.
 using P = Phase1;
+constexpr auto row = props::rowOf<P>;
 constexpr std::array kProps{
     row(&P::backgroundSprite, "phase1_backgrounds_ipad.png", {384, 512}).scaled(Fit::Stretched),
     row(&P::chartButton, "chartSmall.png", {702, 1090}, 2).scaled(Fit::Avg07),
@@ -95,7 +39,7 @@ constexpr std::array kProps{
     row(&P::medicinePanel, "phase2panel.png", {1500, 465}, 1),
     row(&P::syringe, "phase2syringe_0.png", {77, 165}, 1).thenZeroScale().turned(90).flippedY(),
     row(&P::vial, "phase202.png", {375, 173}, 1).thenZeroScale(),
-    row(&P::vialLiquid, "phase201.png", {29, 67}, -1).scaled(Fit::One).childOf(&P::vial),
+    row(&P::vialLiquid, "phase201.png", {29, 67}, -1).childOf(&P::vial),
     row(&P::antisepticStain, "phase1Purple_Brush.png", {376, 621}, 1).faded(0),
     row(&P::injectionMark, "phase1Red_Spot.png", {371.09f, 623}, 1).faded(0),
     row(&P::tweezers, "phase2tweezers.png", {375, 203}, 1).thenZeroScale(),
@@ -168,18 +112,6 @@ const std::vector<std::string> kEmptyFrames{"phase2syringe_4.png", "phase2syring
                                             "phase2syringe_2.png", "phase2syringe_1.png",
                                             "phase2syringe_0.png"};
 
-engine::Vec2 design(engine::Vec2 p) {
-    return {p.x * POSX(), p.y * POSY()};
-}
-
-bool contains(const engine::Node* node, engine::Vec2 point) {
-    return node->boundingBox().contains(point);
-}
-
-bool meets(const engine::Node* a, const engine::Node* b) {
-    return a->boundingBox().intersects(b->boundingBox());
-}
-
 }  // namespace
 
 // --- the build ----------------------------------------------------------------------------
@@ -209,7 +141,7 @@ bool Phase1::init() {
     SettingPanel* panelRaw = panel.get();
     buildChecklist(*this, panelRaw, kChecklist);
 
-    cue("THIS PATIETS NEEDS TREATMENT .mp3", 3, kStartVoiceAfter);
+    cue(*this, "THIS PATIETS NEEDS TREATMENT .mp3", 3, kStartVoiceAfter);
     scheduleOnce(&Phase1::touch_enabled, kPlayAfter);
 
     settingPanel = addChild(std::move(panel), 100);
@@ -222,78 +154,23 @@ bool Phase1::init() {
 }
 
 void Phase1::addLayout() {
-    const engine::Size window = engine::Director::instance().windowSize();
-    for (const Prop& row : kProps) {
-        auto sprite = engine::Sprite::create(row.picture);
-        switch (row.fit) {
-            case Fit::PosXY:
-                sprite->setScale(POSX(), POSY());
-                break;
-            case Fit::Avg:
-                sprite->setScale(avg());
-                break;
-            case Fit::Avg07:
-                sprite->setScale(avg() * 0.7f);
-                break;
-            case Fit::Stretched:
-                sprite->setScale(POSX(), POSY() * 1.25f);
-                break;
-            case Fit::TenTimes:
-                sprite->setScale(POSX() * 10, POSY() * 10);
-                break;
-            case Fit::One:
-                sprite->setScale(1);
-                break;
-        }
-        if (row.windowCentre) {
-            sprite->setPosition(window.width / 2, window.height / 2);
-        } else if (row.parent != nullptr) {
-            sprite->setPosition(row.at);
-        } else {
-            sprite->setPosition(design(row.at));
-        }
-        sprite->setRotation(row.rotation);
-        sprite->setFlippedY(row.flipY);
-        sprite->setOpacity(row.opacity);
-        sprite->setVisible(row.visible);
-        if (row.thenZero) {
-            sprite->setScale(0);
-        }
-        engine::Node* parent = row.parent != nullptr ? static_cast<engine::Node*>(this->*row.parent)
-                                                     : static_cast<engine::Node*>(this);
-        this->*row.member = parent->addChild(std::move(sprite), row.z);
-    }
+    props::addProps(*this, kProps);
     startHints();
 }
 
 // The hints run from the start; they show only when a step makes them visible.
 void Phase1::startHints() {
     pulse(targetMarker);
-    pullHand->runAction(engine::repeatForever(
-        engine::sequence(engine::moveTo(0.25f, design(kPullHint1)), engine::fadeTo(0, 255),
-                         engine::moveTo(0.5f, design(kPullHint2)), engine::fadeTo(0, 0))));
-    pushHand->runAction(engine::repeatForever(
-        engine::sequence(engine::moveTo(0.25f, design(kPushHint1)), engine::fadeTo(0, 255),
-                         engine::moveTo(0.5f, design(kPushHint2)), engine::fadeTo(0, 0))));
-}
-
-void Phase1::cue(const char* file, float seconds, float after) {
-    if (after > 0) {
-        runAction(engine::sequence(engine::delay(after), SoundCueAction::create(file, seconds)));
-    } else {
-        runAction(SoundCueAction::create(file, seconds));
-    }
+    pullHand->runAction(props::beckoning(kPullHint1, kPullHint2));
+    pushHand->runAction(props::beckoning(kPushHint1, kPushHint2));
 }
 
 void Phase1::burstAt(engine::Vec2 point) {
-    auto burst = engine::ParticleSystem::create(kToolBurst);
-    burst->setPosition(design(point));
-    addChild(std::move(burst), kBurstZ);
+    props::burst(*this, kToolBurst, point, kBurstZ);
 }
 
 void Phase1::pulse(engine::Node* icon) {
-    icon->runAction(engine::repeatForever(engine::sequence(
-        engine::scaleTo(kPulseBeat, avg() * kPulseSmall), engine::scaleTo(kPulseBeat, avg()))));
+    icon->runAction(props::pulsing(kPulseSmall, kPulseBeat));
 }
 
 // --- the touch handlers: began ------------------------------------------------------------
@@ -321,7 +198,7 @@ bool Phase1::pickSyringe() {
     if (currentStep != 0 || !contains(syringeIcon, touchPoint)) {
         return false;
     }
-    cue("pop up window.mp3", 1);
+    cue(*this, "pop up window.mp3", 1);
     if (medicinePanel->position().x == kPanelOpen.x * POSX()) {
         settingPanel->SettingHide();
         syringeIcon->stopAllActions();
@@ -344,7 +221,7 @@ bool Phase1::pickVial() {
         return false;
     }
     settingPanel->SettingHide();
-    cue("tap button.mp3", 1);
+    cue(*this, "tap button.mp3", 1);
     hintPicture->setOpacity(255);
     vialIcon->stopAllActions();
     vialIcon->setTexture("phase2syringe_2botetl_icon.png");
@@ -373,7 +250,7 @@ bool Phase1::pickTweezers() {
         return false;
     }
     settingPanel->SettingHide();
-    cue("tap button.mp3", 1);
+    cue(*this, "tap button.mp3", 1);
     hintPicture->setOpacity(255);
     activeTool = 4;
     tweezersIcon->stopAllActions();
@@ -391,7 +268,7 @@ bool Phase1::pickFullSyringe() {
         return false;
     }
     settingPanel->SettingHide();
-    cue("tap button.mp3", 1);
+    cue(*this, "tap button.mp3", 1);
     activeTool = 5;
     hintPicture->setOpacity(255);
     syringeIcon->stopAllActions();
@@ -419,7 +296,7 @@ bool Phase1::pickBud() {
         return false;
     }
     settingPanel->SettingHide();
-    cue("tap button.mp3", 1);
+    cue(*this, "tap button.mp3", 1);
     hintPicture->setOpacity(255);
     targetMarker->setPosition(antisepticStain->position());
     activeTool = 7;
@@ -461,7 +338,7 @@ void Phase1::moveSyringe() {
     if (!meets(syringe, targetMarker)) {
         return;
     }
-    cue("put sound.mp3", 1);
+    cue(*this, "put sound.mp3", 1);
     activeTool = 0;
     currentStep = 2;
     syringe->setPosition(targetMarker->position());
@@ -481,7 +358,7 @@ void Phase1::moveVial() {
         return;
     }
     settingPanel->SettingShow();
-    cue("put sound.mp3", 1);
+    cue(*this, "put sound.mp3", 1);
     hintPicture->setOpacity(0);
     hintPicture->setTexture("phase1tweezers.png");
     activeTool = 0;
@@ -500,7 +377,7 @@ void Phase1::moveVial() {
     setStepDone(2);
     callForDashboardparticle();
     burstAt({462, 459});
-    cue("FILL THE MEDICINE IN THE INJECTION .mp3", 4, 1.5f);
+    cue(*this, "FILL THE MEDICINE IN THE INJECTION .mp3", 4, 1.5f);
 }
 
 void Phase1::swipeFill() {
@@ -530,7 +407,7 @@ void Phase1::swipeFill() {
         engine::sequence(engine::delay(2.75f), engine::moveTo(0.25f, design(kPanelGone))));
     vialLiquid->runAction(engine::fadeTo(1.75f, 0));
     vial->runAction(engine::sequence(engine::delay(1.75f), engine::scaleTo(0, 0)));
-    cue("APPLY SOME ANTISEPTIC LIQUID WITH COTTON .mp3", 4, 2.5f);
+    cue(*this, "APPLY SOME ANTISEPTIC LIQUID WITH COTTON .mp3", 4, 2.5f);
 }
 
 void Phase1::moveTweezers() {
@@ -544,7 +421,7 @@ void Phase1::moveTweezers() {
     targetMarker->setOpacity(0);
     currentStep = 100;
     activeTool = 0;
-    cue("cotton rub.mp3", 2);
+    cue(*this, "cotton rub.mp3", 2);
     std::vector<engine::ActionPtr> rub;
     for (const engine::Vec2 p : kTweezersRub) {
         rub.push_back(engine::moveTo(0.3f, design(p)));
@@ -563,7 +440,7 @@ void Phase1::moveTweezers() {
     scheduleOnce(&Phase1::CallExtraActivity, 2);
     setStepDone(3);
     scheduleOnce(&Phase1::DelayParticle, 2);
-    cue("HMM TIME TO GIVE THE INJECTION .mp3", 3.5f, 1);
+    cue(*this, "HMM TIME TO GIVE THE INJECTION .mp3", 3.5f, 1);
 }
 
 void Phase1::moveFullSyringe() {
@@ -602,7 +479,7 @@ void Phase1::swipeInject() {
     scheduleOnce(&Phase1::DelayParticle, 2);
     if (cleanVoiceState == 1) {
         cleanVoiceState = 2;
-        cue("CLEAN IT WITH THE COTTON BUD .mp3", 2, 4.5f);
+        cue(*this, "CLEAN IT WITH THE COTTON BUD .mp3", 2, 4.5f);
     }
 }
 
@@ -614,7 +491,7 @@ void Phase1::rubBud() {
         return;
     }
     settingPanel->SettingShow();
-    cue("cotton bud rub.mp3", 1);
+    cue(*this, "cotton bud rub.mp3", 1);
     hintPicture->setOpacity(0);
     targetMarker->setOpacity(0);
     // Rubs closer together than half a second count once.
@@ -812,27 +689,27 @@ void Phase1::CallExtraActivity() {
 }
 
 void Phase1::CallForInjectionAnimation() {
-    cue("injection suck liquid.mp3", 2);
+    cue(*this, "injection suck liquid.mp3", 2);
     syringe->runAction(engine::animate(kFillFrames, 0.5f));
 }
 
 void Phase1::CallForInjectionAnimation2() {
-    cue("injection pain.mp3", 0.1f);
-    cue("injection.mp3", 0.2f);
+    cue(*this, "injection pain.mp3", 0.1f);
+    cue(*this, "injection.mp3", 0.2f);
     cleanVoiceState = 1;
-    cue("I KNOW IT MUST BE PAINFUL .mp3", 2, 0.5f);
+    cue(*this, "I KNOW IT MUST BE PAINFUL .mp3", 2, 0.5f);
     syringe->runAction(engine::animate(kEmptyFrames, 0.5f));
     syringe->runAction(engine::sequence(engine::delay(3), engine::fadeTo(0, 0)));
 }
 
 void Phase1::DelayParticle1() {
-    cue("particle.mp3", 2);
+    cue(*this, "particle.mp3", 2);
     callForDashboardparticle();
     burstAt({376, 515});
 }
 
 void Phase1::DelayParticle() {
-    cue("particle.mp3", 2);
+    cue(*this, "particle.mp3", 2);
     callForDashboardparticle();
     burstAt({376, 613});
 }

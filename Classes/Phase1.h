@@ -74,7 +74,6 @@ class Phase1 : public Screen<Phase1>, public TreatmentChecklist {
   private:
     void addLayout();
     void startHints();
-    void cue(const char* file, float seconds, float after = 0);
     void burstAt(engine::Vec2 point);
     void pulse(engine::Node* icon);
     // Began: each returns true when its row applied.

@@ -7,71 +7,18 @@
 #include "Character_Expression.h"
 #include "HintAnimation.h"
 #include "LevelScreen.h"
+#include "PropTable.h"
 #include "SettingPanel.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
 
-// How a prop is scaled: x POSX by y POSY; the background, stretched by 1.25 upwards; exactly
-// 1; or 0 (a card or hand shown later).
-enum class Fit { PosXY, Stretched, One, Zero };
-// Where a prop goes: a design point; the window's centre; or an offset from its parent's
-// centre, in the parent's own units (the tray's slide and blood).
-enum class Place { Design, WindowCentre, ParentCentre };
+using props::design;
+using props::Fit;
+using props::meets;
 
 using P = Phase3_InjuryView;
-
-struct Prop {
-    engine::Sprite* P::*member = nullptr;
-    const char* picture = "";
-    engine::Vec2 at;
-    Fit fit = Fit::PosXY;
-    int opacity = 255;
-    bool visible = true;
-    float rotation = 0;
-    Place place = Place::Design;
-    engine::Sprite* P::*parent = nullptr;  // a child of that prop instead of the layer
-
-    constexpr Prop scaled(Fit f) const {
-        Prop p = *this;
-        p.fit = f;
-        return p;
-    }
-    constexpr Prop faded(int o) const {
-        Prop p = *this;
-        p.opacity = o;
-        return p;
-    }
-    constexpr Prop hidden() const {
-        Prop p = *this;
-        p.visible = false;
-        return p;
-    }
-    constexpr Prop turned(float r) const {
-        Prop p = *this;
-        p.rotation = r;
-        return p;
-    }
-    constexpr Prop atWindowCentre() const {
-        Prop p = *this;
-        p.place = Place::WindowCentre;
-        return p;
-    }
-    constexpr Prop onParent(engine::Sprite* P::*m) const {
-        Prop p = *this;
-        p.place = Place::ParentCentre;
-        p.parent = m;
-        return p;
-    }
-};
-
-constexpr Prop row(engine::Sprite* P::*member, const char* picture, engine::Vec2 at) {
-    Prop p;
-    p.member = member;
-    p.picture = picture;
-    p.at = at;
-    return p;
-}
+constexpr auto row = props::rowOf<P>;
 
 // Everything sits at z 0 and draws in the order of these tables; the face comes between the
 // side stand and the table, so the table hides the patient's lap.
@@ -222,16 +169,10 @@ const std::vector<std::string> kPourFrames{"Phase3_syringe_4.png", "Phase3_syrin
                                            "Phase3_syringe_0.png"};
 const std::vector<std::string> kBandOffFrames{"Phase3_Belt02.png", "Phase3_Belt01.png"};
 
-engine::Vec2 design(engine::Vec2 p) {
-    return {p.x * POSX(), p.y * POSY()};
-}
-
+// Unlike the other levels' test, a prop that is not there is simply not hit: a level
+// rebuilt in its finished state has no shelf icons.
 bool contains(const engine::Node* node, engine::Vec2 point) {
     return node != nullptr && node->boundingBox().contains(point);
-}
-
-bool meets(const engine::Node* a, const engine::Node* b) {
-    return a->boundingBox().intersects(b->boundingBox());
 }
 
 // A hand that shows after a moment and points back and forth along its path for ever.
@@ -269,30 +210,30 @@ bool Phase3_InjuryView::init() {
         return false;
     }
     Current_View = 2;
-    addRows(kBehindFace);
+    props::addProps(*this, kBehindFace);
     if (!addFace()) {
         return false;
     }
-    addRows(kScenery);
+    props::addProps(*this, kScenery);
 
     if (!Phase3_AllDone) {
         if (isSoundOn) {
             play("TIME TO DO SOME BLOOD TEST.mp3");
             scheduleOnce(&P::band_VocalSound, 1.5f);
         }
-        addRows(kShelf);
+        props::addProps(*this, kShelf);
         toolIcon1->runAction(engine::repeatForever(engine::sequence(
             engine::scaleTo(kPulseBeat, POSX() * kPulseSmall, POSY() * kFirstPulseSmallY),
             engine::scaleTo(kPulseBeat, POSX(), POSY()))));
     }
 
-    addRows(kProps);
+    props::addProps(*this, kProps);
     auto chart = engine::Sprite::create(kChartButtonPicture);
     chart->setPosition(
         design({kChartButtonAt.x, kChartButtonAt.y - static_cast<float>(I5_Height)}));
     chart->setScale(avg() * 0.7f);
     chartButton = addChild(std::move(chart));
-    addRows(kCards);
+    props::addProps(*this, kCards);
     // The checklist leaves the settings panel alone: while it is open the panel ignores its
     // buttons anyway.
     buildChecklist(*this, nullptr, kChecklist);
@@ -313,46 +254,6 @@ bool Phase3_InjuryView::init() {
     schedule(&Screen<Phase3_InjuryView>::ScaleMyView);
     ScaleMyView_Init();
     return true;
-}
-
-void Phase3_InjuryView::addRows(const auto& rows) {
-    const engine::Size window = engine::Director::instance().windowSize();
-    for (const Prop& r : rows) {
-        auto sprite = engine::Sprite::create(r.picture);
-        switch (r.fit) {
-            case Fit::PosXY:
-                sprite->setScale(POSX(), POSY());
-                break;
-            case Fit::Stretched:
-                sprite->setScale(POSX(), POSY() * 1.25f);
-                break;
-            case Fit::One:
-                sprite->setScale(1);
-                break;
-            case Fit::Zero:
-                sprite->setScale(0);
-                break;
-        }
-        engine::Node* parent = this;
-        switch (r.place) {
-            case Place::Design:
-                sprite->setPosition(design(r.at));
-                break;
-            case Place::WindowCentre:
-                sprite->setPosition(window.width / 2, window.height / 2);
-                break;
-            case Place::ParentCentre: {
-                parent = this->*r.parent;
-                const engine::Size size = parent->contentSize();
-                sprite->setPosition(size.width / 2 + r.at.x, size.height / 2 + r.at.y);
-                break;
-            }
-        }
-        sprite->setOpacity(r.opacity);
-        sprite->setVisible(r.visible);
-        sprite->setRotation(r.rotation);
-        this->*r.member = parent->addChild(std::move(sprite));
-    }
 }
 
 // The hint layers all lie over the room; the tool rings pulse from the start, unseen until a
@@ -396,9 +297,7 @@ std::uint32_t Phase3_InjuryView::play(const char* file, bool loop) {
 }
 
 void Phase3_InjuryView::burstAt(engine::Vec2 point) {
-    auto burst = engine::ParticleSystem::create(kToolBurst);
-    burst->setPosition(design(point));
-    addChild(std::move(burst), kBurstZ);
+    props::burst(*this, kToolBurst, point, kBurstZ);
 }
 
 void Phase3_InjuryView::pulse(engine::Node* icon) {

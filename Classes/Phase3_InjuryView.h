@@ -170,7 +170,6 @@ class Phase3_InjuryView : public Screen<Phase3_InjuryView>, public TreatmentChec
     bool bloodExamOpen = false;
 
   private:
-    void addRows(const auto& rows);
     bool addHints();
     bool addFace();
     std::uint32_t play(const char* file, bool loop = false);

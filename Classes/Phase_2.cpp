@@ -8,93 +8,32 @@
 
 #include "Character_Expression.h"
 #include "LevelScreen.h"
+#include "PropTable.h"
 #include "SettingPanel.h"
-#include "SoundCueAction.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
 
-// How a prop is scaled: x POSX by y POSY; the icon scale avg (times 0.7); the background,
-// stretched by 1.25 upwards; the dim overlay, ten times over; exactly 1 (a child); or 0 (a
-// child that a step grows later).
-enum class Fit { PosXY, Avg, Avg07, Stretched, TenTimes, One, Zero };
-
-struct Prop {
-    engine::Sprite* Phase_2::*member = nullptr;  // null: the patient's face goes here
-    const char* picture = "";
-    engine::Vec2 at;  // design units, or the parent's units for a child
-    int z = 0;
-    Fit fit = Fit::PosXY;
-    bool thenZero = false;  // built at scale 0, shown by a step later
-    int opacity = 255;
-    bool visible = true;
-    float rotation = 0;
-    bool flipY = false;
-    bool windowCentre = false;                   // placed at the centre of the window instead
-    engine::Sprite* Phase_2::*parent = nullptr;  // a child of that prop instead of the layer
-
-    // The columns a row leaves out keep their defaults; these set the others.
-    constexpr Prop scaled(Fit f) const {
-        return with([&](Prop& p) { p.fit = f; });
-    }
-    constexpr Prop thenZeroScale() const {
-        return with([](Prop& p) { p.thenZero = true; });
-    }
-    constexpr Prop faded(int o) const {
-        return with([&](Prop& p) { p.opacity = o; });
-    }
-    constexpr Prop hidden() const {
-        return with([](Prop& p) { p.visible = false; });
-    }
-    constexpr Prop turned(float r) const {
-        return with([&](Prop& p) { p.rotation = r; });
-    }
-    constexpr Prop flippedY() const {
-        return with([](Prop& p) { p.flipY = true; });
-    }
-    constexpr Prop atWindowCentre() const {
-        return with([](Prop& p) { p.windowCentre = true; });
-    }
-    constexpr Prop childOf(engine::Sprite* Phase_2::*m) const {
-        return with([&](Prop& p) { p.parent = m; });
-    }
-
-  private:
-    template <class F>
-    constexpr Prop with(F change) const {
-        Prop p = *this;
-        change(p);
-        return p;
-    }
-};
-
-constexpr Prop row(engine::Sprite* Phase_2::*member, const char* picture, engine::Vec2 at,
-                   int z = 0) {
-    Prop p;
-    p.member = member;
-    p.picture = picture;
-    p.at = at;
-    p.z = z;
-    return p;
-}
+using props::contains;
+using props::design;
+using props::Fit;
+using props::meets;
 
 constexpr engine::Vec2 kFaceAt{-8, 5};
-constexpr Prop faceRow() {
-    Prop p;
-    p.at = kFaceAt;
-    return p;
-}
 
-// The layout, in the order of addition; equal z draw in this order. The tweezers, needle
-// and plaster icons wait off screen on the right until the blood bottle is loaded; the
-// tweezers and the plaster start on their icons. needleTip sits behind the background: it
-// is never seen, only its box is tested.
+// The layout, in the order of addition; equal z draw in this order, and the patient's face
+// is added between the two tables. The tweezers, needle and plaster icons wait off screen on
+// the right until the blood bottle is loaded; the tweezers and the plaster start on their
+// icons. needleTip sits behind the background: it is never seen, only its box is tested.
 using P = Phase_2;
-constexpr std::array kProps{
+constexpr auto row = props::rowOf<P>;
+constexpr std::array kBehindFace{
     row(&P::background, "phase2backgrounds_ipad.png", {}).atWindowCentre().scaled(Fit::Stretched),
     row(&P::chair, "phase2Chair.png", {}).atWindowCentre(),
     row(&P::sideDecoration, "phase2saten.png", {12, 552}),
-    faceRow(),
+};
+
+constexpr std::array kProps{
     row(&P::table, "phase2tebale.png", {385, 288}),
     row(&P::bottleDecoration, "phase2bottel.png", {2, 443}),
     row(&P::calendar, "phase2caledr.png", {719, 344}),
@@ -118,26 +57,20 @@ constexpr std::array kProps{
     row(&P::medicinePanel, "phase2panel.png", {1500, 445}, 1),
     row(&P::syringe, "phase2syringe_0.png", {77, 145}, 1).thenZeroScale().turned(90).flippedY(),
     row(&P::vial, "phase202.png", {375, 153}, 1).thenZeroScale(),
-    row(&P::vialLiquid, "phase201.png", {29, 67}, -1).scaled(Fit::One).childOf(&P::vial),
+    row(&P::vialLiquid, "phase201.png", {29, 67}, -1).childOf(&P::vial),
     row(&P::Img_BloodBottleCage, "phase23stand.png", {627, 141}, 1).thenZeroScale(),
-    row(&P::standBlood, "phase22blood.png", {59, 96}, -1)
-        .scaled(Fit::One)
-        .childOf(&P::Img_BloodBottleCage),
+    row(&P::standBlood, "phase22blood.png", {59, 96}, -1).childOf(&P::Img_BloodBottleCage),
     row(&P::bubble1, "phase2bubble002.png", {77.28f, 111.17f}, -1)
-        .scaled(Fit::Zero)
-        .childOf(&P::Img_BloodBottleCage),
+        .childOf(&P::Img_BloodBottleCage)
+        .scaled(Fit::Zero),
     row(&P::bubble2, "phase2bubble002.png", {93.27f, 112.25f}, -1)
-        .scaled(Fit::Zero)
-        .childOf(&P::Img_BloodBottleCage),
+        .childOf(&P::Img_BloodBottleCage)
+        .scaled(Fit::Zero),
     row(&P::bubble3, "phase2bubble002.png", {81.28f, 121.11f}, -1)
-        .scaled(Fit::Zero)
-        .childOf(&P::Img_BloodBottleCage),
-    row(&P::standBottle, "phase21botteal.png", {59, 96}, -1)
-        .scaled(Fit::One)
-        .childOf(&P::Img_BloodBottleCage),
-    row(&P::standWire, "phase2wire.png", {-452, -158}, 1)
-        .scaled(Fit::One)
-        .childOf(&P::Img_BloodBottleCage),
+        .childOf(&P::Img_BloodBottleCage)
+        .scaled(Fit::Zero),
+    row(&P::standBottle, "phase21botteal.png", {59, 96}, -1).childOf(&P::Img_BloodBottleCage),
+    row(&P::standWire, "phase2wire.png", {-452, -158}, 1).childOf(&P::Img_BloodBottleCage),
     row(&P::tweezers, "phase2tweezers.png", {1613, 130}, 1).thenZeroScale(),
     row(&P::plaster, "phase2plaster0.png", {2163, 130}, 1).thenZeroScale(),
     row(&P::needleTip, "phase2dot.png", {635, 496}, -1).scaled(Fit::Avg),
@@ -255,18 +188,6 @@ const std::vector<std::string> kEmptyFrames{"phase2syringe_4.png", "phase2syring
                                             "phase2syringe_2.png", "phase2syringe_1.png",
                                             "phase2syringe_0.png"};
 
-engine::Vec2 design(engine::Vec2 p) {
-    return {p.x * POSX(), p.y * POSY()};
-}
-
-bool contains(const engine::Node* node, engine::Vec2 point) {
-    return node->boundingBox().contains(point);
-}
-
-bool meets(const engine::Node* a, const engine::Node* b) {
-    return a->boundingBox().intersects(b->boundingBox());
-}
-
 engine::Audio& audio() {
     return engine::Director::instance().audio();
 }
@@ -326,54 +247,9 @@ bool Phase_2::init() {
 }
 
 void Phase_2::addLayout() {
-    const engine::Size window = engine::Director::instance().windowSize();
-    for (const Prop& row : kProps) {
-        if (row.member == nullptr) {
-            addFace();
-            continue;
-        }
-        auto sprite = engine::Sprite::create(row.picture);
-        switch (row.fit) {
-            case Fit::PosXY:
-                sprite->setScale(POSX(), POSY());
-                break;
-            case Fit::Avg:
-                sprite->setScale(avg());
-                break;
-            case Fit::Avg07:
-                sprite->setScale(avg() * 0.7f);
-                break;
-            case Fit::Stretched:
-                sprite->setScale(POSX(), POSY() * 1.25f);
-                break;
-            case Fit::TenTimes:
-                sprite->setScale(POSX() * 10, POSY() * 10);
-                break;
-            case Fit::One:
-                sprite->setScale(1);
-                break;
-            case Fit::Zero:
-                sprite->setScale(0);
-                break;
-        }
-        if (row.windowCentre) {
-            sprite->setPosition(window.width / 2, window.height / 2);
-        } else if (row.parent != nullptr) {
-            sprite->setPosition(row.at);
-        } else {
-            sprite->setPosition(design(row.at));
-        }
-        sprite->setRotation(row.rotation);
-        sprite->setFlippedY(row.flipY);
-        sprite->setOpacity(row.opacity);
-        sprite->setVisible(row.visible);
-        if (row.thenZero) {
-            sprite->setScale(0);
-        }
-        engine::Node* parent = row.parent != nullptr ? static_cast<engine::Node*>(this->*row.parent)
-                                                     : static_cast<engine::Node*>(this);
-        this->*row.member = parent->addChild(std::move(sprite), row.z);
-    }
+    props::addProps(*this, kBehindFace);
+    addFace();
+    props::addProps(*this, kProps);
     // On a small screen the patient is drawn a little wider.
     if (avg() <= 0.5f) {
         patientHand->setScaleX(POSX() * 1.1f);
@@ -398,14 +274,9 @@ void Phase_2::addFace() {
 // The hints run from the start; they show only when a step makes them visible or gives
 // them a scale.
 void Phase_2::startHints() {
-    pullHand->runAction(engine::repeatForever(
-        engine::sequence(engine::moveTo(0.25f, design(kPullHint1)), engine::fadeTo(0, 255),
-                         engine::moveTo(0.5f, design(kPullHint2)), engine::fadeTo(0, 0))));
-    pushHand->runAction(engine::repeatForever(
-        engine::sequence(engine::moveTo(0.25f, design(kPushHint1)), engine::fadeTo(0, 255),
-                         engine::moveTo(0.5f, design(kPushHint2)), engine::fadeTo(0, 0))));
-    targetMarker->runAction(engine::repeatForever(engine::sequence(
-        engine::scaleTo(kPulseBeat, avg() * 0.7f), engine::scaleTo(kPulseBeat, avg()))));
+    pullHand->runAction(props::beckoning(kPullHint1, kPullHint2));
+    pushHand->runAction(props::beckoning(kPushHint1, kPushHint2));
+    targetMarker->runAction(props::pulsing(0.7f, kPulseBeat));
     rubHand->runAction(engine::repeatForever(engine::sequence(
         engine::moveTo(0.5f, design(kRubHint1)), engine::moveTo(0.5f, design(kRubHint2)))));
 }
@@ -430,9 +301,7 @@ void Phase_2::toolSound(const char* file) {
 
 void Phase_2::burstAt(engine::Vec2 point) {
     audio().playEffect("particle.mp3");
-    auto burst = engine::ParticleSystem::create(kToolBurst);
-    burst->setPosition(design(point));
-    addChild(std::move(burst), kBurstZ);
+    props::burst(*this, kToolBurst, point, kBurstZ);
 }
 
 void Phase_2::tick(int item, engine::Vec2 burst) {
@@ -442,8 +311,7 @@ void Phase_2::tick(int item, engine::Vec2 burst) {
 }
 
 void Phase_2::pulse(engine::Node* icon, float factor) {
-    icon->runAction(engine::repeatForever(engine::sequence(
-        engine::scaleTo(kPulseBeat, avg() * factor), engine::scaleTo(kPulseBeat, avg()))));
+    icon->runAction(props::pulsing(factor, kPulseBeat));
 }
 
 void Phase_2::highlight(int k, float after) {
@@ -807,8 +675,7 @@ void Phase_2::moveBloodBottle() {
     currentStep = 5;
     syringeIcon->setOpacity(255);
     highlight(1, 0.2f);
-    runAction(
-        engine::sequence(engine::delay(0.2f), SoundCueAction::create("TAKE AN INJECTION.mp3", 2)));
+    props::cue(*this, "TAKE AN INJECTION.mp3", 2, 0.2f);
     tick(3, {78, 828});
 }
 

@@ -7,67 +7,22 @@
 #include "Character_Expression.h"
 #include "LevelScreen.h"
 #include "ParticleSetup.h"
+#include "PropTable.h"
 #include "SettingPanel.h"
-#include "SoundCueAction.h"
 #include "SpriteEffects.h"
 #include "next_pross_phase_4.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
 
-// How a prop is scaled: x POSX by y POSY; the icon scale avg, times 0.7 or 0.5; the room,
-// stretched by 1.25 upwards; or exactly 1 (a child in its parent's units).
-enum class Fit { PosXY, Avg07, Avg05, Stretched, One };
+using props::contains;
+using props::cue;
+using props::design;
+using props::Fit;
+using props::meets;
 
 using L = injection_simulator_phase_4;
-
-struct Prop {
-    engine::Sprite* L::*member = nullptr;
-    const char* picture = "";
-    engine::Vec2 at;  // design units, or the parent's units for a child
-    int z = 0;
-    Fit fit = Fit::PosXY;
-    int opacity = 255;
-    bool visible = true;
-    float rotation = 0;
-    engine::Sprite* L::*parent = nullptr;  // a child of that prop instead of the layer
-
-    constexpr Prop scaled(Fit f) const {
-        Prop p = *this;
-        p.fit = f;
-        return p;
-    }
-    constexpr Prop faded(int o) const {
-        Prop p = *this;
-        p.opacity = o;
-        return p;
-    }
-    constexpr Prop hidden() const {
-        Prop p = *this;
-        p.visible = false;
-        return p;
-    }
-    constexpr Prop turned(float r) const {
-        Prop p = *this;
-        p.rotation = r;
-        return p;
-    }
-    constexpr Prop childOf(engine::Sprite* L::*m) const {
-        Prop p = *this;
-        p.parent = m;
-        p.fit = Fit::One;
-        return p;
-    }
-};
-
-constexpr Prop row(engine::Sprite* L::*member, const char* picture, engine::Vec2 at, int z = 0) {
-    Prop p;
-    p.member = member;
-    p.picture = picture;
-    p.at = at;
-    p.z = z;
-    return p;
-}
+constexpr auto row = props::rowOf<L>;
 
 // The room behind the patient; the face is added right after it.
 constexpr std::array kRoom{
@@ -177,18 +132,6 @@ const std::vector<std::string> kFillFrames{"phase_4_syringe_0.png", "phase_4_syr
                                            "phase_4_syringe_2.png", "phase_4_syringe_3.png",
                                            "phase_4_syringe_4.png"};
 
-engine::Vec2 design(engine::Vec2 p) {
-    return {p.x * POSX(), p.y * POSY()};
-}
-
-bool contains(const engine::Node* node, engine::Vec2 point) {
-    return node->boundingBox().contains(point);
-}
-
-bool meets(const engine::Node* a, const engine::Node* b) {
-    return a->boundingBox().intersects(b->boundingBox());
-}
-
 void play(const char* file) {
     engine::Director::instance().audio().playEffect(file);
 }
@@ -214,7 +157,7 @@ bool injection_simulator_phase_4::init() {
 
     addLayout();
 
-    runAction(SoundCueAction::create("LET'S EXAMIN THE PATIENT PROPERLY.mp3", 2));
+    cue(*this, "LET'S EXAMIN THE PATIENT PROPERLY.mp3", 2);
     armIdleExpressions();
     setTouchEnabled(false);
     scheduleOnce(&injection_simulator_phase_4::set_Touch, kPlayAfter);
@@ -228,71 +171,32 @@ bool injection_simulator_phase_4::init() {
 }
 
 void injection_simulator_phase_4::addLayout() {
-    const auto add = [this](const auto& rows) {
-        for (const Prop& r : rows) {
-            auto sprite = engine::Sprite::create(r.picture);
-            switch (r.fit) {
-                case Fit::PosXY:
-                    sprite->setScale(POSX(), POSY());
-                    break;
-                case Fit::Avg07:
-                    sprite->setScale(avg() * 0.7f);
-                    break;
-                case Fit::Avg05:
-                    sprite->setScale(avg() * 0.5f);
-                    break;
-                case Fit::Stretched:
-                    sprite->setScale(POSX(), POSY() * 1.25f);
-                    break;
-                case Fit::One:
-                    sprite->setScale(1);
-                    break;
-            }
-            sprite->setPosition(r.parent != nullptr ? r.at : design(r.at));
-            sprite->setOpacity(r.opacity);
-            sprite->setVisible(r.visible);
-            sprite->setRotation(r.rotation);
-            engine::Node* parent = r.parent != nullptr ? static_cast<engine::Node*>(this->*r.parent)
-                                                       : static_cast<engine::Node*>(this);
-            this->*r.member = parent->addChild(std::move(sprite), r.z);
-        }
-    };
-
-    add(kRoom);
+    props::addProps(*this, kRoom);
     auto patient = Character_Expression::create();
     patient->setPosition(design(kFaceAt));
     if (avg() <= 0.5f) {
         patient->setScale(1.1f, 1.0f);
     }
     face = addChild(std::move(patient), 0);
-    add(kProps);
+    props::addProps(*this, kProps);
     particleSetup = addChild(ParticleSetup::create(), kBurstLayerZ);
-    add(kTopProps);
+    props::addProps(*this, kTopProps);
     // While the checklist is open the settings panel ignores its buttons by itself.
     buildChecklist(*this, nullptr, kChecklist);
-    add(kHints);
+    props::addProps(*this, kHints);
 
     // The marker waits on the drop box (off screen until the syringe is picked); the pull
     // hint runs from the start and shows only once the vial is tipped.
-    const auto markerPulse = [] {
-        return engine::repeatForever(
-            engine::sequence(engine::scaleTo(kMarkerBeat, avg() * kMarkerSmall),
-                             engine::scaleTo(kMarkerBeat, avg())));
-    };
-    targetMarker->runAction(markerPulse());
+    targetMarker->runAction(props::pulsing(kMarkerSmall, kMarkerBeat));
     targetMarker->setPosition(dropAnchor->position());
-    examMarker->runAction(markerPulse());
-    pullHand->runAction(engine::repeatForever(
-        engine::sequence(engine::moveTo(0.25f, design(kPullHint1)), engine::fadeTo(0, 255),
-                         engine::moveTo(0.5f, design(kPullHint2)), engine::fadeTo(0, 0))));
+    examMarker->runAction(props::pulsing(kMarkerSmall, kMarkerBeat));
+    pullHand->runAction(props::beckoning(kPullHint1, kPullHint2));
 }
 
 // A finished item: a burst where the tool did its work, and sparkles and a spin at the chart.
 void injection_simulator_phase_4::celebrateAt(const engine::Node* where) {
     particleSetup->ResetParticle(false, where->position(), 0.1f);
-    auto burst = engine::ParticleSystem::create(kToolBurst);
-    burst->setPosition(design(kChartBurstAt));
-    addChild(std::move(burst), kChartBurstZ);
+    props::burst(*this, kToolBurst, kChartBurstAt, kChartBurstZ);
     chartButton->stopAllActions();
     chartButton->runAction(engine::rotateTo(1, 720));
 }
@@ -437,7 +341,7 @@ void injection_simulator_phase_4::moveVial() {
     plungerStage = 6;
     targetMarker->setVisible(false);
     pullHand->setVisible(true);
-    runAction(SoundCueAction::create("FILL MEDICINE IN THE INJECTION .mp3", 1.9f));
+    cue(*this, "FILL MEDICINE IN THE INJECTION .mp3", 1.9f);
     HappyExpression();
     play(kPutSound);
     setStepDone(2);
@@ -477,8 +381,7 @@ void injection_simulator_phase_4::pullPlunger() {
     plungerStage = 0;
     setTouchEnabled(false);
 
-    runAction(engine::sequence(engine::delay(0.7f),
-                               SoundCueAction::create("Phase_4_injection suck.mp3", 2)));
+    cue(*this, "Phase_4_injection suck.mp3", 2, 0.7f);
     vialLiquid->runAction(engine::fadeTo(1.75f, 0));
     syringe->runAction(engine::sequence(engine::delay(0.7f), engine::animate(kFillFrames, 0.15f)));
     // The full syringe goes back on the shelf; the panel and the empty vial are put away.

@@ -7,80 +7,21 @@
 #include "HintAnimation.h"
 #include "LevelScreen.h"
 #include "ParticleSetup.h"
+#include "PropTable.h"
 #include "SettingPanel.h"
-#include "SoundCueAction.h"
 #include "SpriteEffects.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
 
+using props::contains;
+using props::cue;
+using props::design;
+using props::Fit;
+using props::meets;
+
 using T = next_pross_phase_4;
-
-// How a prop is scaled: x POSX by y POSY; the icon scale avg times 0.7; the background,
-// stretched by 1.25 upwards; the tool tip at half size; or exactly 1 (a child).
-enum class Fit { PosXY, Avg07, Stretched, Half, One };
-
-struct Prop {
-    engine::Sprite* T::*member = nullptr;
-    const char* picture = "";
-    engine::Vec2 at;  // design units; points for a child or a parked tool
-    int z = 0;
-    Fit fit = Fit::PosXY;
-    int opacity = 255;
-    bool visible = true;
-    float rotation = 0;
-    bool flipY = false;
-    bool inPoints = false;
-    engine::Vec2 anchor{0.5f, 0.5f};
-    engine::Sprite* T::*parent = nullptr;
-
-    constexpr Prop scaled(Fit f) const {
-        Prop p = *this;
-        p.fit = f;
-        return p;
-    }
-    constexpr Prop faded(int o) const {
-        Prop p = *this;
-        p.opacity = o;
-        return p;
-    }
-    constexpr Prop hidden() const {
-        Prop p = *this;
-        p.visible = false;
-        return p;
-    }
-    constexpr Prop turned(float r) const {
-        Prop p = *this;
-        p.rotation = r;
-        return p;
-    }
-    constexpr Prop flippedY() const {
-        Prop p = *this;
-        p.flipY = true;
-        return p;
-    }
-    constexpr Prop anchored(engine::Vec2 a) const {
-        Prop p = *this;
-        p.anchor = a;
-        return p;
-    }
-    constexpr Prop childOf(engine::Sprite* T::*m) const {
-        Prop p = *this;
-        p.parent = m;
-        p.inPoints = true;
-        p.fit = Fit::One;
-        return p;
-    }
-};
-
-constexpr Prop row(engine::Sprite* T::*member, const char* picture, engine::Vec2 at, int z = 0) {
-    Prop p;
-    p.member = member;
-    p.picture = picture;
-    p.at = at;
-    p.z = z;
-    return p;
-}
+constexpr auto row = props::rowOf<T>;
 
 // Where a tool waits until it is picked: partly off the lower right corner.
 constexpr engine::Vec2 kParked{910, -220};
@@ -272,18 +213,6 @@ const std::vector<std::string> kSuctionFrames{
     "Phase4_suction_tool_5.png", "Phase4_suction_tool_4.png", "Phase4_suction_tool_3.png",
     "Phase4_suction_tool_2.png", "Phase4_suction_tool_1.png", "Phase4_suction_tool_icon.png"};
 
-engine::Vec2 design(engine::Vec2 p) {
-    return {p.x * POSX(), p.y * POSY()};
-}
-
-bool contains(const engine::Node* node, engine::Vec2 point) {
-    return node->boundingBox().contains(point);
-}
-
-bool meets(const engine::Node* a, const engine::Node* b) {
-    return a->boundingBox().intersects(b->boundingBox());
-}
-
 void play(const char* file) {
     engine::Director::instance().audio().playEffect(file);
 }
@@ -314,7 +243,7 @@ bool next_pross_phase_4::init() {
 
     addLayout();
 
-    cue("THE PATIENT HAS THROAT INFECTION .mp3", 2.5f, 0.3f);
+    cue(*this, "THE PATIENT HAS THROAT INFECTION .mp3", 2.5f, 0.3f);
     scheduleOnce(&next_pross_phase_4::touch_enable, kPlayAfter);
     chartButton->setPosition(design({702, 1090}));
     hintPicture->setPosition(design({706, 963}));
@@ -341,42 +270,11 @@ void next_pross_phase_4::addLayout() {
         restartHint(this->*h.member, design(h.at));
     }
 
-    const auto add = [this](const auto& rows) {
-        for (const Prop& r : rows) {
-            auto sprite = engine::Sprite::create(r.picture);
-            switch (r.fit) {
-                case Fit::PosXY:
-                    sprite->setScale(POSX(), POSY());
-                    break;
-                case Fit::Avg07:
-                    sprite->setScale(avg() * 0.7f);
-                    break;
-                case Fit::Stretched:
-                    sprite->setScale(POSX(), POSY() * 1.25f);
-                    break;
-                case Fit::Half:
-                    sprite->setScale(POSX() * 0.5f, POSY() * 0.5f);
-                    break;
-                case Fit::One:
-                    sprite->setScale(1);
-                    break;
-            }
-            sprite->setAnchorPoint(r.anchor);
-            sprite->setPosition(r.inPoints ? r.at : design(r.at));
-            sprite->setOpacity(r.opacity);
-            sprite->setVisible(r.visible);
-            sprite->setRotation(r.rotation);
-            sprite->setFlippedY(r.flipY);
-            engine::Node* parent = r.parent != nullptr ? static_cast<engine::Node*>(this->*r.parent)
-                                                       : static_cast<engine::Node*>(this);
-            this->*r.member = parent->addChild(std::move(sprite), r.z);
-        }
-    };
-    add(kMouth);
+    props::addProps(*this, kMouth);
     auto mist = engine::ParticleSystem::create("GunSparyParticle.plist");
     mist->setPosition(design(kParked));
     sprayParticle = addChild(std::move(mist), 0);
-    add(kTools);
+    props::addProps(*this, kTools);
 
     uvula->runAction(
         engine::repeatForever(engine::sequence(engine::rotateTo(1, -3), engine::rotateTo(1, 3))));
@@ -395,15 +293,9 @@ void next_pross_phase_4::addLayout() {
     }
 }
 
-void next_pross_phase_4::cue(const char* file, float seconds, float after) {
-    runAction(engine::sequence(engine::delay(after), SoundCueAction::create(file, seconds)));
-}
-
 // A step is done: sparkles and a spin at the chart button.
 void next_pross_phase_4::toolCompleteBurst() {
-    auto burst = engine::ParticleSystem::create(kToolBurst);
-    burst->setPosition(design(kChartBurstAt));
-    addChild(std::move(burst), kBurstZ);
+    props::burst(*this, kToolBurst, kChartBurstAt, kBurstZ);
     chartButton->stopAllActions();
     chartButton->runAction(engine::rotateTo(1, 720));
 }
@@ -562,7 +454,7 @@ void next_pross_phase_4::moveSpray() {
     if (sprayCount < kSprayDone) {
         return;
     }
-    cue("TIME TO REMOVE THE TONCILS .mp3", 2, 0.5f);
+    cue(*this, "TIME TO REMOVE THE TONCILS .mp3", 2, 0.5f);
     tongueGoo->setOpacity(0);
     mouthWater->setOpacity(255);
     sprayIcon->stopAllActions();
@@ -664,7 +556,7 @@ void next_pross_phase_4::moveOintment() {
             continue;
         }
         creamed = true;
-        cue("Phase_4_cream use.mp3", 2, 0.1f);
+        cue(*this, "Phase_4_cream use.mp3", 2, 0.1f);
         spotCreamed[k] = true;
         engine::Sprite* cream = this->*s.cream;
         cream->setVisible(true);
@@ -690,7 +582,7 @@ void next_pross_phase_4::moveOintment() {
     SpriteEffects::Indication_Square(suctionIcon, 0.4f, 0.1f);
     setStepDone(7);
     checklistTick[7]->setVisible(true);
-    cue("REMOVE ALL THE LIQUID FROM THE MOUTH.mp3", 3.5f, 0.1f);
+    cue(*this, "REMOVE ALL THE LIQUID FROM THE MOUTH.mp3", 3.5f, 0.1f);
     toolCompleteBurst();
 }
 
@@ -707,7 +599,7 @@ void next_pross_phase_4::moveSuctionTool() {
     }
     activeTool = 0;
     play(kPutSound);
-    cue("Phase_4_water suck.mp3", 3, 0.1f);
+    cue(*this, "Phase_4_water suck.mp3", 3, 0.1f);
     engine::log("HD");
     setTouchEnabled(false);
     suctionTool->runAction(engine::moveTo(0.5f, design({585, 250})));
@@ -726,7 +618,7 @@ void next_pross_phase_4::moveSuctionTool() {
     setStepDone(8);
     checklistTick[8]->setVisible(true);
     burst3->ResetParticle(true, design(kMiddle), 6);
-    cue("THE PATIENT WILL BE ALL OK NOW .mp3", 4, 2);
+    cue(*this, "THE PATIENT WILL BE ALL OK NOW .mp3", 4, 2);
     scheduleOnce(&next_pross_phase_4::levelScreen_Redirect, 8);
     toolCompleteBurst();
     settingPanel->DisabledAll();
@@ -746,7 +638,7 @@ void next_pross_phase_4::pullTonsil() {
     engine::Sprite* tonsil = pullSide == 1 ? leftTonsil : rightTonsil;
     settingPanel->SettingShow();
     pullStage = 0;
-    cue(kSuckSound, 1, 0.2f);
+    cue(*this, kSuckSound, 1, 0.2f);
     setTouchEnabled(false);
     tonsilSyringe->runAction(
         engine::sequence(engine::delay(0.7f), engine::animate(kTonsilFrames, 0.15f)));
@@ -764,7 +656,7 @@ void next_pross_phase_4::pullTonsil() {
         syringeIcon->setOpacity(150);
     }
     if (tonsilsDone == 1) {
-        cue("REPEAT THE PROCESS .mp3", 3, 1);
+        cue(*this, "REPEAT THE PROCESS .mp3", 3, 1);
     }
     syringeIcon->runAction(engine::sequence(engine::delay(2.5f), engine::show()));
     scheduleOnce(&next_pross_phase_4::set_Touch, kTouchAfterRemoving);
@@ -790,7 +682,7 @@ void next_pross_phase_4::pullBlister() {
     engine::Sprite* blister = this->*b.blister;
     settingPanel->SettingShow();
     pullStage = 0;
-    cue(kSuckSound, 1, 0.2f);
+    cue(*this, kSuckSound, 1, 0.2f);
     setTouchEnabled(false);
     redSyringe->runAction(
         engine::sequence(engine::delay(0.7f), engine::animate(kBlisterFrames, 0.15f)));
@@ -803,9 +695,9 @@ void next_pross_phase_4::pullBlister() {
     (this->*b.hint)->RoundHint(kHintGone, kHintDelay);
     ++blistersDone;
     if (blistersDone == 1) {
-        cue("IT MUST BE VERY PAINFUL.mp3", 2, 0.1f);
+        cue(*this, "IT MUST BE VERY PAINFUL.mp3", 2, 0.1f);
     } else if (blistersDone == 2) {
-        cue("AW 1 MORE HERE .mp3", 2, 0.1f);
+        cue(*this, "AW 1 MORE HERE .mp3", 2, 0.1f);
     } else if (blistersDone == 3) {
         redSyringeIcon->stopAllActions();
         redSyringeIcon->setOpacity(150);
@@ -885,7 +777,7 @@ void next_pross_phase_4::touch_enable() {
 void next_pross_phase_4::set_Touch() {
     setTouchEnabled(true);
     if (tonsilsDone == 2) {
-        cue("AW HE HAS SOME ULSERS IN THE MOUTH .mp3", 3, 1);
+        cue(*this, "AW HE HAS SOME ULSERS IN THE MOUTH .mp3", 3, 1);
         tonsilsDone = 3;
         redSyringeIcon->setOpacity(255);
         SpriteEffects::Indication_Square(redSyringeIcon, 0.4f, 0.1f);
@@ -894,7 +786,7 @@ void next_pross_phase_4::set_Touch() {
         toolCompleteBurst();
     }
     if (blistersDone == 3) {
-        cue("APPLY THE ANTISEPTIC CREAM.mp3", 2, 0.1f);
+        cue(*this, "APPLY THE ANTISEPTIC CREAM.mp3", 2, 0.1f);
         blistersDone = 4;
         ointmentTool->setOpacity(255);
         SpriteEffects::Indication_Square(ointmentTool, 0.4f, 0.1f);

@@ -96,7 +96,6 @@ class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentCh
 
   private:
     void addLayout();
-    void cue(const char* file, float seconds, float after);
     void toolCompleteBurst();
     bool canPick(const engine::Sprite* icon) const;
     void showSpotHints(bool shown);
