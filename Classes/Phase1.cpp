@@ -554,8 +554,7 @@ void Phase1::releaseTool() {
                 break;
             }
             settingPanel->SettingShow();
-            syringe->runAction(engine::sequence(engine::moveTo(0.25f, syringeIcon->position()),
-                                                engine::scaleTo(0, 0)));
+            props::sendHome(*syringe, *syringeIcon, 0.25f);
             syringeIcon->runAction(
                 engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
             highlightIndex = 1;
@@ -570,8 +569,7 @@ void Phase1::releaseTool() {
             }
             settingPanel->SettingShow();
             hintPicture->setOpacity(0);
-            vial->runAction(engine::sequence(engine::moveTo(0.5f, vialIcon->position()),
-                                             engine::scaleTo(0, 0)));
+            props::sendHome(*vial, *vialIcon, 0.5f);
             vialIcon->runAction(
                 engine::sequence(engine::delay(0.5f), engine::call([this] { changeOfTexture(); })));
             highlightIndex = 2;
@@ -598,8 +596,7 @@ void Phase1::releaseTool() {
             tweezersIcon->setScale(0);
             tweezersIcon->setVisible(true);
             tweezersIcon->setOpacity(255);
-            tweezers->runAction(engine::sequence(engine::moveTo(0.25f, tweezersIcon->position()),
-                                                 engine::scaleTo(0, 0)));
+            props::sendHome(*tweezers, *tweezersIcon, 0.25f);
             tweezersIcon->runAction(
                 engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
             highlightIndex = 3;
@@ -611,8 +608,7 @@ void Phase1::releaseTool() {
                 break;
             }
             settingPanel->SettingShow();
-            syringe->runAction(engine::sequence(engine::moveTo(0.25f, syringeIcon->position()),
-                                                engine::scaleTo(0, 0)));
+            props::sendHome(*syringe, *syringeIcon, 0.25f);
             syringeIcon->runAction(
                 engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
             highlightIndex = 4;
@@ -629,8 +625,7 @@ void Phase1::releaseTool() {
             targetMarker->setOpacity(0);
             settingPanel->SettingShow();
             hintPicture->setOpacity(0);
-            cottonBud->runAction(engine::sequence(engine::moveTo(0.25f, budIcon->position()),
-                                                  engine::scaleTo(0, 0)));
+            props::sendHome(*cottonBud, *budIcon, 0.25f);
             highlightIndex = 5;
             scheduleOnce(&Phase1::CallExtraActivity, 0.3f);
             // Touches come back with the bud's highlight.

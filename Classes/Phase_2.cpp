@@ -853,8 +853,7 @@ void Phase_2::releaseTool() {
         scheduleOnce(&Phase_2::SetTouchOn, 0.5f);
     } else if (activeTool == 2 && currentStep == 2) {
         settingPanel->SettingShow();
-        vial->runAction(
-            engine::sequence(engine::moveTo(0.5f, vialIcon->position()), engine::scaleTo(0, 0)));
+        props::sendHome(*vial, *vialIcon, 0.5f);
         vialIcon->runAction(
             engine::sequence(engine::delay(0.5f), engine::call([this] { changeOfTexture(); })));
         hintPicture->setOpacity(0);
@@ -912,8 +911,7 @@ void Phase_2::releaseTool() {
         plasterIcon->setScale(0);
         plasterIcon->setVisible(true);
         hintPicture->setOpacity(0);
-        plaster->runAction(engine::sequence(engine::moveTo(0.25f, plasterIcon->position()),
-                                            engine::scaleTo(0, 0)));
+        props::sendHome(*plaster, *plasterIcon, 0.25f);
         plasterIcon->runAction(engine::sequence(engine::delay(0.25f), engine::fadeTo(0, 255),
                                                 engine::scaleTo(0, avg())));
         highlight(7, 1);
@@ -995,8 +993,7 @@ void Phase_2::PLuckerEffectStop() {
     tweezersIcon->stopAllActions();
     tweezersIcon->setScale(0);
     tweezersIcon->setVisible(true);
-    tweezers->runAction(
-        engine::sequence(engine::moveTo(0.25f, tweezersIcon->position()), engine::scaleTo(0, 0)));
+    props::sendHome(*tweezers, *tweezersIcon, 0.25f);
     tweezersIcon->runAction(
         engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg()), engine::fadeTo(0, 100)));
     tick(5, {273, 397});

@@ -133,6 +133,13 @@ inline engine::ActionPtr beckoning(engine::Vec2 from, engine::Vec2 to) {
                          engine::moveTo(0.5f, design(to)), engine::fadeTo(0, 0)));
 }
 
+// A tool let go away from its target: it glides back onto its shelf icon in `seconds` and
+// vanishes there.
+inline void sendHome(engine::Node& tool, const engine::Node& icon, float seconds) {
+    tool.runAction(
+        engine::sequence(engine::moveTo(seconds, icon.position()), engine::scaleTo(0, 0)));
+}
+
 // A particle burst from `plist` at a design point of the layer.
 inline void burst(engine::Node& layer, const char* plist, engine::Vec2 at, int z) {
     auto particles = engine::ParticleSystem::create(plist);
