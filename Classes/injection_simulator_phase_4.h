@@ -14,6 +14,30 @@ class SettingPanel;
 class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
                                     public TreatmentChecklist {
   public:
+    // Items 1 syringe on the panel, 2 vial over the syringe, 3 patient examined; the throat scene
+    // shows these three done and adds 4 to 8. Tick 8 never shows here.
+    static constexpr ChecklistConfig kChecklist{
+        .chartPicture = "Phase-4a.png",
+        .ticks = 8,
+        .items = 3,
+        .tickAt = {{{300, 778},
+                    {300, 653},
+                    {300, 535},
+                    {300, 411},
+                    {300, 300},
+                    {530, 778},
+                    {530, 653},
+                    {530, 535}}},
+        .placedTicks = 8,
+        .closeMenuZ = 500,
+        .closeMenuToAvg = true,
+        .ticksClearedOnClose = 7,
+        .openSound = "Phase_4_tap button.mp3",
+        .openSoundSeconds = 0,
+        .closeSound = "Phase_4_tap button.mp3",
+        .celebrationSoundSeconds = 0,
+    };
+
     bool init() override;
 
     void onTouchesBegan(const engine::TouchSet& touches) override;

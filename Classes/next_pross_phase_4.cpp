@@ -10,6 +10,7 @@
 #include "PropTable.h"
 #include "SettingPanel.h"
 #include "SpriteEffects.h"
+#include "injection_simulator_phase_4.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
@@ -145,27 +146,15 @@ constexpr std::array kBlisters{
             {331, 683}},
 };
 
-constexpr ChecklistConfig kChecklist{
-    .chartPicture = "Phase-4a.png",
-    .ticks = 8,
-    .items = 8,
-    .tickAt = {{{300, 778},
-                {300, 653},
-                {300, 535},
-                {300, 411},
-                {300, 300},
-                {530, 778},
-                {530, 653},
-                {530, 535}}},
-    .placedTicks = 8,
-    .closeMenuZ = 102,
-    .closeMenuToAvg = true,
-    .ticksClearedOnClose = 0,
-    .openSound = "Phase_4_tap button.mp3",
-    .openSoundSeconds = 0,
-    .closeSound = "Phase_4_tap button.mp3",
-    .celebrationSoundSeconds = 0,
-};
+// The examination's chart, now with all eight items, its close button under the dashboard's
+// contents and no ticks cleared on closing.
+constexpr ChecklistConfig kChecklist = [] {
+    ChecklistConfig c = injection_simulator_phase_4::kChecklist;
+    c.items = 8;
+    c.closeMenuZ = 102;
+    c.ticksClearedOnClose = 0;
+    return c;
+}();
 constexpr int kItemsDoneBefore = 3;
 
 // How the coating fades and the liquid rises with the spray's contacts with the coating.
