@@ -156,11 +156,6 @@ void Blood_Bacteria1::onTouchesEnded(const engine::TouchSet& touches) {
     endSteering();
 }
 
-void Blood_Bacteria1::onTouchesCancelled(const engine::TouchSet& touches) {
-    storeTouch(touches);
-    endSteering();
-}
-
 // Letting go stops the view at once and silences every sound, the voice included.
 void Blood_Bacteria1::endSteering() {
     if (!isSteering) {

@@ -17,7 +17,6 @@ class Blood_Bacteria1 : public Screen<Blood_Bacteria1> {
     void onTouchesBegan(const engine::TouchSet& touches) override;
     void onTouchesMoved(const engine::TouchSet& touches) override;
     void onTouchesEnded(const engine::TouchSet& touches) override;
-    void onTouchesCancelled(const engine::TouchSet& touches) override;
 
     // Every frame: moves the microscope view while the joystick points somewhere.
     void flying(float dt);

@@ -117,9 +117,6 @@ bool HelloWorld::init() {
     setTouchEnabled(false);
     schedule(&HelloWorld::touch_false, kTouchBackEvery);
 
-    setAnchorPoint({0.5f, 1});
-    setScaleY(ScaleingRatio);
-    schedule(&Screen<HelloWorld>::ScaleMyView);
     return true;
 }
 

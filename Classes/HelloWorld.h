@@ -6,6 +6,8 @@
 
 class HelloWorld : public Screen<HelloWorld> {
   public:
+    // Squeezed about its top by the ratio chosen at launch; follows the host's reports.
+    static constexpr Squeeze kSqueeze = Squeeze::launchRatio();
     bool init() override;
     void onExit() override;
 

@@ -111,8 +111,6 @@ bool LevelScreen::init() {
 
     isOpenMultiLanguage = 0;
 
-    ScaleMyView_Init();
-    schedule(&Screen<LevelScreen>::ScaleMyView);
     return true;
 }
 
@@ -183,7 +181,7 @@ void LevelScreen::disabledLevel() {
 void LevelScreen::Navigation() {
     demoClass::ZEMPromotion_HideMoreButton();
     demoClass::setMultiTouchOn(false);
-    unschedule(&Screen<LevelScreen>::ScaleMyView);
+    stopFollowingSqueeze();
     switch (RunningPhase) {
         case 1:
             goTo<Phase1>();

@@ -11,6 +11,7 @@ class PagedScrollLayer;
 
 class LevelScreen : public Screen<LevelScreen> {
   public:
+    static constexpr Squeeze kSqueeze = Squeeze::host();
     static constexpr int kFirstLevelTag = 2000;
     static constexpr int kPreviousTag = 10;
     static constexpr int kLevelCount = 4;

@@ -71,7 +71,6 @@ constexpr ChecklistConfig kChecklist{
     .celebrationSoundSeconds = 2,
 };
 
-constexpr float kLayerSqueeze = 0.8f;
 constexpr float kStartVoiceAfter = 0.3f;
 constexpr float kPlayAfter = 3;
 constexpr float kPulseSmall = 0.7f;
@@ -134,8 +133,6 @@ bool Phase1::init() {
     demoClass::ZEMPromotion_HideMoreButton();
 
     addLayout();
-    // Level 1 squeezes itself about its centre; the stretched room fills the whole view.
-    setScaleY(kLayerSqueeze);
 
     auto panel = SettingPanel::create();
     SettingPanel* panelRaw = panel.get();
@@ -149,7 +146,6 @@ bool Phase1::init() {
 
     chartButton->setPosition(design({702, 1090}));
     hintPicture->setPosition(design({706, 963}));
-    schedule(&Phase1::ScaleMyView);
     return true;
 }
 
@@ -541,12 +537,6 @@ void Phase1::onTouchesEnded(const engine::TouchSet& touches) {
     releaseTool();
 }
 
-// A finger taken away by the system lets go of the tool like a lifted one.
-void Phase1::onTouchesCancelled(const engine::TouchSet& touches) {
-    storeTouch(touches);
-    releaseTool();
-}
-
 void Phase1::releaseTool() {
     switch (activeTool) {
         case 1:
@@ -642,10 +632,6 @@ void Phase1::onBackKey() {
 }
 
 // --- the timed callbacks ------------------------------------------------------------------
-void Phase1::ScaleMyView(float dt) {
-    ScaleMyView_Level1(dt);
-}
-
 void Phase1::touch_enabled() {
     pulse(syringeIcon);
     setTouchEnabled(true);

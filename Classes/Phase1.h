@@ -10,17 +10,17 @@ class SettingPanel;
 
 class Phase1 : public Screen<Phase1>, public TreatmentChecklist {
   public:
+    // Squeezed about its centre, where the stretched room fills the whole view; a later
+    // host report is followed by the strip alone.
+    static constexpr Squeeze kSqueeze = Squeeze::aboutCentre(0.8f, Squeeze::Follow::Strip);
     ~Phase1() override;
     bool init() override;
 
     void onTouchesBegan(const engine::TouchSet& touches) override;
     void onTouchesMoved(const engine::TouchSet& touches) override;
     void onTouchesEnded(const engine::TouchSet& touches) override;
-    void onTouchesCancelled(const engine::TouchSet& touches) override;
     void onBackKey() override;
 
-    // The per-frame check of the host's squeeze, in Level 1's own variant.
-    void ScaleMyView(float dt);
     // The start of play, 3 s after the build: the syringe pulses and touches are taken.
     void touch_enabled();
     void SetTouchOn();

@@ -251,8 +251,6 @@ bool Phase3_InjuryView::init() {
     beltRoundHint->RoundHint(design(kBeltRing), kRingDelay);
     beltRoundHint->setVisible(false);
 
-    schedule(&Screen<Phase3_InjuryView>::ScaleMyView);
-    ScaleMyView_Init();
     return true;
 }
 
@@ -624,12 +622,6 @@ void Phase3_InjuryView::pushPlunger() {
 
 // --- the touch handlers: ended ------------------------------------------------------------
 void Phase3_InjuryView::onTouchesEnded(const engine::TouchSet& touches) {
-    storeTouch(touches);
-    release();
-}
-
-// A finger taken away by the system lets go like a lifted one.
-void Phase3_InjuryView::onTouchesCancelled(const engine::TouchSet& touches) {
     storeTouch(touches);
     release();
 }

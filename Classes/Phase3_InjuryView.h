@@ -17,12 +17,12 @@ class Blood_Bacteria1;
 
 class Phase3_InjuryView : public Screen<Phase3_InjuryView>, public TreatmentChecklist {
   public:
+    static constexpr Squeeze kSqueeze = Squeeze::host();
     bool init() override;
 
     void onTouchesBegan(const engine::TouchSet& touches) override;
     void onTouchesMoved(const engine::TouchSet& touches) override;
     void onTouchesEnded(const engine::TouchSet& touches) override;
-    void onTouchesCancelled(const engine::TouchSet& touches) override;
     void onBackKey() override;
 
     // Back to the level selection.

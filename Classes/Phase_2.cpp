@@ -241,8 +241,6 @@ bool Phase_2::init() {
     const float down = static_cast<float>(I5_Height);
     chartButton->setPosition(kChartAt.x * POSX(), kChartAt.y * POSY() - down);
     hintPicture->setPosition(kHintAt.x * POSX(), kHintAt.y * POSY() - down);
-    schedule(&Screen<Phase_2>::ScaleMyView);
-    ScaleMyView_Init();
     return true;
 }
 
@@ -832,12 +830,6 @@ void Phase_2::movePlaster() {
 
 // --- the touch handlers: ended ------------------------------------------------------------
 void Phase_2::onTouchesEnded(const engine::TouchSet& touches) {
-    storeTouch(touches);
-    releaseTool();
-}
-
-// A finger taken away by the system lets go of the tool like a lifted one.
-void Phase_2::onTouchesCancelled(const engine::TouchSet& touches) {
     storeTouch(touches);
     releaseTool();
 }

@@ -16,12 +16,12 @@ class SettingPanel;
 
 class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
   public:
+    static constexpr Squeeze kSqueeze = Squeeze::host();
     bool init() override;
 
     void onTouchesBegan(const engine::TouchSet& touches) override;
     void onTouchesMoved(const engine::TouchSet& touches) override;
     void onTouchesEnded(const engine::TouchSet& touches) override;
-    void onTouchesCancelled(const engine::TouchSet& touches) override;
     void onBackKey() override;
 
     // --- the timed callbacks ------------------------------------------------------------

@@ -11,15 +11,49 @@
 #include "demoClass.h"
 #include "engine/engine.h"
 
+// How a screen leaves the host its strip at the bottom of the view. A screen class says it
+// once, as `static constexpr Squeeze kSqueeze`, and the scaffold applies it when the screen
+// has been built; a screen that says nothing (the splash, the overlays) is not squeezed.
+struct Squeeze {
+    enum class Kind {
+        None,         // not squeezed
+        LaunchRatio,  // about the top centre by the ratio chosen at launch alone
+        Host,         // about the top centre by the ratio and the host's strip
+        AboutCentre,  // by a fixed factor about the layer's centre
+    };
+    // Which later host report the screen follows, checked every frame.
+    enum class Follow {
+        Nothing,
+        Squeeze,  // the ratio and the host's strip
+        Strip,    // the host's strip alone (Level 1)
+    };
+    Kind kind = Kind::None;
+    float factor = 1;  // AboutCentre only
+    Follow follow = Follow::Nothing;
+
+    static constexpr Squeeze none() { return {}; }
+    static constexpr Squeeze launchRatio() {
+        return {.kind = Kind::LaunchRatio, .follow = Follow::Squeeze};
+    }
+    static constexpr Squeeze host() { return {.kind = Kind::Host, .follow = Follow::Squeeze}; }
+    static constexpr Squeeze aboutCentre(float factor, Follow follow = Follow::Nothing) {
+        return {.kind = Kind::AboutCentre, .factor = factor, .follow = follow};
+    }
+};
+
 template <class T>
 class Screen : public engine::Layer {
   public:
-    // A value-initialised screen that has run its initialiser; null when that failed.
+    static constexpr Squeeze kSqueeze = Squeeze::none();
+
+    // A value-initialised screen that has run its initialiser and taken its squeeze; null
+    // when the initialiser failed.
     static std::unique_ptr<T> create() {
         auto screen = std::make_unique<T>();
         if (!screen->init()) {
             return nullptr;
         }
+        screen->applySqueeze();
         return screen;
     }
 
@@ -33,6 +67,31 @@ class Screen : public engine::Layer {
     // Derived screens override this, call Screen<T>::init() first and give up when it fails.
     virtual bool init() { return true; }
 
+    // The screen's declared squeeze, at once, and the per-frame check it follows.
+    void applySqueeze() {
+        constexpr Squeeze squeeze = T::kSqueeze;
+        switch (squeeze.kind) {
+            case Squeeze::Kind::None:
+                break;
+            case Squeeze::Kind::LaunchRatio:
+                setAnchorPoint({0.5f, 1});
+                setScaleY(ScaleingRatio);
+                break;
+            case Squeeze::Kind::Host:
+                ScaleMyView_Init();
+                break;
+            case Squeeze::Kind::AboutCentre:
+                setScaleY(squeeze.factor);
+                break;
+        }
+        if constexpr (squeeze.follow != Squeeze::Follow::Nothing) {
+            schedule(&Screen<T>::ScaleMyView);
+        }
+    }
+
+    // Stops following the host's reports (a screen about to be left).
+    void stopFollowingSqueeze() { unschedule(&Screen<T>::ScaleMyView); }
+
     // Squeezes the layer at once about its top centre and drops any waiting host report.
     void ScaleMyView_Init() {
         setAnchorPoint({0.5f, 1});
@@ -41,25 +100,17 @@ class Screen : public engine::Layer {
     }
 
     // The per-frame check: a host report that arrived since the last frame is applied with
-    // a short animation. Screens run it with schedule(&Screen<T>::ScaleMyView).
+    // a short animation, about the top centre. A screen that follows the strip alone (Level
+    // 1) takes the host's height without the ratio chosen at launch.
     void ScaleMyView(float) {
         if (!IsScaleWithAnimation) {
             return;
         }
         setAnchorPoint({0.5f, 1});
-        runAction(engine::scaleTo(0.5f, 1, squeezeFactor()));
-        IsScaleWithAnimation = false;
-    }
-
-    // Level 1's variant of the per-frame check: the squeeze is the host's height alone,
-    // without the ratio chosen at launch.
-    void ScaleMyView_Level1(float) {
-        if (!IsScaleWithAnimation) {
-            return;
-        }
-        setAnchorPoint({0.5f, 1});
-        const float pixels = std::fabs(std::trunc(ScalePixels));
-        runAction(engine::scaleTo(0.5f, 1, pixels / 100));
+        const float to = T::kSqueeze.follow == Squeeze::Follow::Strip
+                             ? std::fabs(std::trunc(ScalePixels)) / 100
+                             : squeezeFactor();
+        runAction(engine::scaleTo(0.5f, 1, to));
         IsScaleWithAnimation = false;
     }
 
@@ -77,6 +128,9 @@ class Screen : public engine::Layer {
         touchPoint = convertToNodeSpace(touch.location);
         return touchPoint;
     }
+
+    // A finger taken away by the system lets go like a lifted one.
+    void onTouchesCancelled(const engine::TouchSet& touches) override { onTouchesEnded(touches); }
 
     // Replaces the running scene by screen S's scene, without a transition.
     template <class S>

@@ -141,8 +141,6 @@ bool injection_simulator_phase_4::init() {
     const float shift = static_cast<float>(I5_Height);
     chartButton->setPosition(design({kChartAt.x, kChartAt.y - shift}));
     hintPicture->setPosition(design({kCardAt.x, kCardAt.y - shift}));
-    schedule(&injection_simulator_phase_4::ScaleMyView);
-    ScaleMyView_Init();
     return true;
 }
 
@@ -376,12 +374,6 @@ void injection_simulator_phase_4::pullPlunger() {
 
 // --- the touch handlers: ended ------------------------------------------------------------
 void injection_simulator_phase_4::onTouchesEnded(const engine::TouchSet& touches) {
-    storeTouch(touches);
-    releaseTools();
-}
-
-// A finger taken away by the system lets go of the tool like a lifted one.
-void injection_simulator_phase_4::onTouchesCancelled(const engine::TouchSet& touches) {
     storeTouch(touches);
     releaseTools();
 }

@@ -14,6 +14,7 @@ class SettingPanel;
 class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
                                     public TreatmentChecklist {
   public:
+    static constexpr Squeeze kSqueeze = Squeeze::host();
     // Items 1 syringe on the panel, 2 vial over the syringe, 3 patient examined; the throat scene
     // shows these three done and adds 4 to 8. Tick 8 never shows here.
     static constexpr ChecklistConfig kChecklist{
@@ -43,7 +44,6 @@ class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
     void onTouchesBegan(const engine::TouchSet& touches) override;
     void onTouchesMoved(const engine::TouchSet& touches) override;
     void onTouchesEnded(const engine::TouchSet& touches) override;
-    void onTouchesCancelled(const engine::TouchSet& touches) override;
     void onBackKey() override;
 
     // Touches on; the first time the syringe starts to pulse; once the syringe is full the

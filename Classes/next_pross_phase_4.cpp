@@ -171,7 +171,6 @@ constexpr int kPanelZ = 20;
 constexpr int kBurstZ = 100;
 constexpr int kHintZ = 10;
 constexpr int kHeldZ = 15;
-constexpr float kLayerSqueeze = 0.8f;
 constexpr float kPlayAfter = 4;
 constexpr float kTouchAfterPlacing = 1.5f;
 constexpr float kTouchAfterRemoving = 2.7f;
@@ -245,8 +244,6 @@ void next_pross_phase_4::addLayout() {
     background->setPosition(window.width / 2, window.height / 2);
     background->setScale(POSX(), POSY() * 1.25f);
     backgroundSprite = addChild(std::move(background), 0);
-    // The throat scene squeezes itself about its centre; the stretched picture fills the view.
-    setScaleY(kLayerSqueeze);
 
     burst1 = addChild(ParticleSetup::create(), kBurstZ);
     burst2 = addChild(ParticleSetup::create(), kBurstZ);
@@ -702,12 +699,6 @@ void next_pross_phase_4::pullBlister() {
 
 // --- the touch handlers: ended ------------------------------------------------------------
 void next_pross_phase_4::onTouchesEnded(const engine::TouchSet& touches) {
-    storeTouch(touches);
-    releaseTool();
-}
-
-// A finger taken away by the system lets go of the tool like a lifted one.
-void next_pross_phase_4::onTouchesCancelled(const engine::TouchSet& touches) {
     storeTouch(touches);
     releaseTool();
 }

@@ -15,12 +15,14 @@ class SettingPanel;
 
 class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentChecklist {
   public:
+    // Squeezed about its centre, where the stretched picture fills the view; host reports
+    // are not followed here.
+    static constexpr Squeeze kSqueeze = Squeeze::aboutCentre(0.8f);
     bool init() override;
 
     void onTouchesBegan(const engine::TouchSet& touches) override;
     void onTouchesMoved(const engine::TouchSet& touches) override;
     void onTouchesEnded(const engine::TouchSet& touches) override;
-    void onTouchesCancelled(const engine::TouchSet& touches) override;
     void onBackKey() override;
 
     // The start of play, 4 s after the build: touches on, the spray pulses.

@@ -26,12 +26,11 @@ namespace {
 // A screen that squeezes itself at build and runs the per-frame check, as most screens do.
 class SqueezedScreen : public Screen<SqueezedScreen> {
   public:
+    static constexpr Squeeze kSqueeze = Squeeze::host();
     bool init() override {
         if (!Screen<SqueezedScreen>::init()) {
             return false;
         }
-        ScaleMyView_Init();
-        schedule(&SqueezedScreen::ScaleMyView);
         setTouchEnabled(true);
         return true;
     }
@@ -41,27 +40,13 @@ class SqueezedScreen : public Screen<SqueezedScreen> {
 // Level 1's way: its own squeeze at build, and the variant of the check.
 class LevelOneScreen : public Screen<LevelOneScreen> {
   public:
-    bool init() override {
-        if (!Screen<LevelOneScreen>::init()) {
-            return false;
-        }
-        setScaleY(0.8f);
-        schedule(&LevelOneScreen::ScaleMyView_Level1);
-        return true;
-    }
+    static constexpr Squeeze kSqueeze = Squeeze::aboutCentre(0.8f, Squeeze::Follow::Strip);
 };
 
 // A screen with no check at all (as Level 4's throat scene).
 class UncheckedScreen : public Screen<UncheckedScreen> {
   public:
-    bool init() override {
-        if (!Screen<UncheckedScreen>::init()) {
-            return false;
-        }
-        setAnchorPoint({0.5f, 0.5f});
-        setScaleY(0.8f);
-        return true;
-    }
+    static constexpr Squeeze kSqueeze = Squeeze::aboutCentre(0.8f);
 };
 
 class FailingScreen : public Screen<FailingScreen> {
