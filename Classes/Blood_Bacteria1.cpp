@@ -61,9 +61,7 @@ bool Blood_Bacteria1::init() {
     setKeypadEnabled(true);
     demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
     demoClass::ZEMPromotion_HideMoreButton();
-    if (isSoundOn) {
-        engine::Director::instance().audio().playEffect("LET'S EXAMIN IT PROPERLY .mp3");
-    }
+    sounds.effect("LET'S EXAMIN IT PROPERLY .mp3");
 
     auto back = engine::Sprite::create("Blood_backgrounds_iphone5.png");
     back->setPosition(kViewCentre);
@@ -129,9 +127,7 @@ void Blood_Bacteria1::onTouchesBegan(const engine::TouchSet& touches) {
         isSteering = true;
     }
     if (doneButton->boundingBox().contains(touchPoint) && jump_l2_phase1 == 1) {
-        if (isSoundOn) {
-            engine::Director::instance().audio().playEffect("Other button.mp3");
-        }
+        sounds.effect("Other button.mp3");
         Phase3_AllDone = true;
         goTo<Phase3_InjuryView>();
     }
@@ -161,7 +157,7 @@ void Blood_Bacteria1::endSteering() {
     if (!isSteering) {
         return;
     }
-    engine::Director::instance().audio().stopAllEffects();
+    LevelSounds::stopAll();
     isSteering = false;
     joystickKnob->setPosition(stickCenter);
     steerVelocity = {0, 0};

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "LevelSounds.h"
 #include "Screen.h"
 
 class Blood_Bacteria1 : public Screen<Blood_Bacteria1> {
@@ -46,6 +47,9 @@ class Blood_Bacteria1 : public Screen<Blood_Bacteria1> {
     float stickRadius = 0;
     engine::Vec2 steerVelocity;  // design units a frame
     bool isSteering = false;
+
+    // Plays only while the voice-cue switch is on.
+    LevelSounds sounds{LevelSounds::Switch::VoiceCues};
 
   private:
     void endSteering();

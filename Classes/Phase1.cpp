@@ -12,7 +12,6 @@
 namespace {
 
 using props::contains;
-using props::cue;
 using props::design;
 using props::Fit;
 using props::meets;
@@ -138,7 +137,7 @@ bool Phase1::init() {
     SettingPanel* panelRaw = panel.get();
     buildChecklist(*this, panelRaw, kChecklist);
 
-    cue(*this, "THIS PATIETS NEEDS TREATMENT .mp3", 3, kStartVoiceAfter);
+    LevelSounds::cue(*this, "THIS PATIETS NEEDS TREATMENT .mp3", 3, kStartVoiceAfter);
     scheduleOnce(&Phase1::touch_enabled, kPlayAfter);
 
     settingPanel = addChild(std::move(panel), 100);
@@ -194,7 +193,7 @@ bool Phase1::pickSyringe() {
     if (currentStep != 0 || !contains(syringeIcon, touchPoint)) {
         return false;
     }
-    cue(*this, "pop up window.mp3", 1);
+    LevelSounds::cue(*this, "pop up window.mp3", 1);
     if (medicinePanel->position().x == kPanelOpen.x * POSX()) {
         settingPanel->SettingHide();
         syringeIcon->stopAllActions();
@@ -217,7 +216,7 @@ bool Phase1::pickVial() {
         return false;
     }
     settingPanel->SettingHide();
-    cue(*this, "tap button.mp3", 1);
+    LevelSounds::cue(*this, "tap button.mp3", 1);
     hintPicture->setOpacity(255);
     vialIcon->stopAllActions();
     vialIcon->setTexture("phase2syringe_2botetl_icon.png");
@@ -246,7 +245,7 @@ bool Phase1::pickTweezers() {
         return false;
     }
     settingPanel->SettingHide();
-    cue(*this, "tap button.mp3", 1);
+    LevelSounds::cue(*this, "tap button.mp3", 1);
     hintPicture->setOpacity(255);
     activeTool = 4;
     tweezersIcon->stopAllActions();
@@ -264,7 +263,7 @@ bool Phase1::pickFullSyringe() {
         return false;
     }
     settingPanel->SettingHide();
-    cue(*this, "tap button.mp3", 1);
+    LevelSounds::cue(*this, "tap button.mp3", 1);
     activeTool = 5;
     hintPicture->setOpacity(255);
     syringeIcon->stopAllActions();
@@ -292,7 +291,7 @@ bool Phase1::pickBud() {
         return false;
     }
     settingPanel->SettingHide();
-    cue(*this, "tap button.mp3", 1);
+    LevelSounds::cue(*this, "tap button.mp3", 1);
     hintPicture->setOpacity(255);
     targetMarker->setPosition(antisepticStain->position());
     activeTool = 7;
@@ -334,7 +333,7 @@ void Phase1::moveSyringe() {
     if (!meets(syringe, targetMarker)) {
         return;
     }
-    cue(*this, "put sound.mp3", 1);
+    LevelSounds::cue(*this, "put sound.mp3", 1);
     activeTool = 0;
     currentStep = 2;
     syringe->setPosition(targetMarker->position());
@@ -354,7 +353,7 @@ void Phase1::moveVial() {
         return;
     }
     settingPanel->SettingShow();
-    cue(*this, "put sound.mp3", 1);
+    LevelSounds::cue(*this, "put sound.mp3", 1);
     hintPicture->setOpacity(0);
     hintPicture->setTexture("phase1tweezers.png");
     activeTool = 0;
@@ -373,7 +372,7 @@ void Phase1::moveVial() {
     setStepDone(2);
     callForDashboardparticle();
     burstAt({462, 459});
-    cue(*this, "FILL THE MEDICINE IN THE INJECTION .mp3", 4, 1.5f);
+    LevelSounds::cue(*this, "FILL THE MEDICINE IN THE INJECTION .mp3", 4, 1.5f);
 }
 
 void Phase1::swipeFill() {
@@ -403,7 +402,7 @@ void Phase1::swipeFill() {
         engine::sequence(engine::delay(2.75f), engine::moveTo(0.25f, design(kPanelGone))));
     vialLiquid->runAction(engine::fadeTo(1.75f, 0));
     vial->runAction(engine::sequence(engine::delay(1.75f), engine::scaleTo(0, 0)));
-    cue(*this, "APPLY SOME ANTISEPTIC LIQUID WITH COTTON .mp3", 4, 2.5f);
+    LevelSounds::cue(*this, "APPLY SOME ANTISEPTIC LIQUID WITH COTTON .mp3", 4, 2.5f);
 }
 
 void Phase1::moveTweezers() {
@@ -417,7 +416,7 @@ void Phase1::moveTweezers() {
     targetMarker->setOpacity(0);
     currentStep = 100;
     activeTool = 0;
-    cue(*this, "cotton rub.mp3", 2);
+    LevelSounds::cue(*this, "cotton rub.mp3", 2);
     std::vector<engine::ActionPtr> rub;
     for (const engine::Vec2 p : kTweezersRub) {
         rub.push_back(engine::moveTo(0.3f, design(p)));
@@ -436,7 +435,7 @@ void Phase1::moveTweezers() {
     scheduleOnce(&Phase1::CallExtraActivity, 2);
     setStepDone(3);
     scheduleOnce(&Phase1::DelayParticle, 2);
-    cue(*this, "HMM TIME TO GIVE THE INJECTION .mp3", 3.5f, 1);
+    LevelSounds::cue(*this, "HMM TIME TO GIVE THE INJECTION .mp3", 3.5f, 1);
 }
 
 void Phase1::moveFullSyringe() {
@@ -475,7 +474,7 @@ void Phase1::swipeInject() {
     scheduleOnce(&Phase1::DelayParticle, 2);
     if (cleanVoiceState == 1) {
         cleanVoiceState = 2;
-        cue(*this, "CLEAN IT WITH THE COTTON BUD .mp3", 2, 4.5f);
+        LevelSounds::cue(*this, "CLEAN IT WITH THE COTTON BUD .mp3", 2, 4.5f);
     }
 }
 
@@ -487,7 +486,7 @@ void Phase1::rubBud() {
         return;
     }
     settingPanel->SettingShow();
-    cue(*this, "cotton bud rub.mp3", 1);
+    LevelSounds::cue(*this, "cotton bud rub.mp3", 1);
     hintPicture->setOpacity(0);
     targetMarker->setOpacity(0);
     // Rubs closer together than half a second count once.
@@ -670,27 +669,27 @@ void Phase1::CallExtraActivity() {
 }
 
 void Phase1::CallForInjectionAnimation() {
-    cue(*this, "injection suck liquid.mp3", 2);
+    LevelSounds::cue(*this, "injection suck liquid.mp3", 2);
     syringe->runAction(engine::animate(kFillFrames, 0.5f));
 }
 
 void Phase1::CallForInjectionAnimation2() {
-    cue(*this, "injection pain.mp3", 0.1f);
-    cue(*this, "injection.mp3", 0.2f);
+    LevelSounds::cue(*this, "injection pain.mp3", 0.1f);
+    LevelSounds::cue(*this, "injection.mp3", 0.2f);
     cleanVoiceState = 1;
-    cue(*this, "I KNOW IT MUST BE PAINFUL .mp3", 2, 0.5f);
+    LevelSounds::cue(*this, "I KNOW IT MUST BE PAINFUL .mp3", 2, 0.5f);
     syringe->runAction(engine::animate(kEmptyFrames, 0.5f));
     syringe->runAction(engine::sequence(engine::delay(3), engine::fadeTo(0, 0)));
 }
 
 void Phase1::DelayParticle1() {
-    cue(*this, "particle.mp3", 2);
+    LevelSounds::cue(*this, "particle.mp3", 2);
     callForDashboardparticle();
     burstAt({376, 515});
 }
 
 void Phase1::DelayParticle() {
-    cue(*this, "particle.mp3", 2);
+    LevelSounds::cue(*this, "particle.mp3", 2);
     callForDashboardparticle();
     burstAt({376, 613});
 }

@@ -218,7 +218,7 @@ bool Phase3_InjuryView::init() {
 
     if (!Phase3_AllDone) {
         if (isSoundOn) {
-            play("TIME TO DO SOME BLOOD TEST.mp3");
+            sounds.effect("TIME TO DO SOME BLOOD TEST.mp3");
             scheduleOnce(&P::band_VocalSound, 1.5f);
         }
         props::addProps(*this, kShelf);
@@ -287,13 +287,6 @@ bool Phase3_InjuryView::addFace() {
     return true;
 }
 
-std::uint32_t Phase3_InjuryView::play(const char* file, bool loop) {
-    if (!isSoundOn) {
-        return 0;
-    }
-    return engine::Director::instance().audio().playEffect(file, loop);
-}
-
 void Phase3_InjuryView::burstAt(engine::Vec2 point) {
     props::burst(*this, kToolBurst, point, kBurstZ);
 }
@@ -352,7 +345,7 @@ void Phase3_InjuryView::onTouchesBegan(const engine::TouchSet& touches) {
 
 void Phase3_InjuryView::pickBand() {
     settingPanel->SettingHide();
-    play(kTapSound);
+    sounds.effect(kTapSound);
     sadPick();
     beltPicked = true;
     showCard(hintPicture1);
@@ -360,8 +353,8 @@ void Phase3_InjuryView::pickBand() {
 
 void Phase3_InjuryView::tightenBand() {
     hurtPick();
-    play(kParticleSound);
-    play("belt pull tie.mp3");
+    sounds.effect(kParticleSound);
+    sounds.effect("belt pull tie.mp3");
     setStepDone(1);
     callForDashboardparticle();
     hideCard(hintPicture1);
@@ -375,7 +368,7 @@ void Phase3_InjuryView::tightenBand() {
 void Phase3_InjuryView::pickTweezers() {
     settingPanel->SettingHide();
     happyPick();
-    play(kTapSound);
+    sounds.effect(kTapSound);
     showCard(hintPicture2);
     antisepticPicked = true;
 }
@@ -383,7 +376,7 @@ void Phase3_InjuryView::pickTweezers() {
 void Phase3_InjuryView::pickSyringe() {
     settingPanel->SettingHide();
     syringePick();
-    play(kTapSound);
+    sounds.effect(kTapSound);
     showCard(hintPicture3);
     injectionPickX = touchPoint.x;
     injectionPicked = true;
@@ -395,10 +388,10 @@ void Phase3_InjuryView::touchPullPlunger() {
 
 void Phase3_InjuryView::takeBandOff() {
     removalPick();
-    play(kTapSound);
+    sounds.effect(kTapSound);
     handHint->HideRoundHint();
     burstAt({365, 535});
-    play(kParticleSound);
+    sounds.effect(kParticleSound);
     belt->runAction(engine::animate(kBandOffFrames, 0.7f));
     scheduleOnce(&P::tool1_RemoveAction, 1.5f);
     beltRemovable = false;
@@ -406,17 +399,17 @@ void Phase3_InjuryView::takeBandOff() {
 
 void Phase3_InjuryView::pickBud() {
     settingPanel->SettingHide();
-    play(kTapSound);
+    sounds.effect(kTapSound);
     showCard(hintPicture4);
     budPicked = true;
 }
 
 void Phase3_InjuryView::pickBloodSyringe() {
     settingPanel->SettingHide();
-    play(kTapSound);
+    sounds.effect(kTapSound);
     if (!pourVoicePlayed) {
         pourVoicePlayed = true;
-        play("POUR THE BLOOD FOR TESTING .mp3");
+        sounds.effect("POUR THE BLOOD FOR TESTING .mp3");
     }
     showCard(hintPicture5);
     pourPickX = touchPoint.x;
@@ -480,19 +473,19 @@ void Phase3_InjuryView::rubHand() {
     if (veinReveal == 255) {
         settingPanel->SettingShow();
         handHint->HideHint();
-        play(kParticleSound);
+        sounds.effect(kParticleSound);
         dropSettle();
         burstAt({352, 486});
         toolIcon2->setOpacity(255);
         pulse(toolIcon2);
-        play("APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3");
+        sounds.effect("APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3");
         antisepticReady = true;
         rubEnabled = false;
     } else {
         settingPanel->SettingHide();
         if (handRubSoundReady == 1) {
             handRubSoundReady = 0;
-            handRubSoundId = play("hand rub.mp3", true);
+            handRubSoundId = sounds.effect("hand rub.mp3", true);
             scheduleOnce(&P::hand_sound_Stop, 0.3f);
         }
         handHint->HideHint();
@@ -509,7 +502,7 @@ void Phase3_InjuryView::dragTweezers() {
     toolRoundHint[1]->setVisible(true);
     if (meets(tweezersHitBox, veinArea)) {
         toolRoundHint[1]->setVisible(false);
-        cottonRubSoundId = play("cotton rub.mp3", true);
+        cottonRubSoundId = sounds.effect("cotton rub.mp3", true);
         dropSettle();
         antisepticReady = false;
         antisepticPicked = false;
@@ -565,7 +558,7 @@ void Phase3_InjuryView::wipeWithBud() {
     if (meets(budHitBox, veinArea)) {
         if (cottonPatch->opacity() != 0) {
             if (budRubSoundReady == 1) {
-                budRubSoundId = play("cotton bud rub.mp3", true);
+                budRubSoundId = sounds.effect("cotton bud rub.mp3", true);
                 budRubSoundReady = 0;
                 scheduleOnce(&P::cotton_bud_StopSound, 0.3f);
             }
@@ -756,7 +749,7 @@ void Phase3_InjuryView::rubHint() {
 }
 
 void Phase3_InjuryView::onBackKey() {
-    engine::Director::instance().audio().stopAllEffects();
+    LevelSounds::stopAll();
     if (bloodExamOpen) {
         // Leaving the microscope finishes the level here, without a new scene.
         Phase3_AllDone = true;
@@ -868,11 +861,11 @@ void Phase3_InjuryView::dropSettle() {
 }
 
 void Phase3_InjuryView::band_VocalSound() {
-    play("FIX A BAND ON THE HAND .mp3");
+    sounds.effect("FIX A BAND ON THE HAND .mp3");
 }
 
 void Phase3_InjuryView::belt_TieSound() {
-    play("TIGHTEN IT .mp3");
+    sounds.effect("TIGHTEN IT .mp3");
     beltTieable = true;
 }
 
@@ -880,23 +873,23 @@ void Phase3_InjuryView::hand_RubVocal() {
     if (rubVoicePlayed) {
         return;
     }
-    play("RUB THE HAND TO FIND THE VEIN .mp3");
+    sounds.effect("RUB THE HAND TO FIND THE VEIN .mp3");
     rubHint();
     rubVoicePlayed = true;
 }
 
 void Phase3_InjuryView::hand_sound_Stop() {
     handRubSoundReady = 1;
-    engine::Director::instance().audio().stopEffect(handRubSoundId);
+    LevelSounds::stop(handRubSoundId);
 }
 
 void Phase3_InjuryView::cotton_bud_StopSound() {
     budRubSoundReady = 1;
-    engine::Director::instance().audio().stopEffect(budRubSoundId);
+    LevelSounds::stop(budRubSoundId);
 }
 
 void Phase3_InjuryView::tool2_EndAction() {
-    engine::Director::instance().audio().stopEffect(cottonRubSoundId);
+    LevelSounds::stop(cottonRubSoundId);
     unschedule(&P::idle_exp_call);
     unschedule(&P::Breath_Expression);
     unschedule(&P::set_normal_exp);
@@ -905,8 +898,8 @@ void Phase3_InjuryView::tool2_EndAction() {
     scheduleOnce(&P::set_normal_exp, 1);
     hideCard(hintPicture2);
     burstAt({352, 486});
-    play(kParticleSound);
-    play("TAKE SOME BLOOD WITH THE HELP OF AN INJECTION .mp3");
+    sounds.effect(kParticleSound);
+    sounds.effect("TAKE SOME BLOOD WITH THE HELP OF AN INJECTION .mp3");
     setStepDone(2);
     callForDashboardparticle();
     tweezers->stopAllActions();
@@ -931,7 +924,7 @@ void Phase3_InjuryView::injection_Animation() {
     unschedule(&P::Ease_Happy);
     scheduleOnce(&P::set_normal_exp, 0);
     scheduleOnce(&P::HurtExpression, 0.1f);
-    suckSoundId = play("injection suck blood.mp3");
+    suckSoundId = sounds.effect("injection suck blood.mp3");
     syringe->runAction(engine::animate(kSuckFrames, 0.15f));
     scheduleOnce(&P::injection_Action, 2);
     injectionReady = false;
@@ -945,9 +938,9 @@ void Phase3_InjuryView::injection_Action() {
     unschedule(&P::HurtExpression);
     unschedule(&P::Ease_Happy);
     scheduleOnce(&P::set_normal_exp, 0);
-    engine::Director::instance().audio().stopEffect(suckSoundId);
+    LevelSounds::stop(suckSoundId);
     burstAt({350, 473});
-    play(kParticleSound);
+    sounds.effect(kParticleSound);
     setStepDone(3);
     callForDashboardparticle();
     syringe->stopAllActions();
@@ -960,7 +953,7 @@ void Phase3_InjuryView::injection_Action() {
 }
 
 void Phase3_InjuryView::tool4_Action() {
-    play("REMOVE THE BAND .mp3");
+    sounds.effect("REMOVE THE BAND .mp3");
     filledSyringeIcon->runAction(engine::moveTo(1, design(kShelfExit)));
     toolIcon2->runAction(engine::moveTo(1, design(kShelfExit)));
     toolIcon4->runAction(engine::moveTo(1, design({354, 180})));
@@ -971,7 +964,7 @@ void Phase3_InjuryView::tool4_Action() {
 
 void Phase3_InjuryView::tool1_RemoveAction() {
     toolIcon4->setOpacity(255);
-    play("CLEAN THE AREA WITH THE COTTON BUD.mp3");
+    sounds.effect("CLEAN THE AREA WITH THE COTTON BUD.mp3");
     belt->setVisible(false);
     pulse(toolIcon4);
     budReady = true;
@@ -979,9 +972,9 @@ void Phase3_InjuryView::tool1_RemoveAction() {
 
 void Phase3_InjuryView::tool5_Action() {
     hideCard(hintPicture4);
-    play("TIME TO DO THE BLOOD TEST .mp3");
+    sounds.effect("TIME TO DO THE BLOOD TEST .mp3");
     burstAt({352, 486});
-    play(kParticleSound);
+    sounds.effect(kParticleSound);
     setStepDone(4);
     callForDashboardparticle();
     budDragged = false;
@@ -1002,7 +995,7 @@ void Phase3_InjuryView::tool5_Action() {
 void Phase3_InjuryView::injection_New_Animation() {
     handHint->HideRoundHint();
     pushTouched = false;
-    bloodOutSoundId = play("injection blood out.mp3");
+    bloodOutSoundId = sounds.effect("injection blood out.mp3");
     bloodSyringe->runAction(engine::animate(kPourFrames, 0.15f));
     toolIcon5->setPosition(design({300000, 193}));
     trayBlood->setAnchorPoint({0.5f, 0});
@@ -1014,8 +1007,8 @@ void Phase3_InjuryView::injection_New_Animation() {
 }
 
 void Phase3_InjuryView::injection_NewAction() {
-    engine::Director::instance().audio().stopEffect(bloodOutSoundId);
-    play("light on.mp3");
+    LevelSounds::stop(bloodOutSoundId);
+    sounds.effect("light on.mp3");
     hideCard(hintPicture5);
     setStepDone(5);
     callForDashboardparticle();
@@ -1038,7 +1031,7 @@ void Phase3_InjuryView::all_DoneAction() {
     settingPanel->SettingHide();
     settingPanel->DisabledPanel();
     scheduleOnce(&P::after_hpy, 0);
-    play(kParticleSound);
+    sounds.effect(kParticleSound);
     const engine::Size window = engine::Director::instance().windowSize();
     auto burst = engine::ParticleSystem::create(kLevelBurst);
     burst->setPosition(window.width / 2, window.height / 2);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "LevelSounds.h"
 #include "Screen.h"
 #include "TreatmentChecklist.h"
 
@@ -169,10 +170,12 @@ class Phase3_InjuryView : public Screen<Phase3_InjuryView>, public TreatmentChec
     bool chartLocked = false;
     bool bloodExamOpen = false;
 
+    // Plays only while the voice-cue switch is on.
+    LevelSounds sounds{LevelSounds::Switch::VoiceCues};
+
   private:
     bool addHints();
     bool addFace();
-    std::uint32_t play(const char* file, bool loop = false);
     void burstAt(engine::Vec2 point);
     void pulse(engine::Node* icon);
     void showCard(engine::Sprite* card);

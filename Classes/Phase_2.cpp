@@ -188,17 +188,6 @@ const std::vector<std::string> kEmptyFrames{"phase2syringe_4.png", "phase2syring
                                             "phase2syringe_2.png", "phase2syringe_1.png",
                                             "phase2syringe_0.png"};
 
-engine::Audio& audio() {
-    return engine::Director::instance().audio();
-}
-
-// Nothing has played yet while an id is still 0.
-void stopSound(std::uint32_t id) {
-    if (id != 0) {
-        audio().stopEffect(id);
-    }
-}
-
 }  // namespace
 
 // --- the build ----------------------------------------------------------------------------
@@ -218,7 +207,6 @@ bool Phase_2::init() {
     settingPanel->setPosition(settingPanel->position().x,
                               settingPanel->position().y - static_cast<float>(I5_Height));
 
-    voiceOnce.fill(true);
     // The level selection shows this level's page when the player comes back.
     RunningPhase = 2;
     currentStep = 0;
@@ -232,7 +220,7 @@ bool Phase_2::init() {
     buildChecklist(*this, settingPanel, kChecklist);
     armIdleExpressions();
 
-    voice("TIME TO DO THE FURTHER TREATMENT.mp3");
+    sounds.voice("TIME TO DO THE FURTHER TREATMENT.mp3");
     // Touches wait for the start voice; the syringe starts to pulse just before.
     setTouchEnabled(false);
     scheduleOnce(&Phase_2::InjectionEffect, kFirstHighlightAfter);
@@ -279,26 +267,8 @@ void Phase_2::startHints() {
         engine::moveTo(0.5f, design(kRubHint1)), engine::moveTo(0.5f, design(kRubHint2)))));
 }
 
-void Phase_2::voice(const char* file) {
-    stopSound(voiceSoundId);
-    voiceSoundId = audio().playEffect(file);
-}
-
-void Phase_2::onceVoice(int k, const char* file) {
-    auto& once = voiceOnce[static_cast<std::size_t>(k)];
-    if (once) {
-        once = false;
-        voice(file);
-    }
-}
-
-void Phase_2::toolSound(const char* file) {
-    stopSound(effectSoundId);
-    effectSoundId = audio().playEffect(file);
-}
-
 void Phase_2::burstAt(engine::Vec2 point) {
-    audio().playEffect("particle.mp3");
+    sounds.effect("particle.mp3");
     props::burst(*this, kToolBurst, point, kBurstZ);
 }
 
@@ -361,7 +331,7 @@ bool Phase_2::pickSyringe() {
     if (currentStep != 0 || !contains(syringeIcon, touchPoint)) {
         return false;
     }
-    toolSound("pop up window.mp3");
+    sounds.tool("pop up window.mp3");
     if (face != nullptr) {
         face->idle_exp_call();
     }
@@ -388,7 +358,7 @@ bool Phase_2::pickVial() {
         return false;
     }
     settingPanel->SettingHide();
-    toolSound("pop up window.mp3");
+    sounds.tool("pop up window.mp3");
     vialIcon->stopAllActions();
     vialIcon->setTexture("phase2syringe_2botetl_icon.png");
     vial->setScale(avg());
@@ -417,8 +387,8 @@ bool Phase_2::pickBloodBottle() {
         return false;
     }
     settingPanel->SettingHide();
-    toolSound("tap button.mp3");
-    onceVoice(3, "HAND IT ON THE SALINE ROD .mp3");
+    sounds.tool("tap button.mp3");
+    sounds.voiceOnce(3, "HAND IT ON THE SALINE ROD .mp3");
     hintPicture->setOpacity(255);
     activeTool = 4;
     bloodBottleIcon->stopAllActions();
@@ -436,8 +406,8 @@ bool Phase_2::pickFullSyringe() {
         return false;
     }
     settingPanel->SettingHide();
-    toolSound("tap button.mp3");
-    onceVoice(4, "INSERT THE INJECTION IN THE BLOOD BOTTLE .mp3");
+    sounds.tool("tap button.mp3");
+    sounds.voiceOnce(4, "INSERT THE INJECTION IN THE BLOOD BOTTLE .mp3");
     hintPicture->setOpacity(255);
     activeTool = 5;
     syringeIcon->stopAllActions();
@@ -471,7 +441,7 @@ bool Phase_2::startRub() {
     const engine::Rect atVeins{veins->position(), square};
     const engine::Rect atFinger{touchPoint, square};
     if (atVeins.intersects(atFinger)) {
-        onceVoice(6, "RUB THE HAND .mp3");
+        sounds.voiceOnce(6, "RUB THE HAND .mp3");
         unschedule(&Phase_2::CallExtraActivity);
         activeTool = 7;
         swipeStart = touchPoint;
@@ -485,11 +455,8 @@ bool Phase_2::pickTweezers() {
         return false;
     }
     settingPanel->SettingHide();
-    toolSound("tap button.mp3");
-    if (voiceOnce[7]) {
-        voiceOnce[7] = false;
-        stopSound(voiceSoundId);
-    }
+    sounds.tool("tap button.mp3");
+    sounds.cutVoiceOnce(7);
     hintPicture->setOpacity(255);
     activeTool = 8;
     tweezersIcon->stopAllActions();
@@ -509,12 +476,9 @@ bool Phase_2::pickNeedle() {
     if (currentStep != 9 || !finger.intersects(zone)) {
         return false;
     }
-    toolSound("tap button.mp3");
+    sounds.tool("tap button.mp3");
     settingPanel->SettingHide();
-    if (voiceOnce[8]) {
-        voiceOnce[8] = false;
-        stopSound(voiceSoundId);
-    }
+    sounds.cutVoiceOnce(8);
     activeTool = 9;
     needleIcon->stopAllActions();
     needleIcon->setVisible(false);
@@ -532,8 +496,8 @@ bool Phase_2::pickPlaster() {
         return false;
     }
     settingPanel->SettingHide();
-    toolSound("tap button.mp3");
-    onceVoice(9, "PUT A BANDAGE STRIP ON IT .mp3");
+    sounds.tool("tap button.mp3");
+    sounds.voiceOnce(9, "PUT A BANDAGE STRIP ON IT .mp3");
     // The plaster goes over the hand that holds the needle in.
     reorderChild(plaster, needleHand->zOrder() + 1);
     hintPicture->setOpacity(255);
@@ -581,9 +545,9 @@ void Phase_2::moveSyringe() {
     if (!meets(syringe, targetMarker)) {
         return;
     }
-    onceVoice(1, "FILL MEDICINE IN THE INJECTION.mp3");
+    sounds.voiceOnce(1, "FILL MEDICINE IN THE INJECTION.mp3");
     settingPanel->SettingShow();
-    toolSound("put sound.mp3");
+    sounds.tool("put sound.mp3");
     activeTool = 0;
     currentStep = 2;
     syringe->setPosition(targetMarker->position());
@@ -601,7 +565,7 @@ void Phase_2::moveVial() {
         return;
     }
     settingPanel->SettingShow();
-    toolSound("put sound.mp3");
+    sounds.tool("put sound.mp3");
     HappyExpression();
     hintPicture->setOpacity(0);
     hintPicture->setTexture("hint_botteal.png");
@@ -629,7 +593,7 @@ void Phase_2::swipeFill() {
     burstAt({319, 425});
     pullHand->setVisible(false);
     settingPanel->SettingShow();
-    toolSound("injection suck liquid.mp3");
+    sounds.tool("injection suck liquid.mp3");
     currentStep = 4;
     activeTool = 0;
     setTouchEnabled(false);
@@ -663,7 +627,7 @@ void Phase_2::moveBloodBottle() {
         return;
     }
     settingPanel->SettingShow();
-    toolSound("put sound.mp3");
+    sounds.tool("put sound.mp3");
     HappyExpression();
     hintPicture->setOpacity(0);
     hintPicture->setTexture("hint_botteal-syringe.png");
@@ -673,7 +637,7 @@ void Phase_2::moveBloodBottle() {
     currentStep = 5;
     syringeIcon->setOpacity(255);
     highlight(1, 0.2f);
-    props::cue(*this, "TAKE AN INJECTION.mp3", 2, 0.2f);
+    LevelSounds::cue(*this, "TAKE AN INJECTION.mp3", 2, 0.2f);
     tick(3, {78, 828});
 }
 
@@ -707,7 +671,7 @@ void Phase_2::swipeInject() {
     targetMarker->setOpacity(0);
     settingPanel->SettingShow();
     pushHand->setVisible(false);
-    toolSound("injection.mp3");
+    sounds.tool("injection.mp3");
     HappyExpression();
     currentStep = 7;
     setTouchEnabled(false);
@@ -737,7 +701,7 @@ void Phase_2::swipeInject() {
 }
 
 void Phase_2::rubHandBack() {
-    onceVoice(5, "TIME TO FIND THE VEIN.mp3");
+    sounds.voiceOnce(5, "TIME TO FIND THE VEIN.mp3");
     swipeEnd = touchPoint;
     const engine::Vec2 d = swipeEnd - swipeStart;
     // The start of the rub stays put: every move far enough from it counts.
@@ -765,8 +729,7 @@ void Phase_2::moveTweezers() {
         return;
     }
     settingPanel->SettingShow();
-    stopSound(voiceSoundId);
-    voiceSoundId = audio().playEffect("cotton rub.mp3", true);
+    sounds.voice("cotton rub.mp3", true);
     scheduleOnce(&Phase_2::stopsfx, 3);
     HappyExpression();
     hintPicture->setOpacity(0);
@@ -789,7 +752,7 @@ void Phase_2::moveNeedle() {
         return;
     }
     settingPanel->SettingShow();
-    voice("needle push in body.mp3");
+    sounds.voice("needle push in body.mp3");
     HurtExpression();
     hintPicture->setOpacity(0);
     hintPicture->setTexture("hint_plaster.png");
@@ -935,7 +898,7 @@ void Phase_2::CallExtraActivity() {
             pulse(vialIcon, kPulse);
             break;
         case 3:
-            onceVoice(2, "TAKE A BOTTLE OF BLOOD .mp3");
+            sounds.voiceOnce(2, "TAKE A BOTTLE OF BLOOD .mp3");
             bloodBottleIcon->setOpacity(255);
             pulse(bloodBottleIcon, kPulse);
             break;
@@ -977,9 +940,9 @@ void Phase_2::PLuckerEffect() {
 
 void Phase_2::PLuckerEffectStop() {
     setTouchEnabled(true);
-    stopSound(effectSoundId);
+    sounds.stopTool();
     // This also ends the looping cotton rub.
-    audio().stopAllEffects();
+    LevelSounds::stopAll();
     currentStep = 9;
     tweezers->stopAllActions();
     tweezersIcon->stopAllActions();
@@ -992,13 +955,13 @@ void Phase_2::PLuckerEffectStop() {
 }
 
 void Phase_2::stopsfx() {
-    stopSound(effectSoundId);
+    sounds.stopTool();
 }
 
 void Phase_2::ClockLayer() {
     plasterIcon->setScale(avg());
     plasterIcon->setOpacity(100);
-    toolSound("clock.mp3");
+    sounds.tool("clock.mp3");
 
     auto layer = std::make_unique<engine::Layer>();
     layer->setPosition(0, 0);
@@ -1030,7 +993,7 @@ void Phase_2::ClockLayer() {
 }
 
 void Phase_2::CloseLayer() {
-    stopSound(effectSoundId);
+    sounds.stopTool();
     clockBlocker->setVisible(false);
     // It backs off a little, then speeds away to the right.
     clockLayer->runAction(engine::easeBackIn(engine::moveTo(0.5f, design(kClockGone))));
@@ -1077,6 +1040,6 @@ void Phase_2::openChecklistIfTouched() {
     }
     isclosebutton = 1;
     settingPanel->DisabledAll();
-    toolSound("tap button.mp3");
+    sounds.tool("tap button.mp3");
     callDashBoard();
 }

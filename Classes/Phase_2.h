@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "LevelSounds.h"
 #include "Screen.h"
 #include "TreatmentChecklist.h"
 
@@ -109,19 +110,13 @@ class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
     int highlightIndex = 0;
     engine::Vec2 swipeStart;
     engine::Vec2 swipeEnd;
-    // voiceOnce[1] to voiceOnce[10]: each once-voice clears its flag when it plays.
-    std::array<bool, 11> voiceOnce{};
-    std::uint32_t voiceSoundId = 0;
-    std::uint32_t effectSoundId = 0;
+    // The voice and the tool sound; the once-voices are numbered 1 to 10.
+    LevelSounds sounds;
 
   private:
     void addLayout();
     void addFace();
     void startHints();
-    // Sounds: a voice and a tool sound each cut the previous one of their kind.
-    void voice(const char* file);
-    void onceVoice(int k, const char* file);
-    void toolSound(const char* file);
     void burstAt(engine::Vec2 point);
     void tick(int item, engine::Vec2 burst);
     void pulse(engine::Node* icon, float factor);

@@ -1,14 +1,14 @@
 // The layout of a level as data: each prop is one row (which member it fills, its picture,
 // where it goes, how it is scaled, faded, hidden, turned or flipped, and whose child it is),
 // and one loop builds the sprites from the rows in order. The small helpers every level uses
-// with its props (design units to points, box tests, pulses, pointing hands, bursts, timed
-// sound cues) live here too.
+// with its props (design units to points, box tests, pulses, pointing hands, bursts) live
+// here too, and it brings the level's sounds with it.
 #pragma once
 
 #include <utility>
 
 #include "GameState.h"
-#include "SoundCueAction.h"
+#include "LevelSounds.h"
 #include "engine/engine.h"
 
 namespace props {
@@ -145,16 +145,6 @@ inline void burst(engine::Node& layer, const char* plist, engine::Vec2 at, int z
     auto particles = engine::ParticleSystem::create(plist);
     particles->setPosition(design(at));
     layer.addChild(std::move(particles), z);
-}
-
-// A voice or tool sound that plays for `seconds` on `on`, `after` seconds from now; it stops
-// when its time is up or when the node's actions are stopped.
-inline void cue(engine::Node& on, const char* file, float seconds, float after = 0) {
-    if (after > 0) {
-        on.runAction(engine::sequence(engine::delay(after), SoundCueAction::create(file, seconds)));
-    } else {
-        on.runAction(SoundCueAction::create(file, seconds));
-    }
 }
 
 inline void fit(engine::Sprite& sprite, Fit f) {

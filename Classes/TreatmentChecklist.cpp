@@ -4,8 +4,8 @@
 
 #include "GameState.h"
 #include "LevelScreen.h"
+#include "LevelSounds.h"
 #include "SettingPanel.h"
-#include "SoundCueAction.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
@@ -98,9 +98,9 @@ bool TreatmentChecklist::isStepDone(int item) const {
 
 void TreatmentChecklist::playSound(const char* file, float seconds) {
     if (seconds > 0) {
-        level_->runAction(SoundCueAction::create(file, seconds));
+        LevelSounds::cue(*level_, file, seconds);
     } else {
-        engine::Director::instance().audio().playEffect(file);
+        LevelSounds{}.effect(file);
     }
 }
 
@@ -148,7 +148,7 @@ void TreatmentChecklist::menuAction(engine::MenuItem& button) {
     if (button.tag() != kCloseTag) {
         return;
     }
-    engine::Director::instance().audio().playEffect(config_.closeSound);
+    LevelSounds{}.effect(config_.closeSound);
     dashboardBackMenu->runAction(engine::scaleTo(0, 0));
     dashboard->runAction(engine::scaleTo(kSpringSeconds, 0));
     if (panel_ != nullptr) {

@@ -16,7 +16,6 @@
 namespace {
 
 using props::contains;
-using props::cue;
 using props::design;
 using props::Fit;
 using props::meets;
@@ -108,10 +107,6 @@ const std::vector<std::string> kFillFrames{"phase_4_syringe_0.png", "phase_4_syr
                                            "phase_4_syringe_2.png", "phase_4_syringe_3.png",
                                            "phase_4_syringe_4.png"};
 
-void play(const char* file) {
-    engine::Director::instance().audio().playEffect(file);
-}
-
 }  // namespace
 
 // --- the build ----------------------------------------------------------------------------
@@ -133,7 +128,7 @@ bool injection_simulator_phase_4::init() {
 
     addLayout();
 
-    cue(*this, "LET'S EXAMIN THE PATIENT PROPERLY.mp3", 2);
+    LevelSounds::cue(*this, "LET'S EXAMIN THE PATIENT PROPERLY.mp3", 2);
     armIdleExpressions();
     setTouchEnabled(false);
     scheduleOnce(&injection_simulator_phase_4::set_Touch, kPlayAfter);
@@ -224,7 +219,7 @@ void injection_simulator_phase_4::pickSyringe() {
     syringeDrag = 1;
     targetMarker->setVisible(true);
     targetMarker->setPosition(design(kPanelAt));
-    play(kTapSound);
+    sounds.effect(kTapSound);
 }
 
 void injection_simulator_phase_4::pickVial() {
@@ -237,7 +232,7 @@ void injection_simulator_phase_4::pickVial() {
     // The marker shows where the vial's mouth goes; the drop is tested on the panel's box.
     targetMarker->setVisible(true);
     targetMarker->setPosition(design(kVialMarker));
-    play(kTapSound);
+    sounds.effect(kTapSound);
     hintPicture->setTexture("Phase_4_Hint_syringe.png");
     hintPicture->setOpacity(255);
 }
@@ -249,7 +244,7 @@ void injection_simulator_phase_4::pickExamTool() {
     examMarker->setPosition(design(kExamMarkerAt));
     examMarker->setVisible(true);
     examMarker->setOpacity(255);
-    play(kTapSound);
+    sounds.effect(kTapSound);
     hintPicture->setTexture("Phase_4_Hint_durbin.png");
     hintPicture->setOpacity(255);
 }
@@ -257,7 +252,7 @@ void injection_simulator_phase_4::pickExamTool() {
 void injection_simulator_phase_4::touchPlunger() {
     settingPanel->SettingHide();
     swipeStart = touchPoint;
-    play(kTapSound);
+    sounds.effect(kTapSound);
 }
 
 // --- the touch handlers: moved ------------------------------------------------------------
@@ -293,7 +288,7 @@ void injection_simulator_phase_4::moveSyringe() {
     syringe->runAction(engine::moveTo(0.2f, design(kSyringeLaid)));
     vialReady = true;
     targetMarker->setVisible(false);
-    play(kPutSound);
+    sounds.effect(kPutSound);
     HappyExpression();
     setStepDone(1);
     checklistTick[1]->setVisible(true);
@@ -315,9 +310,9 @@ void injection_simulator_phase_4::moveVial() {
     plungerStage = 6;
     targetMarker->setVisible(false);
     pullHand->setVisible(true);
-    cue(*this, "FILL MEDICINE IN THE INJECTION .mp3", 1.9f);
+    LevelSounds::cue(*this, "FILL MEDICINE IN THE INJECTION .mp3", 1.9f);
     HappyExpression();
-    play(kPutSound);
+    sounds.effect(kPutSound);
     setStepDone(2);
     checklistTick[2]->setVisible(true);
     celebrateAt(dropAnchor);
@@ -337,7 +332,7 @@ void injection_simulator_phase_4::moveExamTool() {
     setTouchEnabled(false);
     scheduleOnce(&injection_simulator_phase_4::redirect, 1);
     SadExpression();
-    play(kPutSound);
+    sounds.effect(kPutSound);
     hintPicture->setOpacity(0);
     setStepDone(3);
     checklistTick[3]->setVisible(true);
@@ -355,7 +350,7 @@ void injection_simulator_phase_4::pullPlunger() {
     plungerStage = 0;
     setTouchEnabled(false);
 
-    cue(*this, "Phase_4_injection suck.mp3", 2, 0.7f);
+    LevelSounds::cue(*this, "Phase_4_injection suck.mp3", 2, 0.7f);
     vialLiquid->runAction(engine::fadeTo(1.75f, 0));
     syringe->runAction(engine::sequence(engine::delay(0.7f), engine::animate(kFillFrames, 0.15f)));
     // The full syringe goes back on the shelf; the panel and the empty vial are put away.

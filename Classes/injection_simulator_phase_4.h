@@ -4,6 +4,7 @@
 // scene hands over to the close-up of the throat (next_pross_phase_4).
 #pragma once
 
+#include "LevelSounds.h"
 #include "Screen.h"
 #include "TreatmentChecklist.h"
 
@@ -93,6 +94,8 @@ class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
     int plungerStage = 0;  // 6 the pull is armed, 7 the syringe is full
     int examDrag = 0;      // 0 idle, 1 dragged, 2 offered, 11 on the chest
     bool pulseStarted = false;
+
+    LevelSounds sounds;
 
   private:
     void addLayout();

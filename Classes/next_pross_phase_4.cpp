@@ -16,7 +16,6 @@
 namespace {
 
 using props::contains;
-using props::cue;
 using props::design;
 using props::Fit;
 using props::meets;
@@ -201,10 +200,6 @@ const std::vector<std::string> kSuctionFrames{
     "Phase4_suction_tool_5.png", "Phase4_suction_tool_4.png", "Phase4_suction_tool_3.png",
     "Phase4_suction_tool_2.png", "Phase4_suction_tool_1.png", "Phase4_suction_tool_icon.png"};
 
-void play(const char* file) {
-    engine::Director::instance().audio().playEffect(file);
-}
-
 // A breath: squashed a little and back, for ever.
 engine::ActionPtr breathing(float beat) {
     return engine::repeatForever(engine::sequence(engine::scaleTo(beat, POSX(), POSY() * 0.92f),
@@ -231,7 +226,7 @@ bool next_pross_phase_4::init() {
 
     addLayout();
 
-    cue(*this, "THE PATIENT HAS THROAT INFECTION .mp3", 2.5f, 0.3f);
+    LevelSounds::cue(*this, "THE PATIENT HAS THROAT INFECTION .mp3", 2.5f, 0.3f);
     scheduleOnce(&next_pross_phase_4::touch_enable, kPlayAfter);
     chartButton->setPosition(design({702, 1090}));
     hintPicture->setPosition(design({706, 963}));
@@ -313,7 +308,7 @@ void next_pross_phase_4::onTouchesBegan(const engine::TouchSet& touches) {
     // The first row whose condition holds applies.
     if (canPick(sprayIcon)) {
         settingPanel->SettingHide();
-        play(kTapSound);
+        sounds.effect(kTapSound);
         activeTool = 1;
         sprayIcon->setVisible(false);
         spray->setPosition(touchPoint);
@@ -324,7 +319,7 @@ void next_pross_phase_4::onTouchesBegan(const engine::TouchSet& touches) {
         card = "Phase_4_Hint_spray.png";
     } else if (canPick(syringeIcon)) {
         settingPanel->SettingHide();
-        play(kTapSound);
+        sounds.effect(kTapSound);
         activeTool = 2;
         syringeIcon->setVisible(false);
         tonsilSyringe->setPosition(touchPoint);
@@ -335,7 +330,7 @@ void next_pross_phase_4::onTouchesBegan(const engine::TouchSet& touches) {
         card = "Phase_4_Hint_syringe_tonsil.png";
     } else if (canPick(redSyringeIcon)) {
         settingPanel->SettingHide();
-        play(kTapSound);
+        sounds.effect(kTapSound);
         activeTool = 3;
         redSyringeIcon->setVisible(false);
         redSyringe->setPosition(touchPoint);
@@ -345,7 +340,7 @@ void next_pross_phase_4::onTouchesBegan(const engine::TouchSet& touches) {
         card = "Phase_4_Hint_syringe_blisters.png";
     } else if (contains(ointmentTool, touchPoint) && ointmentTool->opacity() != 150) {
         settingPanel->SettingHide();
-        play(kTapSound);
+        sounds.effect(kTapSound);
         activeTool = 4;
         ointmentTool->setPosition(touchPoint);
         reorderChild(ointmentTool, kHeldZ);
@@ -353,7 +348,7 @@ void next_pross_phase_4::onTouchesBegan(const engine::TouchSet& touches) {
         card = "Phase_4_Hint_ointment.png";
     } else if (canPick(suctionIcon)) {
         settingPanel->SettingHide();
-        play(kTapSound);
+        sounds.effect(kTapSound);
         suctionHint->setVisible(true);
         activeTool = 5;
         suctionIcon->setVisible(false);
@@ -367,14 +362,14 @@ void next_pross_phase_4::onTouchesBegan(const engine::TouchSet& touches) {
         spareHint->RoundHint(kGone, 0);
         pullGesture = 6;
         pullStart.x = touchPoint.x;
-        play(kTapSound);
+        sounds.effect(kTapSound);
         return;
     } else if (pullStage == 7 && contains(redSyringe, touchPoint) &&
                redSyringe->numberOfRunningActions() == 0) {
         settingPanel->SettingHide();
         pullGesture = 7;
         pullStart = touchPoint;
-        play(kTapSound);
+        sounds.effect(kTapSound);
         return;
     } else if (contains(chartButton, touchPoint)) {
         openChecklist();
@@ -426,7 +421,7 @@ void next_pross_phase_4::moveSpray() {
     }
     // The hissing starts with the first contact of each pick.
     if (sprayHint->isVisible()) {
-        spraySoundId = engine::Director::instance().audio().playEffect(kSpraySound, true);
+        spraySoundId = sounds.effect(kSpraySound, true);
     }
     sprayHint->setVisible(false);
     ++sprayCount;
@@ -440,7 +435,7 @@ void next_pross_phase_4::moveSpray() {
     if (sprayCount < kSprayDone) {
         return;
     }
-    cue(*this, "TIME TO REMOVE THE TONCILS .mp3", 2, 0.5f);
+    LevelSounds::cue(*this, "TIME TO REMOVE THE TONCILS .mp3", 2, 0.5f);
     tongueGoo->setOpacity(0);
     mouthWater->setOpacity(255);
     sprayIcon->stopAllActions();
@@ -451,7 +446,7 @@ void next_pross_phase_4::moveSpray() {
     sprayIcon->setVisible(true);  // back on the shelf, used up
     spray->setPosition(kGone);
     sprayParticle->setPosition(kGoneToo);
-    engine::Director::instance().audio().stopEffect(spraySoundId);
+    LevelSounds::stop(spraySoundId);
     activeTool = 0;
     syringeIcon->stopAllActions();
     syringeIcon->setOpacity(255);
@@ -542,7 +537,7 @@ void next_pross_phase_4::moveOintment() {
             continue;
         }
         creamed = true;
-        cue(*this, "Phase_4_cream use.mp3", 2, 0.1f);
+        LevelSounds::cue(*this, "Phase_4_cream use.mp3", 2, 0.1f);
         spotCreamed[k] = true;
         engine::Sprite* cream = this->*s.cream;
         cream->setVisible(true);
@@ -568,7 +563,7 @@ void next_pross_phase_4::moveOintment() {
     SpriteEffects::Indication_Square(suctionIcon, 0.4f, 0.1f);
     setStepDone(7);
     checklistTick[7]->setVisible(true);
-    cue(*this, "REMOVE ALL THE LIQUID FROM THE MOUTH.mp3", 3.5f, 0.1f);
+    LevelSounds::cue(*this, "REMOVE ALL THE LIQUID FROM THE MOUTH.mp3", 3.5f, 0.1f);
     toolCompleteBurst();
 }
 
@@ -584,8 +579,8 @@ void next_pross_phase_4::moveSuctionTool() {
         return;
     }
     activeTool = 0;
-    play(kPutSound);
-    cue(*this, "Phase_4_water suck.mp3", 3, 0.1f);
+    sounds.effect(kPutSound);
+    LevelSounds::cue(*this, "Phase_4_water suck.mp3", 3, 0.1f);
     engine::log("HD");
     setTouchEnabled(false);
     suctionTool->runAction(engine::moveTo(0.5f, design({585, 250})));
@@ -604,7 +599,7 @@ void next_pross_phase_4::moveSuctionTool() {
     setStepDone(8);
     checklistTick[8]->setVisible(true);
     burst3->ResetParticle(true, design(kMiddle), 6);
-    cue(*this, "THE PATIENT WILL BE ALL OK NOW .mp3", 4, 2);
+    LevelSounds::cue(*this, "THE PATIENT WILL BE ALL OK NOW .mp3", 4, 2);
     scheduleOnce(&next_pross_phase_4::levelScreen_Redirect, 8);
     toolCompleteBurst();
     settingPanel->DisabledAll();
@@ -624,7 +619,7 @@ void next_pross_phase_4::pullTonsil() {
     engine::Sprite* tonsil = pullSide == 1 ? leftTonsil : rightTonsil;
     settingPanel->SettingShow();
     pullStage = 0;
-    cue(*this, kSuckSound, 1, 0.2f);
+    LevelSounds::cue(*this, kSuckSound, 1, 0.2f);
     setTouchEnabled(false);
     tonsilSyringe->runAction(
         engine::sequence(engine::delay(0.7f), engine::animate(kTonsilFrames, 0.15f)));
@@ -642,7 +637,7 @@ void next_pross_phase_4::pullTonsil() {
         syringeIcon->setOpacity(150);
     }
     if (tonsilsDone == 1) {
-        cue(*this, "REPEAT THE PROCESS .mp3", 3, 1);
+        LevelSounds::cue(*this, "REPEAT THE PROCESS .mp3", 3, 1);
     }
     syringeIcon->runAction(engine::sequence(engine::delay(2.5f), engine::show()));
     scheduleOnce(&next_pross_phase_4::set_Touch, kTouchAfterRemoving);
@@ -668,7 +663,7 @@ void next_pross_phase_4::pullBlister() {
     engine::Sprite* blister = this->*b.blister;
     settingPanel->SettingShow();
     pullStage = 0;
-    cue(*this, kSuckSound, 1, 0.2f);
+    LevelSounds::cue(*this, kSuckSound, 1, 0.2f);
     setTouchEnabled(false);
     redSyringe->runAction(
         engine::sequence(engine::delay(0.7f), engine::animate(kBlisterFrames, 0.15f)));
@@ -681,9 +676,9 @@ void next_pross_phase_4::pullBlister() {
     (this->*b.hint)->RoundHint(kHintGone, kHintDelay);
     ++blistersDone;
     if (blistersDone == 1) {
-        cue(*this, "IT MUST BE VERY PAINFUL.mp3", 2, 0.1f);
+        LevelSounds::cue(*this, "IT MUST BE VERY PAINFUL.mp3", 2, 0.1f);
     } else if (blistersDone == 2) {
-        cue(*this, "AW 1 MORE HERE .mp3", 2, 0.1f);
+        LevelSounds::cue(*this, "AW 1 MORE HERE .mp3", 2, 0.1f);
     } else if (blistersDone == 3) {
         redSyringeIcon->stopAllActions();
         redSyringeIcon->setOpacity(150);
@@ -714,7 +709,7 @@ void next_pross_phase_4::releaseTool() {
             sprayIcon->setVisible(true);
             spray->setPosition(kGone);
             sprayParticle->setPosition(kGoneToo);
-            engine::Director::instance().audio().stopEffect(spraySoundId);
+            LevelSounds::stop(spraySoundId);
             break;
         case 2:
             leftTonsilHint->setVisible(false);
@@ -757,7 +752,7 @@ void next_pross_phase_4::touch_enable() {
 void next_pross_phase_4::set_Touch() {
     setTouchEnabled(true);
     if (tonsilsDone == 2) {
-        cue(*this, "AW HE HAS SOME ULSERS IN THE MOUTH .mp3", 3, 1);
+        LevelSounds::cue(*this, "AW HE HAS SOME ULSERS IN THE MOUTH .mp3", 3, 1);
         tonsilsDone = 3;
         redSyringeIcon->setOpacity(255);
         SpriteEffects::Indication_Square(redSyringeIcon, 0.4f, 0.1f);
@@ -766,7 +761,7 @@ void next_pross_phase_4::set_Touch() {
         toolCompleteBurst();
     }
     if (blistersDone == 3) {
-        cue(*this, "APPLY THE ANTISEPTIC CREAM.mp3", 2, 0.1f);
+        LevelSounds::cue(*this, "APPLY THE ANTISEPTIC CREAM.mp3", 2, 0.1f);
         blistersDone = 4;
         ointmentTool->setOpacity(255);
         SpriteEffects::Indication_Square(ointmentTool, 0.4f, 0.1f);

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "LevelSounds.h"
 #include "Screen.h"
 #include "TreatmentChecklist.h"
 
@@ -95,6 +96,8 @@ class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentCh
     int blistersDone = 0;
     int creamsDone = 0;
     unsigned int spraySoundId = 0;
+
+    LevelSounds sounds;
 
   private:
     void addLayout();
