@@ -340,8 +340,7 @@ void Phase1::moveSyringe() {
     targetMarker->setVisible(false);
     vialIcon->setOpacity(255);
     pulse(vialIcon);
-    setStepDone(1);
-    callForDashboardparticle();
+    finishItem(1);
     settingPanel->SettingShow();
     burstAt({319, 425});
 }
@@ -369,8 +368,7 @@ void Phase1::moveVial() {
     targetMarker->runAction(engine::sequence(
         engine::delay(0.5f), engine::place(design(kFillSwipeAt)), engine::fadeTo(0, 0)));
     pullHand->setVisible(true);
-    setStepDone(2);
-    callForDashboardparticle();
+    finishItem(2);
     burstAt({462, 459});
     LevelSounds::cue(*this, "FILL THE MEDICINE IN THE INJECTION .mp3", 4, 1.5f);
 }
@@ -433,7 +431,7 @@ void Phase1::moveTweezers() {
         engine::scaleTo(0, avg()), engine::moveTo(0.25f, design(kBudShelf))));
     highlightIndex = 4;
     scheduleOnce(&Phase1::CallExtraActivity, 2);
-    setStepDone(3);
+    finishItem(3, Finish::Quietly);
     scheduleOnce(&Phase1::DelayParticle, 2);
     LevelSounds::cue(*this, "HMM TIME TO GIVE THE INJECTION .mp3", 3.5f, 1);
 }
@@ -470,7 +468,7 @@ void Phase1::swipeInject() {
     currentStep = 0;
     activeTool = 0;
     scheduleOnce(&Phase1::CallExtraActivity, 3);
-    setStepDone(4);
+    finishItem(4, Finish::Quietly);
     scheduleOnce(&Phase1::DelayParticle, 2);
     if (cleanVoiceState == 1) {
         cleanVoiceState = 2;
@@ -522,8 +520,7 @@ void Phase1::finishRubbing() {
     currentStep = 0;
     cottonBud->setPosition(budIcon->position());
     cottonBud->setScale(0);
-    setStepDone(5);
-    callForDashboardparticle();
+    finishItem(5);
     burstAt({376, 613});
     settingPanel->DisabledAll();
     scheduleOnce(

@@ -355,8 +355,7 @@ void Phase3_InjuryView::tightenBand() {
     hurtPick();
     sounds.effect(kParticleSound);
     sounds.effect("belt pull tie.mp3");
-    setStepDone(1);
-    callForDashboardparticle();
+    finishItem(1);
     hideCard(hintPicture1);
     burstAt({365, 535});
     handHint->HideRoundHint();
@@ -900,8 +899,7 @@ void Phase3_InjuryView::tool2_EndAction() {
     burstAt({352, 486});
     sounds.effect(kParticleSound);
     sounds.effect("TAKE SOME BLOOD WITH THE HELP OF AN INJECTION .mp3");
-    setStepDone(2);
-    callForDashboardparticle();
+    finishItem(2);
     tweezers->stopAllActions();
     toolIcon2->stopAllActions();
     toolIcon2->setScale(POSX(), POSY());
@@ -941,8 +939,7 @@ void Phase3_InjuryView::injection_Action() {
     LevelSounds::stop(suckSoundId);
     burstAt({350, 473});
     sounds.effect(kParticleSound);
-    setStepDone(3);
-    callForDashboardparticle();
+    finishItem(3);
     syringe->stopAllActions();
     toolIcon3->stopAllActions();
     toolIcon3->setPosition(design({-30000, 193}));
@@ -975,8 +972,7 @@ void Phase3_InjuryView::tool5_Action() {
     sounds.effect("TIME TO DO THE BLOOD TEST .mp3");
     burstAt({352, 486});
     sounds.effect(kParticleSound);
-    setStepDone(4);
-    callForDashboardparticle();
+    finishItem(4);
     budDragged = false;
     budPicked = false;
     budReady = false;
@@ -1010,8 +1006,7 @@ void Phase3_InjuryView::injection_NewAction() {
     LevelSounds::stop(bloodOutSoundId);
     sounds.effect("light on.mp3");
     hideCard(hintPicture5);
-    setStepDone(5);
-    callForDashboardparticle();
+    finishItem(5);
     bloodSyringe->setVisible(false);
     lamp->runAction(engine::moveTo(1, design({653, 429})));
     lampOn->runAction(engine::moveTo(1, design({350, 225})));
@@ -1038,8 +1033,7 @@ void Phase3_InjuryView::all_DoneAction() {
     addChild(std::move(burst), kBurstZ);
     callForDashboardparticle();
     for (int k = 1; k <= kChecklist.items; ++k) {
-        setStepDone(k);
-        checklistTick[static_cast<std::size_t>(k)]->setVisible(true);
+        finishItem(k, Finish::TickOnly);
     }
     lampOn->setVisible(false);
     lamp->setVisible(false);

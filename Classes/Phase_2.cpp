@@ -273,8 +273,7 @@ void Phase_2::burstAt(engine::Vec2 point) {
 }
 
 void Phase_2::tick(int item, engine::Vec2 burst) {
-    setStepDone(item);
-    callForDashboardparticle();
+    finishItem(item);
     burstAt(burst);
 }
 

@@ -92,6 +92,22 @@ void TreatmentChecklist::setStepDone(int item) {
     }
 }
 
+void TreatmentChecklist::finishItem(int item, Finish how) {
+    setStepDone(item);
+    switch (how) {
+        case Finish::Celebrate:
+            callForDashboardparticle();
+            break;
+        case Finish::TickOnly:
+            if (item >= 1 && item <= config_.ticks) {
+                checklistTick[static_cast<std::size_t>(item)]->setVisible(true);
+            }
+            break;
+        case Finish::Quietly:
+            break;
+    }
+}
+
 bool TreatmentChecklist::isStepDone(int item) const {
     return item >= 1 && item <= config_.items && stepDone[static_cast<std::size_t>(item)];
 }

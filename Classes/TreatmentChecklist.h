@@ -59,6 +59,15 @@ class TreatmentChecklist {
     // Back to the level selection.
     void Replace();
 
+    // How a finished item is shown.
+    enum class Finish {
+        Celebrate,  // sparkles and a spin at the chart button, every finished item's tick
+        TickOnly,   // only the item's own tick
+        Quietly,    // nothing yet: a celebration follows later
+    };
+    // The one door for "item k is finished": it is marked and shown as `how` says.
+    void finishItem(int item, Finish how = Finish::Celebrate);
+
     // Marks item k (1 to the item count) finished; other values are ignored.
     void setStepDone(int item);
     bool isStepDone(int item) const;

@@ -290,8 +290,7 @@ void injection_simulator_phase_4::moveSyringe() {
     targetMarker->setVisible(false);
     sounds.effect(kPutSound);
     HappyExpression();
-    setStepDone(1);
-    checklistTick[1]->setVisible(true);
+    finishItem(1, Finish::TickOnly);
     celebrateAt(dropAnchor);
     settingPanel->SettingShow();
 }
@@ -313,8 +312,7 @@ void injection_simulator_phase_4::moveVial() {
     LevelSounds::cue(*this, "FILL MEDICINE IN THE INJECTION .mp3", 1.9f);
     HappyExpression();
     sounds.effect(kPutSound);
-    setStepDone(2);
-    checklistTick[2]->setVisible(true);
+    finishItem(2, Finish::TickOnly);
     celebrateAt(dropAnchor);
 }
 
@@ -334,8 +332,7 @@ void injection_simulator_phase_4::moveExamTool() {
     SadExpression();
     sounds.effect(kPutSound);
     hintPicture->setOpacity(0);
-    setStepDone(3);
-    checklistTick[3]->setVisible(true);
+    finishItem(3, Finish::TickOnly);
     celebrateAt(examTarget);
 }
 

@@ -269,8 +269,7 @@ void next_pross_phase_4::addLayout() {
     buildChecklist(*this, nullptr, kChecklist);
     closeMenu->children().front()->setScale(avg());
     for (int k = 1; k <= kItemsDoneBefore; ++k) {
-        setStepDone(k);
-        checklistTick[k]->setVisible(true);
+        finishItem(k, Finish::TickOnly);
     }
 }
 
@@ -451,8 +450,7 @@ void next_pross_phase_4::moveSpray() {
     syringeIcon->stopAllActions();
     syringeIcon->setOpacity(255);
     SpriteEffects::Indication_Square(syringeIcon, 0.4f, 0.1f);
-    setStepDone(4);
-    checklistTick[4]->setVisible(true);
+    finishItem(4, Finish::TickOnly);
     toolCompleteBurst();
 }
 
@@ -561,8 +559,7 @@ void next_pross_phase_4::moveOintment() {
     ointmentTool->setOpacity(150);
     suctionIcon->setOpacity(255);
     SpriteEffects::Indication_Square(suctionIcon, 0.4f, 0.1f);
-    setStepDone(7);
-    checklistTick[7]->setVisible(true);
+    finishItem(7, Finish::TickOnly);
     LevelSounds::cue(*this, "REMOVE ALL THE LIQUID FROM THE MOUTH.mp3", 3.5f, 0.1f);
     toolCompleteBurst();
 }
@@ -596,8 +593,7 @@ void next_pross_phase_4::moveSuctionTool() {
     scheduleOnce(&next_pross_phase_4::set_Touch, 4.2f);
     burst1->ResetParticle(false, design(kMiddle), 3.8f);
     suctionIcon->setOpacity(150);
-    setStepDone(8);
-    checklistTick[8]->setVisible(true);
+    finishItem(8, Finish::TickOnly);
     burst3->ResetParticle(true, design(kMiddle), 6);
     LevelSounds::cue(*this, "THE PATIENT WILL BE ALL OK NOW .mp3", 4, 2);
     scheduleOnce(&next_pross_phase_4::levelScreen_Redirect, 8);
@@ -756,8 +752,7 @@ void next_pross_phase_4::set_Touch() {
         tonsilsDone = 3;
         redSyringeIcon->setOpacity(255);
         SpriteEffects::Indication_Square(redSyringeIcon, 0.4f, 0.1f);
-        setStepDone(5);
-        checklistTick[5]->setVisible(true);
+        finishItem(5, Finish::TickOnly);
         toolCompleteBurst();
     }
     if (blistersDone == 3) {
@@ -765,8 +760,7 @@ void next_pross_phase_4::set_Touch() {
         blistersDone = 4;
         ointmentTool->setOpacity(255);
         SpriteEffects::Indication_Square(ointmentTool, 0.4f, 0.1f);
-        setStepDone(6);
-        checklistTick[6]->setVisible(true);
+        finishItem(6, Finish::TickOnly);
         toolCompleteBurst();
     }
 }
