@@ -7,6 +7,7 @@
 #include "LevelScreen.h"
 #include "PropTable.h"
 #include "SettingPanel.h"
+#include "TouchRows.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
@@ -171,17 +172,13 @@ void Phase1::pulse(engine::Node* icon) {
 // --- the touch handlers: began ------------------------------------------------------------
 void Phase1::onTouchesBegan(const engine::TouchSet& touches) {
     storeTouch(touches);
-    // The first row whose condition holds applies.
-    using Pick = bool (Phase1::*)();
-    static constexpr std::array<Pick, 7> kPickRows{
-        &Phase1::pickSyringe,  &Phase1::pickVial,        &Phase1::pickFillSwipe,
-        &Phase1::pickTweezers, &Phase1::pickFullSyringe, &Phase1::pickInjectSwipe,
-        &Phase1::pickBud};
-    for (const Pick row : kPickRows) {
-        if ((this->*row)()) {
-            break;
-        }
-    }
+    using Pick = rows::Attempt<P>;
+    static constexpr std::array kPicks{
+        Pick{&P::pickSyringe},  Pick{&P::pickVial},        Pick{&P::pickFillSwipe},
+        Pick{&P::pickTweezers}, Pick{&P::pickFullSyringe}, Pick{&P::pickInjectSwipe},
+        Pick{&P::pickBud},
+    };
+    rows::first(*this, kPicks);
 
     // The checklist opens at any time outside the fill swipe.
     if (contains(chartButton, touchPoint) && currentStep != 3 && activeTool != 3) {
@@ -305,25 +302,21 @@ bool Phase1::pickBud() {
 }
 
 // --- the touch handlers: moved ------------------------------------------------------------
-// A held tool follows the finger only while its step is still the current one.
+// A held tool follows the finger, and is let go, only while its step is still the current
+// one.
+const std::array<rows::HeldTool<Phase1>, 7> Phase1::kHeldTools{{
+    {1, 0, &P::moveSyringe, &P::letGoSyringe},
+    {2, 2, &P::moveVial, &P::letGoVial},
+    {3, 3, &P::swipeFill, &P::letGoSwipe},
+    {4, 4, &P::moveTweezers, &P::letGoTweezers},
+    {5, 5, &P::moveFullSyringe, &P::letGoFullSyringe},
+    {6, 6, &P::swipeInject, &P::letGoSwipe},
+    {7, 7, &P::rubBud, &P::letGoBud},
+}};
+
 void Phase1::onTouchesMoved(const engine::TouchSet& touches) {
     storeTouch(touches);
-    static constexpr struct {
-        int tool;
-        int step;
-        void (Phase1::*follow)();
-    } kHeld[] = {
-        {1, 0, &Phase1::moveSyringe},     {2, 2, &Phase1::moveVial},
-        {3, 3, &Phase1::swipeFill},       {4, 4, &Phase1::moveTweezers},
-        {5, 5, &Phase1::moveFullSyringe}, {6, 6, &Phase1::swipeInject},
-        {7, 7, &Phase1::rubBud},
-    };
-    for (const auto& held : kHeld) {
-        if (held.tool == activeTool && held.step == currentStep) {
-            (this->*held.follow)();
-            return;
-        }
-    }
+    rows::whileHeld(*this, kHeldTools);
 }
 
 void Phase1::moveSyringe() {
@@ -530,97 +523,75 @@ void Phase1::finishRubbing() {
 // --- the touch handlers: ended ------------------------------------------------------------
 void Phase1::onTouchesEnded(const engine::TouchSet& touches) {
     storeTouch(touches);
-    releaseTool();
+    rows::letGo(*this, kHeldTools);
+    activeTool = 0;
 }
 
-void Phase1::releaseTool() {
-    switch (activeTool) {
-        case 1:
-            if (currentStep != 0) {
-                break;
-            }
-            settingPanel->SettingShow();
-            props::sendHome(*syringe, *syringeIcon, 0.25f);
-            syringeIcon->runAction(
-                engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
-            highlightIndex = 1;
-            scheduleOnce(&Phase1::CallExtraActivity, 0.6f);
-            targetMarker->setVisible(false);
-            setTouchEnabled(false);
-            scheduleOnce(&Phase1::SetTouchOn, 0.8f);
-            break;
-        case 2:
-            if (currentStep != 2) {
-                break;
-            }
-            settingPanel->SettingShow();
-            hintPicture->setOpacity(0);
-            props::sendHome(*vial, *vialIcon, 0.5f);
-            vialIcon->runAction(
-                engine::sequence(engine::delay(0.5f), engine::call([this] { changeOfTexture(); })));
-            highlightIndex = 2;
-            scheduleOnce(&Phase1::CallExtraActivity, 0.6f);
-            targetMarker->setVisible(false);
-            setTouchEnabled(false);
-            scheduleOnce(&Phase1::SetTouchOn, 0.5f);
-            break;
-        case 3:
-        case 6:
-            if (currentStep != activeTool) {
-                break;
-            }
-            settingPanel->SettingShow();
-            targetMarker->setOpacity(0);
-            break;
-        case 4:
-            if (currentStep != 4) {
-                break;
-            }
-            settingPanel->SettingShow();
-            hintPicture->setOpacity(0);
-            tweezersIcon->stopAllActions();
-            tweezersIcon->setScale(0);
-            tweezersIcon->setVisible(true);
-            tweezersIcon->setOpacity(255);
-            props::sendHome(*tweezers, *tweezersIcon, 0.25f);
-            tweezersIcon->runAction(
-                engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
-            highlightIndex = 3;
-            targetMarker->setOpacity(0);
-            scheduleOnce(&Phase1::CallExtraActivity, 0.3f);
-            break;
-        case 5:
-            if (currentStep != 5) {
-                break;
-            }
-            settingPanel->SettingShow();
-            props::sendHome(*syringe, *syringeIcon, 0.25f);
-            syringeIcon->runAction(
-                engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
-            highlightIndex = 4;
-            scheduleOnce(&Phase1::CallExtraActivity, 0.6f);
-            targetMarker->setOpacity(0);
-            setTouchEnabled(false);
-            scheduleOnce(&Phase1::SetTouchOn, 0.8f);
-            hintPicture->setOpacity(0);
-            break;
-        case 7:
-            if (currentStep != 7) {
-                break;
-            }
-            targetMarker->setOpacity(0);
-            settingPanel->SettingShow();
-            hintPicture->setOpacity(0);
-            props::sendHome(*cottonBud, *budIcon, 0.25f);
-            highlightIndex = 5;
-            scheduleOnce(&Phase1::CallExtraActivity, 0.3f);
-            // Touches come back with the bud's highlight.
-            setTouchEnabled(false);
-            break;
-        default:
-            break;
-    }
-    activeTool = 0;
+void Phase1::letGoSyringe() {
+    settingPanel->SettingShow();
+    props::sendHome(*syringe, *syringeIcon, 0.25f);
+    syringeIcon->runAction(engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
+    highlightIndex = 1;
+    scheduleOnce(&Phase1::CallExtraActivity, 0.6f);
+    targetMarker->setVisible(false);
+    setTouchEnabled(false);
+    scheduleOnce(&Phase1::SetTouchOn, 0.8f);
+}
+
+void Phase1::letGoVial() {
+    settingPanel->SettingShow();
+    hintPicture->setOpacity(0);
+    props::sendHome(*vial, *vialIcon, 0.5f);
+    vialIcon->runAction(
+        engine::sequence(engine::delay(0.5f), engine::call([this] { changeOfTexture(); })));
+    highlightIndex = 2;
+    scheduleOnce(&Phase1::CallExtraActivity, 0.6f);
+    targetMarker->setVisible(false);
+    setTouchEnabled(false);
+    scheduleOnce(&Phase1::SetTouchOn, 0.5f);
+}
+
+// A swipe that stops short waits for the next one.
+void Phase1::letGoSwipe() {
+    settingPanel->SettingShow();
+    targetMarker->setOpacity(0);
+}
+
+void Phase1::letGoTweezers() {
+    settingPanel->SettingShow();
+    hintPicture->setOpacity(0);
+    tweezersIcon->stopAllActions();
+    tweezersIcon->setScale(0);
+    tweezersIcon->setVisible(true);
+    tweezersIcon->setOpacity(255);
+    props::sendHome(*tweezers, *tweezersIcon, 0.25f);
+    tweezersIcon->runAction(engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
+    highlightIndex = 3;
+    targetMarker->setOpacity(0);
+    scheduleOnce(&Phase1::CallExtraActivity, 0.3f);
+}
+
+void Phase1::letGoFullSyringe() {
+    settingPanel->SettingShow();
+    props::sendHome(*syringe, *syringeIcon, 0.25f);
+    syringeIcon->runAction(engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
+    highlightIndex = 4;
+    scheduleOnce(&Phase1::CallExtraActivity, 0.6f);
+    targetMarker->setOpacity(0);
+    setTouchEnabled(false);
+    scheduleOnce(&Phase1::SetTouchOn, 0.8f);
+    hintPicture->setOpacity(0);
+}
+
+void Phase1::letGoBud() {
+    targetMarker->setOpacity(0);
+    settingPanel->SettingShow();
+    hintPicture->setOpacity(0);
+    props::sendHome(*cottonBud, *budIcon, 0.25f);
+    highlightIndex = 5;
+    scheduleOnce(&Phase1::CallExtraActivity, 0.3f);
+    // Touches come back with the bud's highlight.
+    setTouchEnabled(false);
 }
 
 void Phase1::onBackKey() {

@@ -3,7 +3,10 @@
 // the spot with a cotton bud. The patient is a still picture; the tools come from the shelf.
 #pragma once
 
+#include <array>
+
 #include "Screen.h"
+#include "TouchRows.h"
 #include "TreatmentChecklist.h"
 
 class SettingPanel;
@@ -93,6 +96,14 @@ class Phase1 : public Screen<Phase1>, public TreatmentChecklist {
     void swipeInject();
     void rubBud();
     void finishRubbing();
-    // Ended: the held tool was not delivered and goes home.
-    void releaseTool();
+    // Let go: the held tool was not delivered and goes home.
+    void letGoSyringe();
+    void letGoVial();
+    void letGoSwipe();
+    void letGoTweezers();
+    void letGoFullSyringe();
+    void letGoBud();
+
+    // One row per held tool: what it does while held and when let go.
+    static const std::array<rows::HeldTool<Phase1>, 7> kHeldTools;
 };

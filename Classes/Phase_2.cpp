@@ -10,6 +10,7 @@
 #include "LevelScreen.h"
 #include "PropTable.h"
 #include "SettingPanel.h"
+#include "TouchRows.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
@@ -310,19 +311,14 @@ void Phase_2::onTouchesBegan(const engine::TouchSet& touches) {
     if (face != nullptr) {
         face->DoEyeRotation();
     }
-    // The first row whose condition holds applies.
-    using Pick = bool (Phase_2::*)();
-    static constexpr std::array<Pick, 10> kPicks{
-        &Phase_2::pickSyringe,     &Phase_2::pickVial,        &Phase_2::startFillSwipe,
-        &Phase_2::pickBloodBottle, &Phase_2::pickFullSyringe, &Phase_2::startInjectSwipe,
-        &Phase_2::startRub,        &Phase_2::pickTweezers,    &Phase_2::pickNeedle,
-        &Phase_2::pickPlaster,
+    using Pick = rows::Attempt<P>;
+    static constexpr std::array kPicks{
+        Pick{&P::pickSyringe},     Pick{&P::pickVial},        Pick{&P::startFillSwipe},
+        Pick{&P::pickBloodBottle}, Pick{&P::pickFullSyringe}, Pick{&P::startInjectSwipe},
+        Pick{&P::startRub},        Pick{&P::pickTweezers},    Pick{&P::pickNeedle},
+        Pick{&P::pickPlaster},
     };
-    for (const Pick pick : kPicks) {
-        if ((this->*pick)()) {
-            break;
-        }
-    }
+    rows::first(*this, kPicks);
     openChecklistIfTouched();
 }
 
@@ -515,26 +511,25 @@ bool Phase_2::pickPlaster() {
 // --- the touch handlers: moved ------------------------------------------------------------
 // The point is kept in the layer's own space, as in the other two handlers, so that a held
 // tool stays under the finger on the squeezed screen and a drag is measured in one space.
+// A held tool follows the finger, and is let go, only while its step is still the current
+// one. Lifting a finger during the rub counts whatever is held, or nothing.
+const std::array<rows::HeldTool<Phase_2>, 11> Phase_2::kHeldTools{{
+    {1, 0, &P::moveSyringe, &P::letGoSyringe},
+    {2, 2, &P::moveVial, &P::letGoVial},
+    {3, 3, &P::swipeFill, &P::letGoFillSwipe},
+    {4, 4, &P::moveBloodBottle, &P::letGoBloodBottle},
+    {5, 5, &P::moveFullSyringe, &P::letGoFullSyringe},
+    {6, 6, &P::swipeInject, &P::letGoInjectSwipe},
+    {7, 7, &P::rubHandBack, nullptr},
+    {rows::HeldTool<P>::kAnyTool, 7, nullptr, &P::letGoRub},
+    {8, 8, &P::moveTweezers, &P::letGoTweezers},
+    {9, 9, &P::moveNeedle, &P::letGoNeedle},
+    {10, 10, &P::movePlaster, &P::letGoPlaster},
+}};
+
 void Phase_2::onTouchesMoved(const engine::TouchSet& touches) {
     storeTouch(touches);
-    // A held tool follows the finger only while its step is still the current one.
-    static constexpr struct {
-        int tool;
-        int step;
-        void (Phase_2::*follow)();
-    } kHeld[] = {
-        {1, 0, &Phase_2::moveSyringe},     {2, 2, &Phase_2::moveVial},
-        {3, 3, &Phase_2::swipeFill},       {4, 4, &Phase_2::moveBloodBottle},
-        {5, 5, &Phase_2::moveFullSyringe}, {6, 6, &Phase_2::swipeInject},
-        {7, 7, &Phase_2::rubHandBack},     {8, 8, &Phase_2::moveTweezers},
-        {9, 9, &Phase_2::moveNeedle},      {10, 10, &Phase_2::movePlaster},
-    };
-    for (const auto& held : kHeld) {
-        if (held.tool == activeTool && held.step == currentStep) {
-            (this->*held.follow)();
-            return;
-        }
-    }
+    rows::whileHeld(*this, kHeldTools);
 }
 
 void Phase_2::moveSyringe() {
@@ -797,82 +792,97 @@ void Phase_2::onTouchesEnded(const engine::TouchSet& touches) {
 }
 
 void Phase_2::releaseTool() {
-    // The first three steps.
-    if (activeTool == 1 && currentStep == 0) {
-        settingPanel->SettingShow();
-        sendBack(syringe, syringeIcon, 0.5f);
-        highlight(1, 0.6f);
-        targetMarker->setVisible(false);
-        setTouchEnabled(false);
-        scheduleOnce(&Phase_2::SetTouchOn, 0.5f);
-    } else if (activeTool == 2 && currentStep == 2) {
-        settingPanel->SettingShow();
-        props::sendHome(*vial, *vialIcon, 0.5f);
-        vialIcon->runAction(
-            engine::sequence(engine::delay(0.5f), engine::call([this] { changeOfTexture(); })));
-        hintPicture->setOpacity(0);
-        highlight(2, 0.6f);
-        targetMarker->setVisible(false);
-        setTouchEnabled(false);
-        scheduleOnce(&Phase_2::SetTouchOn, 0.5f);
-    } else if (activeTool == 3 && currentStep == 3) {
-        settingPanel->SettingShow();
-        targetMarker->setOpacity(0);
-    }
-
-    // The rest.
-    if (activeTool == 4 && currentStep == 4) {
-        settingPanel->SettingShow();
-        hintPicture->setOpacity(0);
-        sendBack(Img_BloodBottleCage, bloodBottleIcon, 0.25f);
-        targetMarker->setOpacity(0);
-        highlight(3, 0.25f);
-    } else if (activeTool == 5 && currentStep == 5) {
-        settingPanel->SettingShow();
-        setTouchEnabled(false);
-        hintPicture->setOpacity(0);
-        sendBack(syringe, syringeIcon, 0.5f);
-        highlight(1, 0.6f);
-        targetMarker->setVisible(false);
-        scheduleOnce(&Phase_2::SetTouchOn, 1);
-    } else if (activeTool == 6 && currentStep == 6) {
-        settingPanel->SettingShow();
-        targetMarker->setPosition(design(kInjectSwipeAt));
-    } else if (currentStep == 7) {
-        settingPanel->SettingShow();
-        // Until the veins show, the rub hint comes back a little later.
-        if (veins->opacity() != 255) {
-            highlight(5, 3);
-        }
-    } else if (activeTool == 8 && currentStep == 8) {
-        settingPanel->SettingShow();
-        targetMarker->setOpacity(0);
-        sendBack(tweezers, tweezersIcon, 0.25f);
-        highlight(4, 0.3f);
-        hintPicture->setOpacity(0);
-    } else if (activeTool == 9 && currentStep == 9) {
-        settingPanel->SettingShow();
-        needleIcon->stopAllActions();
-        needleIcon->setVisible(true);
-        needleHand->setVisible(false);
-        targetMarker->setOpacity(0);
-        highlight(6, 0.25f);
-    } else if (activeTool == 10 && currentStep == 10) {
-        targetMarker->setOpacity(0);
-        settingPanel->SettingShow();
-        plasterIcon->setOpacity(0);
-        plasterIcon->stopAllActions();
-        plasterIcon->setScale(0);
-        plasterIcon->setVisible(true);
-        hintPicture->setOpacity(0);
-        props::sendHome(*plaster, *plasterIcon, 0.25f);
-        plasterIcon->runAction(engine::sequence(engine::delay(0.25f), engine::fadeTo(0, 255),
-                                                engine::scaleTo(0, avg())));
-        highlight(7, 1);
-    }
-
+    rows::letGo(*this, kHeldTools);
     armIdleExpressions();
     activeTool = 0;
+}
+
+void Phase_2::letGoSyringe() {
+    settingPanel->SettingShow();
+    sendBack(syringe, syringeIcon, 0.5f);
+    highlight(1, 0.6f);
+    targetMarker->setVisible(false);
+    setTouchEnabled(false);
+    scheduleOnce(&Phase_2::SetTouchOn, 0.5f);
+}
+
+void Phase_2::letGoVial() {
+    settingPanel->SettingShow();
+    props::sendHome(*vial, *vialIcon, 0.5f);
+    vialIcon->runAction(
+        engine::sequence(engine::delay(0.5f), engine::call([this] { changeOfTexture(); })));
+    hintPicture->setOpacity(0);
+    highlight(2, 0.6f);
+    targetMarker->setVisible(false);
+    setTouchEnabled(false);
+    scheduleOnce(&Phase_2::SetTouchOn, 0.5f);
+}
+
+void Phase_2::letGoFillSwipe() {
+    settingPanel->SettingShow();
+    targetMarker->setOpacity(0);
+}
+
+void Phase_2::letGoBloodBottle() {
+    settingPanel->SettingShow();
+    hintPicture->setOpacity(0);
+    sendBack(Img_BloodBottleCage, bloodBottleIcon, 0.25f);
+    targetMarker->setOpacity(0);
+    highlight(3, 0.25f);
+}
+
+void Phase_2::letGoFullSyringe() {
+    settingPanel->SettingShow();
+    setTouchEnabled(false);
+    hintPicture->setOpacity(0);
+    sendBack(syringe, syringeIcon, 0.5f);
+    highlight(1, 0.6f);
+    targetMarker->setVisible(false);
+    scheduleOnce(&Phase_2::SetTouchOn, 1);
+}
+
+void Phase_2::letGoInjectSwipe() {
+    settingPanel->SettingShow();
+    targetMarker->setPosition(design(kInjectSwipeAt));
+}
+
+void Phase_2::letGoRub() {
+    settingPanel->SettingShow();
+    // Until the veins show, the rub hint comes back a little later.
+    if (veins->opacity() != 255) {
+        highlight(5, 3);
+    }
+}
+
+void Phase_2::letGoTweezers() {
+    settingPanel->SettingShow();
+    targetMarker->setOpacity(0);
+    sendBack(tweezers, tweezersIcon, 0.25f);
+    highlight(4, 0.3f);
+    hintPicture->setOpacity(0);
+}
+
+void Phase_2::letGoNeedle() {
+    settingPanel->SettingShow();
+    needleIcon->stopAllActions();
+    needleIcon->setVisible(true);
+    needleHand->setVisible(false);
+    targetMarker->setOpacity(0);
+    highlight(6, 0.25f);
+}
+
+void Phase_2::letGoPlaster() {
+    targetMarker->setOpacity(0);
+    settingPanel->SettingShow();
+    plasterIcon->setOpacity(0);
+    plasterIcon->stopAllActions();
+    plasterIcon->setScale(0);
+    plasterIcon->setVisible(true);
+    hintPicture->setOpacity(0);
+    props::sendHome(*plaster, *plasterIcon, 0.25f);
+    plasterIcon->runAction(
+        engine::sequence(engine::delay(0.25f), engine::fadeTo(0, 255), engine::scaleTo(0, avg())));
+    highlight(7, 1);
 }
 
 void Phase_2::onBackKey() {

@@ -10,6 +10,7 @@
 
 #include "LevelSounds.h"
 #include "Screen.h"
+#include "TouchRows.h"
 #include "TreatmentChecklist.h"
 
 class Character_Expression;
@@ -148,4 +149,17 @@ class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
     void movePlaster();
     // Ended: what was held and not delivered goes home.
     void releaseTool();
+    void letGoSyringe();
+    void letGoVial();
+    void letGoFillSwipe();
+    void letGoBloodBottle();
+    void letGoFullSyringe();
+    void letGoInjectSwipe();
+    void letGoRub();
+    void letGoTweezers();
+    void letGoNeedle();
+    void letGoPlaster();
+
+    // One row per held tool: what it does while held and when let go.
+    static const std::array<rows::HeldTool<Phase_2>, 11> kHeldTools;
 };
