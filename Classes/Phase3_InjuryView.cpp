@@ -9,6 +9,7 @@
 #include "LevelScreen.h"
 #include "PropTable.h"
 #include "SettingPanel.h"
+#include "TouchRows.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
@@ -316,27 +317,20 @@ bool Phase3_InjuryView::fingerMeets(const engine::Node* node) const {
 // in this order; the chart button comes last and also works in the finished room.
 void Phase3_InjuryView::onTouchesBegan(const engine::TouchSet& touches) {
     storeTouch(touches);
-    static constexpr struct {
-        bool P::*when;
-        engine::Sprite* P::*touched;
-        void (P::*apply)();
-    } kRows[] = {
-        {nullptr, &P::toolIcon1, &P::pickBand},
-        {&P::beltTieable, &P::belt, &P::tightenBand},
-        {&P::antisepticReady, &P::toolIcon2, &P::pickTweezers},
-        {&P::injectionReady, &P::toolIcon3, &P::pickSyringe},
-        {&P::pullArmed, &P::pullTarget, &P::touchPullPlunger},
-        {&P::beltRemovable, &P::belt, &P::takeBandOff},
-        {&P::budReady, &P::toolIcon4, &P::pickBud},
-        {&P::pourToolReady, &P::toolIcon5, &P::pickBloodSyringe},
-        {&P::pushArmed, &P::pushTarget, &P::touchPushPlunger},
+    using Row = rows::OnProp<P>;
+    static constexpr std::array kRows{
+        Row{nullptr, &P::toolIcon1, &P::pickBand},
+        Row{&P::beltTieable, &P::belt, &P::tightenBand},
+        Row{&P::antisepticReady, &P::toolIcon2, &P::pickTweezers},
+        Row{&P::injectionReady, &P::toolIcon3, &P::pickSyringe},
+        Row{&P::pullArmed, &P::pullTarget, &P::touchPullPlunger},
+        Row{&P::beltRemovable, &P::belt, &P::takeBandOff},
+        Row{&P::budReady, &P::toolIcon4, &P::pickBud},
+        Row{&P::pourToolReady, &P::toolIcon5, &P::pickBloodSyringe},
+        Row{&P::pushArmed, &P::pushTarget, &P::touchPushPlunger},
     };
     if (!Phase3_AllDone) {
-        for (const auto& r : kRows) {
-            if ((r.when == nullptr || this->*r.when) && contains(this->*r.touched, touchPoint)) {
-                (this->*r.apply)();
-            }
-        }
+        rows::every(*this, kRows);
     }
     if (contains(chartButton, touchPoint) && !chartLocked) {
         openChecklist();
@@ -428,24 +422,18 @@ void Phase3_InjuryView::onTouchesMoved(const engine::TouchSet& touches) {
         return;
     }
     // Each block whose flag is set runs, in this order; a block may clear a later one's flag.
-    static constexpr struct {
-        bool P::*when;
-        void (P::*apply)();
-    } kBlocks[] = {
-        {&P::beltPicked, &P::dragBelt},
-        {&P::rubEnabled, &P::rubHand},
-        {&P::antisepticPicked, &P::dragTweezers},
-        {&P::injectionPicked, &P::dragSyringe},
-        {&P::pullTouched, &P::pullPlunger},
-        {&P::budPicked, &P::wipeWithBud},
-        {&P::pourToolPicked, &P::dragBloodSyringe},
-        {&P::pushTouched, &P::pushPlunger},
+    using Row = rows::WhileFlag<P>;
+    static constexpr std::array kBlocks{
+        Row{&P::beltPicked, &P::dragBelt},
+        Row{&P::rubEnabled, &P::rubHand},
+        Row{&P::antisepticPicked, &P::dragTweezers},
+        Row{&P::injectionPicked, &P::dragSyringe},
+        Row{&P::pullTouched, &P::pullPlunger},
+        Row{&P::budPicked, &P::wipeWithBud},
+        Row{&P::pourToolPicked, &P::dragBloodSyringe},
+        Row{&P::pushTouched, &P::pushPlunger},
     };
-    for (const auto& b : kBlocks) {
-        if (this->*b.when) {
-            (this->*b.apply)();
-        }
-    }
+    rows::every(*this, kBlocks);
 }
 
 void Phase3_InjuryView::dragBelt() {
@@ -626,23 +614,17 @@ void Phase3_InjuryView::release() {
     }
     beltRoundHint->setVisible(false);
     // Each block whose flag is set runs, in this order.
-    static constexpr struct {
-        bool P::*when;
-        void (P::*apply)();
-    } kBlocks[] = {
-        {&P::beltDragged, &P::releaseBand},
-        {&P::beltTied, &P::startRubbing},
-        {&P::rubTouched, &P::endRub},
-        {&P::antisepticDragged, &P::releaseTweezers},
-        {&P::injectionMissed, &P::releaseSyringe},
-        {&P::budDragged, &P::releaseBud},
-        {&P::pourToolMissed, &P::releaseBloodSyringe},
+    using Row = rows::WhileFlag<P>;
+    static constexpr std::array kBlocks{
+        Row{&P::beltDragged, &P::releaseBand},
+        Row{&P::beltTied, &P::startRubbing},
+        Row{&P::rubTouched, &P::endRub},
+        Row{&P::antisepticDragged, &P::releaseTweezers},
+        Row{&P::injectionMissed, &P::releaseSyringe},
+        Row{&P::budDragged, &P::releaseBud},
+        Row{&P::pourToolMissed, &P::releaseBloodSyringe},
     };
-    for (const auto& b : kBlocks) {
-        if (this->*b.when) {
-            (this->*b.apply)();
-        }
-    }
+    rows::every(*this, kBlocks);
     engine::logf("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint.x),
                  static_cast<double>(touchPoint.y));
 }

@@ -13,6 +13,9 @@
 
 namespace props {
 
+// The look of a shelf tool that cannot be taken yet.
+inline constexpr int kNotYetOpacity = 150;
+
 // How a prop is scaled: x POSX by y POSY; the icon scale avg (times 0.7 or 0.5); the room,
 // stretched by 1.25 upwards; the dim overlay, ten times over; half size; exactly 1 (a child
 // in its parent's units); or 0 (shown by a step later).

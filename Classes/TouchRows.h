@@ -50,6 +50,20 @@ struct OnProp {
     }
 };
 
+// A row that applies while a test of the level holds.
+template <class L>
+struct WhenTest {
+    bool (L::*when)() const;
+    void (L::*apply)();
+    bool operator()(L& level) const {
+        if (!(level.*when)()) {
+            return false;
+        }
+        (level.*apply)();
+        return true;
+    }
+};
+
 // Runs the first row that applies; true when one did.
 template <class L, class Rows>
 bool first(L& level, const Rows& rows) {
@@ -70,17 +84,26 @@ void every(L& level, const Rows& rows) {
 }
 
 // A tool the level holds while `activeTool` is `tool` and `currentStep` is `step`; kAnyTool
-// matches whatever is held, or nothing. Either function may be missing.
+// matches whatever is held, or nothing, and kAnyStep every step (a level without a step
+// counter has only kAnyStep rows). Either function may be missing.
 template <class L>
 struct HeldTool {
     static constexpr int kAnyTool = -1;
+    static constexpr int kAnyStep = -1;
     int tool = 0;
     int step = 0;
     void (L::*whileHeld)() = nullptr;
     void (L::*letGo)() = nullptr;
 
     bool holds(const L& level) const {
-        return (tool == kAnyTool || tool == level.activeTool) && step == level.currentStep;
+        if (tool != kAnyTool && tool != level.activeTool) {
+            return false;
+        }
+        if constexpr (requires { level.currentStep; }) {
+            return step == kAnyStep || step == level.currentStep;
+        } else {
+            return step == kAnyStep;
+        }
     }
 };
 

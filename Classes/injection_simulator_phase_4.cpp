@@ -10,6 +10,7 @@
 #include "PropTable.h"
 #include "SettingPanel.h"
 #include "SpriteEffects.h"
+#include "TouchRows.h"
 #include "next_pross_phase_4.h"
 
 // --- the layout ---------------------------------------------------------------------------
@@ -18,6 +19,7 @@ namespace {
 using props::contains;
 using props::design;
 using props::Fit;
+using props::kNotYetOpacity;
 using props::meets;
 
 using L = injection_simulator_phase_4;
@@ -38,9 +40,9 @@ constexpr std::array kProps{
     row(&L::syringeIcon, "phase_4_syringe_icon.png", {120, 130}, 5),
     row(&L::syringe, "phase_4_syringe_0.png", {120, 10088}, 5),
     row(&L::vial, "pahse_4_botil_02.png", {361, -300}, 5),
-    row(&L::examToolIcon, "phase_4_durbin_icon.png", {930, -300}, 5).faded(150),
+    row(&L::examToolIcon, "phase_4_durbin_icon.png", {930, -300}, 5).faded(kNotYetOpacity),
     row(&L::medicinePanel, "phse_4_panel.png", {40300, 435}, 2),
-    row(&L::vialIcon, "phase2syringe_2-botetl_icon.png", {375, 130}, 1).faded(150),
+    row(&L::vialIcon, "phase2syringe_2-botetl_icon.png", {375, 130}, 1).faded(kNotYetOpacity),
     row(&L::vialLiquid, "phase201.png", {29, 67}, -1).childOf(&L::vial),
     row(&L::dropAnchor, "menu_Setting.png", {40300, 435}, -1).hidden(),
     row(&L::examTarget, "menu_Setting.png", {357, 557}, -1).scaled(Fit::Avg05),
@@ -189,23 +191,34 @@ void injection_simulator_phase_4::onTouchesBegan(const engine::TouchSet& touches
     face->DoEyeRotation();
     unschedule(&injection_simulator_phase_4::RandomExpression);
     unschedule(&injection_simulator_phase_4::SadExpression);
-    // Every block whose condition holds applies, in this order.
-    if (syringeReady && contains(syringeIcon, touchPoint)) {
-        pickSyringe();
-    }
-    if (vialReady && contains(vialIcon, touchPoint)) {
-        pickVial();
-    }
-    if (contains(examToolIcon, touchPoint) && examToolIcon->opacity() != 150) {
-        pickExamTool();
-    }
-    if (plungerStage == 6 && contains(syringe, touchPoint)) {
-        touchPlunger();
-    }
     // The checklist opens at any moment, also in the touch that picks a tool.
-    if (contains(chartButton, touchPoint)) {
-        openChecklist();
-    }
+    using Row = rows::WhenTest<L>;
+    static constexpr std::array kRows{
+        Row{&L::syringeTouched, &L::pickSyringe},   Row{&L::vialTouched, &L::pickVial},
+        Row{&L::examToolTouched, &L::pickExamTool}, Row{&L::plungerTouched, &L::touchPlunger},
+        Row{&L::chartTouched, &L::openChecklist},
+    };
+    rows::every(*this, kRows);
+}
+
+bool injection_simulator_phase_4::syringeTouched() const {
+    return syringeReady && contains(syringeIcon, touchPoint);
+}
+
+bool injection_simulator_phase_4::vialTouched() const {
+    return vialReady && contains(vialIcon, touchPoint);
+}
+
+bool injection_simulator_phase_4::examToolTouched() const {
+    return contains(examToolIcon, touchPoint) && examToolIcon->opacity() != kNotYetOpacity;
+}
+
+bool injection_simulator_phase_4::plungerTouched() const {
+    return plungerStage == kPullArmed && contains(syringe, touchPoint);
+}
+
+bool injection_simulator_phase_4::chartTouched() const {
+    return contains(chartButton, touchPoint);
 }
 
 void injection_simulator_phase_4::pickSyringe() {
@@ -216,7 +229,7 @@ void injection_simulator_phase_4::pickSyringe() {
     syringeIcon->stopAllActions();
     syringe->setPosition(touchPoint);
     syringe->setRotation(-130);
-    syringeDrag = 1;
+    syringeDrag = kDragged;
     targetMarker->setVisible(true);
     targetMarker->setPosition(design(kPanelAt));
     sounds.effect(kTapSound);
@@ -224,7 +237,7 @@ void injection_simulator_phase_4::pickSyringe() {
 
 void injection_simulator_phase_4::pickVial() {
     settingPanel->SettingHide();
-    vialDrag = 1;
+    vialDrag = kDragged;
     dropAnchor->setPosition(design(kPanelAt));
     vialIcon->stopAllActions();
     vialIcon->setTexture("phase2syringe_2botetl_icon.png");
@@ -239,7 +252,7 @@ void injection_simulator_phase_4::pickVial() {
 
 void injection_simulator_phase_4::pickExamTool() {
     settingPanel->SettingHide();
-    examDrag = 1;
+    examDrag = kDragged;
     examToolIcon->stopAllActions();
     examMarker->setPosition(design(kExamMarkerAt));
     examMarker->setVisible(true);
@@ -261,17 +274,35 @@ void injection_simulator_phase_4::onTouchesMoved(const engine::TouchSet& touches
     // stays under the finger on the squeezed screen.
     storeTouch(touches);
     face->DoEyeRotation();
-    if (syringeDrag == 1) {
-        moveSyringe();
-    }
-    if (vialDrag == 1) {
-        moveVial();
-    }
-    if (examDrag == 1) {
-        moveExamTool();
-    } else if (syringeDrag != 1 && vialDrag != 1 && plungerStage == 6) {
-        pullPlunger();
-    }
+    using Row = rows::WhenTest<L>;
+    static constexpr std::array kRows{
+        Row{&L::holdsSyringe, &L::moveSyringe},
+        Row{&L::holdsVial, &L::moveVial},
+        Row{&L::holdsExamTool, &L::moveExamTool},
+        Row{&L::pullsPlunger, &L::pullPlunger},
+    };
+    rows::every(*this, kRows);
+}
+
+bool injection_simulator_phase_4::holdsSyringe() const {
+    return syringeDrag == kDragged;
+}
+
+bool injection_simulator_phase_4::holdsVial() const {
+    return vialDrag == kDragged;
+}
+
+bool injection_simulator_phase_4::holdsExamTool() const {
+    return examDrag == kDragged;
+}
+
+// A finger that holds nothing pulls the plunger once the pull is armed.
+bool injection_simulator_phase_4::pullsPlunger() const {
+    return !holdsExamTool() && !holdsSyringe() && !holdsVial() && plungerStage == kPullArmed;
+}
+
+bool injection_simulator_phase_4::vialLoose() const {
+    return vialReady;
 }
 
 void injection_simulator_phase_4::moveSyringe() {
@@ -281,7 +312,7 @@ void injection_simulator_phase_4::moveSyringe() {
         return;
     }
     syringeReady = false;
-    syringeDrag = 11;
+    syringeDrag = kDelivered;
     vialIcon->setOpacity(255);
     SpriteEffects::Indication_Square(vialIcon, 0.3f, 0.1f);
     syringe->setAnchorPoint({0, 0.5f});
@@ -302,11 +333,11 @@ void injection_simulator_phase_4::moveVial() {
         return;
     }
     vialReady = false;
-    vialDrag = 11;
+    vialDrag = kDelivered;
     vial->setAnchorPoint({0, 0.5f});
     vial->runAction(
         engine::sequence(engine::rotateBy(0.5f, -120), engine::moveTo(0.2f, design(kVialTipped))));
-    plungerStage = 6;
+    plungerStage = kPullArmed;
     targetMarker->setVisible(false);
     pullHand->setVisible(true);
     LevelSounds::cue(*this, "FILL MEDICINE IN THE INJECTION .mp3", 1.9f);
@@ -326,7 +357,7 @@ void injection_simulator_phase_4::moveExamTool() {
     }
     examMarker->setVisible(false);
     examToolIcon->runAction(engine::moveTo(0.2f, design(kExamToolDone)));
-    examDrag = 11;
+    examDrag = kDelivered;
     setTouchEnabled(false);
     scheduleOnce(&injection_simulator_phase_4::redirect, 1);
     SadExpression();
@@ -344,7 +375,7 @@ void injection_simulator_phase_4::pullPlunger() {
     }
     pullHand->stopAllActions();
     pullHand->setVisible(false);
-    plungerStage = 0;
+    plungerStage = kIdle;
     setTouchEnabled(false);
 
     LevelSounds::cue(*this, "Phase_4_injection suck.mp3", 2, 0.7f);
@@ -357,9 +388,9 @@ void injection_simulator_phase_4::pullPlunger() {
     }
     syringeIcon->runAction(engine::sequence(engine::delay(2.5f), engine::show()));
     scheduleOnce(&injection_simulator_phase_4::set_Touch, 2.7f);
-    examDrag = 2;
+    examDrag = kOffered;
     particleSetup->ResetParticle(false, dropAnchor->position(), 2.5f);
-    plungerStage = 7;
+    plungerStage = kSyringeFull;
     HappyExpression();
     settingPanel->SettingShow();
 }
@@ -375,29 +406,39 @@ void injection_simulator_phase_4::releaseTools() {
     armIdleExpressions();
     settingPanel->SettingShow();
     hintPicture->setOpacity(0);
-    if (syringeDrag == 1) {
-        // The medicine panel stays where the pick put it.
-        syringe->setPosition(design(kSyringeGone));
-        syringeIcon->setVisible(true);
-        restartPulse(syringeIcon, 0.5f);
-        targetMarker->setVisible(false);
-        syringeDrag = 0;
-    }
-    if (examDrag == 1) {
-        examToolIcon->setPosition(design(kExamToolHome));
-        examMarker->setVisible(false);
-        targetMarker->setVisible(false);
-        examDrag = 0;
-        restartPulse(examToolIcon, 0.5f);
-    }
     // Until the vial is tipped over the syringe, every lifted finger puts it back.
-    if (vialReady) {
-        vial->setPosition(design(kVialGone));
-        vialIcon->setTexture("phase2syringe_2-botetl_icon.png");
-        vialDrag = 0;
-        restartPulse(vialIcon, 0.5f);
-        targetMarker->setVisible(false);
-    }
+    using Row = rows::WhenTest<L>;
+    static constexpr std::array kRows{
+        Row{&L::holdsSyringe, &L::letGoSyringe},
+        Row{&L::holdsExamTool, &L::letGoExamTool},
+        Row{&L::vialLoose, &L::letGoVial},
+    };
+    rows::every(*this, kRows);
+}
+
+// The medicine panel stays where the pick put it.
+void injection_simulator_phase_4::letGoSyringe() {
+    syringe->setPosition(design(kSyringeGone));
+    syringeIcon->setVisible(true);
+    restartPulse(syringeIcon, 0.5f);
+    targetMarker->setVisible(false);
+    syringeDrag = kIdle;
+}
+
+void injection_simulator_phase_4::letGoExamTool() {
+    examToolIcon->setPosition(design(kExamToolHome));
+    examMarker->setVisible(false);
+    targetMarker->setVisible(false);
+    examDrag = kIdle;
+    restartPulse(examToolIcon, 0.5f);
+}
+
+void injection_simulator_phase_4::letGoVial() {
+    vial->setPosition(design(kVialGone));
+    vialIcon->setTexture("phase2syringe_2-botetl_icon.png");
+    vialDrag = kIdle;
+    restartPulse(vialIcon, 0.5f);
+    targetMarker->setVisible(false);
 }
 
 void injection_simulator_phase_4::onBackKey() {
@@ -411,11 +452,11 @@ void injection_simulator_phase_4::set_Touch() {
         pulseStarted = true;
         SpriteEffects::Indication_Square(syringeIcon, 0.3f, 0.1f);
     }
-    if (examDrag == 2) {
+    if (examDrag == kOffered) {
         examToolIcon->setOpacity(255);
         SpriteEffects::Indication_Square(examToolIcon, 0.5f, 0.1f);
-        syringeIcon->setOpacity(150);
-        vialIcon->setOpacity(150);
+        syringeIcon->setOpacity(kNotYetOpacity);
+        vialIcon->setOpacity(kNotYetOpacity);
     }
 }
 

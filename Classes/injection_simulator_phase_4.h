@@ -88,11 +88,20 @@ class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
     engine::Vec2 swipeStart;
     engine::Vec2 swipeEnd;
     bool syringeReady = true;
-    int syringeDrag = 0;  // 0 idle, 1 dragged, 11 laid on the panel
+    // Where a tool is: idle on the shelf, dragged, offered (the examination tool, once the
+    // syringe is full) or delivered (laid on the panel, tipped over the syringe, on the chest).
+    static constexpr int kIdle = 0;
+    static constexpr int kDragged = 1;
+    static constexpr int kOffered = 2;
+    static constexpr int kDelivered = 11;
+    // The plunger: idle, the pull armed, the syringe full.
+    static constexpr int kPullArmed = 6;
+    static constexpr int kSyringeFull = 7;
+    int syringeDrag = kIdle;
     bool vialReady = false;
-    int vialDrag = 0;      // 0 idle, 1 dragged, 11 tipped over the syringe
-    int plungerStage = 0;  // 6 the pull is armed, 7 the syringe is full
-    int examDrag = 0;      // 0 idle, 1 dragged, 2 offered, 11 on the chest
+    int vialDrag = kIdle;
+    int plungerStage = kIdle;
+    int examDrag = kIdle;
     bool pulseStarted = false;
 
     LevelSounds sounds;
@@ -114,4 +123,18 @@ class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
     void pullPlunger();
     // Ended: whatever was not delivered goes home.
     void releaseTools();
+    void letGoSyringe();
+    void letGoExamTool();
+    void letGoVial();
+    // What the rows test.
+    bool syringeTouched() const;
+    bool vialTouched() const;
+    bool examToolTouched() const;
+    bool plungerTouched() const;
+    bool chartTouched() const;
+    bool holdsSyringe() const;
+    bool holdsVial() const;
+    bool holdsExamTool() const;
+    bool pullsPlunger() const;
+    bool vialLoose() const;
 };

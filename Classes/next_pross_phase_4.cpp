@@ -10,6 +10,7 @@
 #include "PropTable.h"
 #include "SettingPanel.h"
 #include "SpriteEffects.h"
+#include "TouchRows.h"
 #include "injection_simulator_phase_4.h"
 
 // --- the layout ---------------------------------------------------------------------------
@@ -18,6 +19,7 @@ namespace {
 using props::contains;
 using props::design;
 using props::Fit;
+using props::kNotYetOpacity;
 using props::meets;
 
 using T = next_pross_phase_4;
@@ -48,10 +50,10 @@ constexpr std::array kMouth{
     row(&T::leftTonsil, "phase_4_tonsil_left.png", {230, 631}),
     row(&T::rightTonsil, "phase_4_tonsil_right.png", {517, 645}),
     row(&T::sprayIcon, "Phase4_spray_icon.png", {117, 230}),
-    row(&T::syringeIcon, "phase_4_syringe_icon.png", {270, 160}).faded(150),
-    row(&T::redSyringeIcon, "Phase4_Red_syringe_icon.png", {400, 160}).faded(150),
-    row(&T::ointmentTool, "Phase4_ointment.png", {540, 160}).faded(150),
-    row(&T::suctionIcon, "Phase4_suction_tool_icon.png", {910, -220}).faded(150),
+    row(&T::syringeIcon, "phase_4_syringe_icon.png", {270, 160}).faded(kNotYetOpacity),
+    row(&T::redSyringeIcon, "Phase4_Red_syringe_icon.png", {400, 160}).faded(kNotYetOpacity),
+    row(&T::ointmentTool, "Phase4_ointment.png", {540, 160}).faded(kNotYetOpacity),
+    row(&T::suctionIcon, "Phase4_suction_tool_icon.png", {910, -220}).faded(kNotYetOpacity),
 };
 
 // The spray's mist comes between the icons and the held tools.
@@ -185,6 +187,7 @@ constexpr engine::Vec2 kChartBurstAt{699, 972};
 
 // Points far off screen where used props and finished hints are put away.
 constexpr engine::Vec2 kGone{1500000, 500};
+constexpr engine::Vec2 kOintmentHome{540, 160};
 constexpr engine::Vec2 kGoneToo{150000, 500};
 constexpr engine::Vec2 kHintGone{15000, 1200};
 constexpr engine::Vec2 kTipGone{150000, 5000};
@@ -282,7 +285,7 @@ void next_pross_phase_4::toolCompleteBurst() {
 
 // Opacity 150 marks a tool that is not available yet or is used up.
 bool next_pross_phase_4::canPick(const engine::Sprite* icon) const {
-    return contains(icon, touchPoint) && icon->isVisible() && icon->opacity() != 150;
+    return contains(icon, touchPoint) && icon->isVisible() && icon->opacity() != kNotYetOpacity;
 }
 
 void next_pross_phase_4::showSpotHints(bool shown) {
@@ -303,109 +306,156 @@ void next_pross_phase_4::pointTheWay(engine::Vec2 at, engine::Vec2 from, engine:
 // --- the touch handlers: began ------------------------------------------------------------
 void next_pross_phase_4::onTouchesBegan(const engine::TouchSet& touches) {
     storeTouch(touches);
-    const char* card = nullptr;
-    // The first row whose condition holds applies.
-    if (canPick(sprayIcon)) {
-        settingPanel->SettingHide();
-        sounds.effect(kTapSound);
-        activeTool = 1;
-        sprayIcon->setVisible(false);
-        spray->setPosition(touchPoint);
-        reorderChild(spray, kHeldZ);
-        reorderChild(sprayParticle, kHeldZ);
-        sprayParticle->setPosition(touchPoint + design({-18, 105}));
-        sprayHint->setVisible(true);
-        card = "Phase_4_Hint_spray.png";
-    } else if (canPick(syringeIcon)) {
-        settingPanel->SettingHide();
-        sounds.effect(kTapSound);
-        activeTool = 2;
-        syringeIcon->setVisible(false);
-        tonsilSyringe->setPosition(touchPoint);
-        reorderChild(tonsilSyringe, kHeldZ);
-        tonsilSyringe->setTexture("phase_4_syringe_4.png");
-        leftTonsilHint->setVisible(true);
-        rightTonsilHint->setVisible(true);
-        card = "Phase_4_Hint_syringe_tonsil.png";
-    } else if (canPick(redSyringeIcon)) {
-        settingPanel->SettingHide();
-        sounds.effect(kTapSound);
-        activeTool = 3;
-        redSyringeIcon->setVisible(false);
-        redSyringe->setPosition(touchPoint);
-        reorderChild(redSyringe, kHeldZ);
-        redSyringe->setTexture("Phase4_Red_syringe_0.png");
-        showSpotHints(true);
-        card = "Phase_4_Hint_syringe_blisters.png";
-    } else if (contains(ointmentTool, touchPoint) && ointmentTool->opacity() != 150) {
-        settingPanel->SettingHide();
-        sounds.effect(kTapSound);
-        activeTool = 4;
-        ointmentTool->setPosition(touchPoint);
-        reorderChild(ointmentTool, kHeldZ);
-        showSpotHints(true);
-        card = "Phase_4_Hint_ointment.png";
-    } else if (canPick(suctionIcon)) {
-        settingPanel->SettingHide();
-        sounds.effect(kTapSound);
-        suctionHint->setVisible(true);
-        activeTool = 5;
-        suctionIcon->setVisible(false);
-        suctionTool->setPosition(touchPoint);
-        reorderChild(suctionTool, kHeldZ);
-        card = "Phase_4_Hint_suction_tool.png";
-    } else if (pullStage == 6 && contains(tonsilSyringe, touchPoint) &&
-               tonsilSyringe->numberOfRunningActions() == 0) {
-        // Touching the placed syringe arms the pull.
-        settingPanel->SettingHide();
-        spareHint->RoundHint(kGone, 0);
-        pullGesture = 6;
-        pullStart.x = touchPoint.x;
-        sounds.effect(kTapSound);
-        return;
-    } else if (pullStage == 7 && contains(redSyringe, touchPoint) &&
-               redSyringe->numberOfRunningActions() == 0) {
-        settingPanel->SettingHide();
-        pullGesture = 7;
-        pullStart = touchPoint;
-        sounds.effect(kTapSound);
-        return;
-    } else if (contains(chartButton, touchPoint)) {
-        openChecklist();
-        return;
+    using Pick = rows::Attempt<T>;
+    static constexpr std::array kPicks{
+        Pick{&T::pickSpray},      Pick{&T::pickTonsilSyringe},  Pick{&T::pickRedSyringe},
+        Pick{&T::pickOintment},   Pick{&T::pickSuctionTool},    Pick{&T::armTonsilPull},
+        Pick{&T::armBlisterPull}, Pick{&T::openChartIfTouched},
+    };
+    rows::first(*this, kPicks);
+}
+
+// A picked tool's instruction card.
+void next_pross_phase_4::showCard(const char* card) {
+    hintPicture->setTexture(card);
+    hintPicture->setOpacity(255);
+}
+
+bool next_pross_phase_4::pickSpray() {
+    if (!canPick(sprayIcon)) {
+        return false;
     }
-    if (card != nullptr) {
-        hintPicture->setTexture(card);
-        hintPicture->setOpacity(255);
+    settingPanel->SettingHide();
+    sounds.effect(kTapSound);
+    activeTool = 1;
+    sprayIcon->setVisible(false);
+    spray->setPosition(touchPoint);
+    reorderChild(spray, kHeldZ);
+    reorderChild(sprayParticle, kHeldZ);
+    sprayParticle->setPosition(touchPoint + design({-18, 105}));
+    sprayHint->setVisible(true);
+    showCard("Phase_4_Hint_spray.png");
+    return true;
+}
+
+bool next_pross_phase_4::pickTonsilSyringe() {
+    if (!canPick(syringeIcon)) {
+        return false;
     }
+    settingPanel->SettingHide();
+    sounds.effect(kTapSound);
+    activeTool = 2;
+    syringeIcon->setVisible(false);
+    tonsilSyringe->setPosition(touchPoint);
+    reorderChild(tonsilSyringe, kHeldZ);
+    tonsilSyringe->setTexture("phase_4_syringe_4.png");
+    leftTonsilHint->setVisible(true);
+    rightTonsilHint->setVisible(true);
+    showCard("Phase_4_Hint_syringe_tonsil.png");
+    return true;
+}
+
+bool next_pross_phase_4::pickRedSyringe() {
+    if (!canPick(redSyringeIcon)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    sounds.effect(kTapSound);
+    activeTool = 3;
+    redSyringeIcon->setVisible(false);
+    redSyringe->setPosition(touchPoint);
+    reorderChild(redSyringe, kHeldZ);
+    redSyringe->setTexture("Phase4_Red_syringe_0.png");
+    showSpotHints(true);
+    showCard("Phase_4_Hint_syringe_blisters.png");
+    return true;
+}
+
+bool next_pross_phase_4::pickOintment() {
+    if (!contains(ointmentTool, touchPoint) || ointmentTool->opacity() == kNotYetOpacity) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    sounds.effect(kTapSound);
+    activeTool = 4;
+    ointmentTool->setPosition(touchPoint);
+    reorderChild(ointmentTool, kHeldZ);
+    showSpotHints(true);
+    showCard("Phase_4_Hint_ointment.png");
+    return true;
+}
+
+bool next_pross_phase_4::pickSuctionTool() {
+    if (!canPick(suctionIcon)) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    sounds.effect(kTapSound);
+    suctionHint->setVisible(true);
+    activeTool = 5;
+    suctionIcon->setVisible(false);
+    suctionTool->setPosition(touchPoint);
+    reorderChild(suctionTool, kHeldZ);
+    showCard("Phase_4_Hint_suction_tool.png");
+    return true;
+}
+
+// Touching the placed syringe, once it has settled, arms the pull.
+bool next_pross_phase_4::armTonsilPull() {
+    if (pullStage != 6 || !contains(tonsilSyringe, touchPoint) ||
+        tonsilSyringe->numberOfRunningActions() != 0) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    spareHint->RoundHint(kGone, 0);
+    pullGesture = 6;
+    pullStart.x = touchPoint.x;
+    sounds.effect(kTapSound);
+    return true;
+}
+
+bool next_pross_phase_4::armBlisterPull() {
+    if (pullStage != 7 || !contains(redSyringe, touchPoint) ||
+        redSyringe->numberOfRunningActions() != 0) {
+        return false;
+    }
+    settingPanel->SettingHide();
+    pullGesture = 7;
+    pullStart = touchPoint;
+    sounds.effect(kTapSound);
+    return true;
+}
+
+bool next_pross_phase_4::openChartIfTouched() {
+    if (!contains(chartButton, touchPoint)) {
+        return false;
+    }
+    openChecklist();
+    return true;
 }
 
 // --- the touch handlers: moved ------------------------------------------------------------
+// One row per held tool, whatever the step; with nothing held a finger pulls the plunger of
+// a placed syringe.
+const std::array<rows::HeldTool<next_pross_phase_4>, 6> next_pross_phase_4::kHeldTools{{
+    {1, Held::kAnyStep, &T::moveSpray, &T::letGoSpray},
+    {2, Held::kAnyStep, &T::moveTonsilSyringe, &T::letGoTonsilSyringe},
+    {3, Held::kAnyStep, &T::moveRedSyringe, &T::letGoRedSyringe},
+    {4, Held::kAnyStep, &T::moveOintment, &T::letGoOintment},
+    {5, Held::kAnyStep, &T::moveSuctionTool, &T::letGoSuctionTool},
+    {0, Held::kAnyStep, &T::pullPlunger, nullptr},
+}};
+
 void next_pross_phase_4::onTouchesMoved(const engine::TouchSet& touches) {
     storeTouch(touches);
-    switch (activeTool) {
-        case 1:
-            moveSpray();
-            break;
-        case 2:
-            moveTonsilSyringe();
-            break;
-        case 3:
-            moveRedSyringe();
-            break;
-        case 4:
-            moveOintment();
-            break;
-        case 5:
-            moveSuctionTool();
-            break;
-        default:
-            if (pullStage == 6 && pullGesture == 6) {
-                pullTonsil();
-            } else if (pullStage == 7 && pullGesture == 7) {
-                pullBlister();
-            }
-            break;
+    rows::whileHeld(*this, kHeldTools);
+}
+
+void next_pross_phase_4::pullPlunger() {
+    if (pullStage == 6 && pullGesture == 6) {
+        pullTonsil();
+    } else if (pullStage == 7 && pullGesture == 7) {
+        pullBlister();
     }
 }
 
@@ -438,7 +488,7 @@ void next_pross_phase_4::moveSpray() {
     tongueGoo->setOpacity(0);
     mouthWater->setOpacity(255);
     sprayIcon->stopAllActions();
-    sprayIcon->setOpacity(150);
+    sprayIcon->setOpacity(kNotYetOpacity);
     sprayHint->setVisible(false);
     sprayHint->RoundHint(kGone, kHintDelay);
     burst1->ResetParticle(false, design(kMiddle), 0.1f);
@@ -556,7 +606,7 @@ void next_pross_phase_4::moveOintment() {
     ointmentTool->setPosition(design({540, 160}));
     activeTool = 0;
     ointmentTool->stopAllActions();
-    ointmentTool->setOpacity(150);
+    ointmentTool->setOpacity(kNotYetOpacity);
     suctionIcon->setOpacity(255);
     SpriteEffects::Indication_Square(suctionIcon, 0.4f, 0.1f);
     finishItem(7, Finish::TickOnly);
@@ -592,7 +642,7 @@ void next_pross_phase_4::moveSuctionTool() {
     suctionIcon->runAction(engine::sequence(engine::delay(3.8f), engine::show()));
     scheduleOnce(&next_pross_phase_4::set_Touch, 4.2f);
     burst1->ResetParticle(false, design(kMiddle), 3.8f);
-    suctionIcon->setOpacity(150);
+    suctionIcon->setOpacity(kNotYetOpacity);
     finishItem(8, Finish::TickOnly);
     burst3->ResetParticle(true, design(kMiddle), 6);
     LevelSounds::cue(*this, "THE PATIENT WILL BE ALL OK NOW .mp3", 4, 2);
@@ -630,7 +680,7 @@ void next_pross_phase_4::pullTonsil() {
     burst1->ResetParticle(false, tonsil->position(), 2.3f);
     if (tonsilsDone == 2) {
         syringeIcon->stopAllActions();
-        syringeIcon->setOpacity(150);
+        syringeIcon->setOpacity(kNotYetOpacity);
     }
     if (tonsilsDone == 1) {
         LevelSounds::cue(*this, "REPEAT THE PROCESS .mp3", 3, 1);
@@ -677,7 +727,7 @@ void next_pross_phase_4::pullBlister() {
         LevelSounds::cue(*this, "AW 1 MORE HERE .mp3", 2, 0.1f);
     } else if (blistersDone == 3) {
         redSyringeIcon->stopAllActions();
-        redSyringeIcon->setOpacity(150);
+        redSyringeIcon->setOpacity(kNotYetOpacity);
         // The rings come back on the three sores for the ointment; they show with its pick.
         for (const Spot& s : kSpots) {
             restartHint(this->*s.hint, design(s.ring));
@@ -699,40 +749,42 @@ void next_pross_phase_4::releaseTool() {
     hintPicture->setOpacity(0);
     settingPanel->SettingShow();
     pullGesture = 0;
-    switch (activeTool) {
-        case 1:
-            sprayHint->setVisible(false);
-            sprayIcon->setVisible(true);
-            spray->setPosition(kGone);
-            sprayParticle->setPosition(kGoneToo);
-            LevelSounds::stop(spraySoundId);
-            break;
-        case 2:
-            leftTonsilHint->setVisible(false);
-            rightTonsilHint->setVisible(false);
-            tonsilSyringe->setPosition(kGone);
-            syringeIcon->setVisible(true);
-            break;
-        case 3:
-            showSpotHints(false);
-            redSyringe->setPosition(kGone);
-            redSyringeIcon->setVisible(true);
-            break;
-        case 4:
-            showSpotHints(false);
-            ointmentTool->setPosition(design({540, 160}));
-            break;
-        case 5:
-            suctionHint->setVisible(false);
-            suctionTool->setPosition(kGone);
-            suctionIcon->setVisible(true);
-            break;
-        default:
-            break;
-    }
+    rows::letGo(*this, kHeldTools);
     activeTool = 0;
     engine::logf("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint.x),
                  static_cast<double>(touchPoint.y));
+}
+
+void next_pross_phase_4::letGoSpray() {
+    sprayHint->setVisible(false);
+    sprayIcon->setVisible(true);
+    spray->setPosition(kGone);
+    sprayParticle->setPosition(kGoneToo);
+    LevelSounds::stop(spraySoundId);
+}
+
+void next_pross_phase_4::letGoTonsilSyringe() {
+    leftTonsilHint->setVisible(false);
+    rightTonsilHint->setVisible(false);
+    tonsilSyringe->setPosition(kGone);
+    syringeIcon->setVisible(true);
+}
+
+void next_pross_phase_4::letGoRedSyringe() {
+    showSpotHints(false);
+    redSyringe->setPosition(kGone);
+    redSyringeIcon->setVisible(true);
+}
+
+void next_pross_phase_4::letGoOintment() {
+    showSpotHints(false);
+    ointmentTool->setPosition(design(kOintmentHome));
+}
+
+void next_pross_phase_4::letGoSuctionTool() {
+    suctionHint->setVisible(false);
+    suctionTool->setPosition(kGone);
+    suctionIcon->setVisible(true);
 }
 
 void next_pross_phase_4::onBackKey() {

@@ -8,6 +8,7 @@
 
 #include "LevelSounds.h"
 #include "Screen.h"
+#include "TouchRows.h"
 #include "TreatmentChecklist.h"
 
 class HintAnimation;
@@ -106,16 +107,36 @@ class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentCh
     void showSpotHints(bool shown);
     // The pointing hand from `at`, then for ever from `from` to `to`.
     void pointTheWay(engine::Vec2 at, engine::Vec2 from, engine::Vec2 to);
+    // Began: each returns true when its row applied.
+    bool pickSpray();
+    bool pickTonsilSyringe();
+    bool pickRedSyringe();
+    bool pickOintment();
+    bool pickSuctionTool();
+    bool armTonsilPull();
+    bool armBlisterPull();
+    bool openChartIfTouched();
+    void showCard(const char* card);
     // Moved, by the tool held.
     void moveSpray();
     void moveTonsilSyringe();
     void moveRedSyringe();
     void moveOintment();
     void moveSuctionTool();
+    void pullPlunger();
     void pullTonsil();
     void pullBlister();
     // The syringe sits on its target and waits for the pull.
     void placeTonsilSyringe(bool left);
     void placeRedSyringe(int blister);
     void releaseTool();
+    void letGoSpray();
+    void letGoTonsilSyringe();
+    void letGoRedSyringe();
+    void letGoOintment();
+    void letGoSuctionTool();
+
+    using Held = rows::HeldTool<next_pross_phase_4>;
+    // One row per held tool: what it does while held and when let go.
+    static const std::array<Held, 6> kHeldTools;
 };
