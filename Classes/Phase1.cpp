@@ -7,6 +7,7 @@
 #include "LevelScreen.h"
 #include "PropTable.h"
 #include "SettingPanel.h"
+#include "SpriteEffects.h"
 #include "TouchRows.h"
 
 // --- the layout ---------------------------------------------------------------------------
@@ -157,8 +158,8 @@ void Phase1::addLayout() {
 // The hints run from the start; they show only when a step makes them visible.
 void Phase1::startHints() {
     pulse(targetMarker);
-    pullHand->runAction(props::beckoning(kPullHint1, kPullHint2));
-    pushHand->runAction(props::beckoning(kPushHint1, kPushHint2));
+    SpriteEffects::beckon(pullHand, kPullHint1, kPullHint2);
+    SpriteEffects::beckon(pushHand, kPushHint1, kPushHint2);
 }
 
 void Phase1::burstAt(engine::Vec2 point) {
@@ -166,7 +167,7 @@ void Phase1::burstAt(engine::Vec2 point) {
 }
 
 void Phase1::pulse(engine::Node* icon) {
-    icon->runAction(props::pulsing(kPulseSmall, kPulseBeat));
+    SpriteEffects::pulse(icon, kPulseSmall, kPulseBeat);
 }
 
 // --- the touch handlers: began ------------------------------------------------------------
@@ -529,8 +530,7 @@ void Phase1::onTouchesEnded(const engine::TouchSet& touches) {
 
 void Phase1::letGoSyringe() {
     settingPanel->SettingShow();
-    props::sendHome(*syringe, *syringeIcon, 0.25f);
-    syringeIcon->runAction(engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
+    props::returnHome(*syringe, *syringeIcon, 0.25f);
     highlightIndex = 1;
     scheduleOnce(&Phase1::CallExtraActivity, 0.6f);
     targetMarker->setVisible(false);
@@ -560,12 +560,8 @@ void Phase1::letGoSwipe() {
 void Phase1::letGoTweezers() {
     settingPanel->SettingShow();
     hintPicture->setOpacity(0);
-    tweezersIcon->stopAllActions();
-    tweezersIcon->setScale(0);
-    tweezersIcon->setVisible(true);
     tweezersIcon->setOpacity(255);
-    props::sendHome(*tweezers, *tweezersIcon, 0.25f);
-    tweezersIcon->runAction(engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
+    props::returnHome(*tweezers, *tweezersIcon, 0.25f);
     highlightIndex = 3;
     targetMarker->setOpacity(0);
     scheduleOnce(&Phase1::CallExtraActivity, 0.3f);
@@ -573,8 +569,7 @@ void Phase1::letGoTweezers() {
 
 void Phase1::letGoFullSyringe() {
     settingPanel->SettingShow();
-    props::sendHome(*syringe, *syringeIcon, 0.25f);
-    syringeIcon->runAction(engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg())));
+    props::returnHome(*syringe, *syringeIcon, 0.25f);
     highlightIndex = 4;
     scheduleOnce(&Phase1::CallExtraActivity, 0.6f);
     targetMarker->setOpacity(0);

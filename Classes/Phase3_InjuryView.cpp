@@ -9,6 +9,7 @@
 #include "LevelScreen.h"
 #include "PropTable.h"
 #include "SettingPanel.h"
+#include "SpriteEffects.h"
 #include "TouchRows.h"
 
 // --- the layout ---------------------------------------------------------------------------
@@ -223,9 +224,7 @@ bool Phase3_InjuryView::init() {
             scheduleOnce(&P::band_VocalSound, 1.5f);
         }
         props::addProps(*this, kShelf);
-        toolIcon1->runAction(engine::repeatForever(engine::sequence(
-            engine::scaleTo(kPulseBeat, POSX() * kPulseSmall, POSY() * kFirstPulseSmallY),
-            engine::scaleTo(kPulseBeat, POSX(), POSY()))));
+        SpriteEffects::pulse(toolIcon1, {kPulseSmall, kFirstPulseSmallY}, kPulseBeat);
     }
 
     props::addProps(*this, kProps);
@@ -293,9 +292,7 @@ void Phase3_InjuryView::burstAt(engine::Vec2 point) {
 }
 
 void Phase3_InjuryView::pulse(engine::Node* icon) {
-    icon->runAction(engine::repeatForever(
-        engine::sequence(engine::scaleTo(kPulseBeat, POSX() * kPulseSmall, POSY() * kPulseSmall),
-                         engine::scaleTo(kPulseBeat, POSX(), POSY()))));
+    SpriteEffects::pulse(icon, {kPulseSmall, kPulseSmall}, kPulseBeat);
 }
 
 void Phase3_InjuryView::showCard(engine::Sprite* card) {

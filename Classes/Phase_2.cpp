@@ -10,6 +10,7 @@
 #include "LevelScreen.h"
 #include "PropTable.h"
 #include "SettingPanel.h"
+#include "SpriteEffects.h"
 #include "TouchRows.h"
 
 // --- the layout ---------------------------------------------------------------------------
@@ -261,9 +262,9 @@ void Phase_2::addFace() {
 // The hints run from the start; they show only when a step makes them visible or gives
 // them a scale.
 void Phase_2::startHints() {
-    pullHand->runAction(props::beckoning(kPullHint1, kPullHint2));
-    pushHand->runAction(props::beckoning(kPushHint1, kPushHint2));
-    targetMarker->runAction(props::pulsing(0.7f, kPulseBeat));
+    SpriteEffects::beckon(pullHand, kPullHint1, kPullHint2);
+    SpriteEffects::beckon(pushHand, kPushHint1, kPushHint2);
+    SpriteEffects::pulse(targetMarker, 0.7f, kPulseBeat);
     rubHand->runAction(engine::repeatForever(engine::sequence(
         engine::moveTo(0.5f, design(kRubHint1)), engine::moveTo(0.5f, design(kRubHint2)))));
 }
@@ -279,22 +280,12 @@ void Phase_2::tick(int item, engine::Vec2 burst) {
 }
 
 void Phase_2::pulse(engine::Node* icon, float factor) {
-    icon->runAction(props::pulsing(factor, kPulseBeat));
+    SpriteEffects::pulse(icon, factor, kPulseBeat);
 }
 
 void Phase_2::highlight(int k, float after) {
     highlightIndex = k;
     scheduleOnce(&Phase_2::CallExtraActivity, after);
-}
-
-// The tool flies home and vanishes; its icon reappears when the tool arrives.
-void Phase_2::sendBack(engine::Sprite* tool, engine::Sprite* icon, float seconds) {
-    tool->runAction(
-        engine::sequence(engine::moveTo(seconds, icon->position()), engine::scaleTo(0, 0)));
-    icon->stopAllActions();
-    icon->setScale(0);
-    icon->setVisible(true);
-    icon->runAction(engine::sequence(engine::delay(seconds), engine::scaleTo(0, avg())));
 }
 
 void Phase_2::armIdleExpressions() {
@@ -799,7 +790,7 @@ void Phase_2::releaseTool() {
 
 void Phase_2::letGoSyringe() {
     settingPanel->SettingShow();
-    sendBack(syringe, syringeIcon, 0.5f);
+    props::returnHome(*syringe, *syringeIcon, 0.5f);
     highlight(1, 0.6f);
     targetMarker->setVisible(false);
     setTouchEnabled(false);
@@ -826,7 +817,7 @@ void Phase_2::letGoFillSwipe() {
 void Phase_2::letGoBloodBottle() {
     settingPanel->SettingShow();
     hintPicture->setOpacity(0);
-    sendBack(Img_BloodBottleCage, bloodBottleIcon, 0.25f);
+    props::returnHome(*Img_BloodBottleCage, *bloodBottleIcon, 0.25f);
     targetMarker->setOpacity(0);
     highlight(3, 0.25f);
 }
@@ -835,7 +826,7 @@ void Phase_2::letGoFullSyringe() {
     settingPanel->SettingShow();
     setTouchEnabled(false);
     hintPicture->setOpacity(0);
-    sendBack(syringe, syringeIcon, 0.5f);
+    props::returnHome(*syringe, *syringeIcon, 0.5f);
     highlight(1, 0.6f);
     targetMarker->setVisible(false);
     scheduleOnce(&Phase_2::SetTouchOn, 1);
@@ -857,7 +848,7 @@ void Phase_2::letGoRub() {
 void Phase_2::letGoTweezers() {
     settingPanel->SettingShow();
     targetMarker->setOpacity(0);
-    sendBack(tweezers, tweezersIcon, 0.25f);
+    props::returnHome(*tweezers, *tweezersIcon, 0.25f);
     highlight(4, 0.3f);
     hintPicture->setOpacity(0);
 }
@@ -875,13 +866,8 @@ void Phase_2::letGoPlaster() {
     targetMarker->setOpacity(0);
     settingPanel->SettingShow();
     plasterIcon->setOpacity(0);
-    plasterIcon->stopAllActions();
-    plasterIcon->setScale(0);
-    plasterIcon->setVisible(true);
     hintPicture->setOpacity(0);
-    props::sendHome(*plaster, *plasterIcon, 0.25f);
-    plasterIcon->runAction(
-        engine::sequence(engine::delay(0.25f), engine::fadeTo(0, 255), engine::scaleTo(0, avg())));
+    props::returnHome(*plaster, *plasterIcon, 0.25f, engine::fadeTo(0, 255));
     highlight(7, 1);
 }
 
@@ -954,12 +940,7 @@ void Phase_2::PLuckerEffectStop() {
     LevelSounds::stopAll();
     currentStep = 9;
     tweezers->stopAllActions();
-    tweezersIcon->stopAllActions();
-    tweezersIcon->setScale(0);
-    tweezersIcon->setVisible(true);
-    props::sendHome(*tweezers, *tweezersIcon, 0.25f);
-    tweezersIcon->runAction(
-        engine::sequence(engine::delay(0.25f), engine::scaleTo(0, avg()), engine::fadeTo(0, 100)));
+    props::returnHome(*tweezers, *tweezersIcon, 0.25f, engine::fadeTo(0, 100));
     tick(5, {273, 397});
 }
 

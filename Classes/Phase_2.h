@@ -122,7 +122,6 @@ class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
     void tick(int item, engine::Vec2 burst);
     void pulse(engine::Node* icon, float factor);
     void highlight(int k, float after);
-    void sendBack(engine::Sprite* tool, engine::Sprite* icon, float seconds);
     void armIdleExpressions();
     void openChecklistIfTouched();
     // Began: each returns true when its row applied.

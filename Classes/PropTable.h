@@ -121,26 +121,27 @@ inline bool meets(const engine::Node* a, const engine::Node* b) {
     return a->boundingBox().intersects(b->boundingBox());
 }
 
-// A prop that pulses for ever: down to `factor` times the icon scale and back, a beat each
-// way.
-inline engine::ActionPtr pulsing(float factor, float beat = 0.5f) {
-    return engine::repeatForever(
-        engine::sequence(engine::scaleTo(beat, avg() * factor), engine::scaleTo(beat, avg())));
-}
-
-// A pointing hand, for ever: it jumps to `from`, shows, slides to `to` and vanishes. Until a
-// step makes the hand visible none of this is seen.
-inline engine::ActionPtr beckoning(engine::Vec2 from, engine::Vec2 to) {
-    return engine::repeatForever(
-        engine::sequence(engine::moveTo(0.25f, design(from)), engine::fadeTo(0, 255),
-                         engine::moveTo(0.5f, design(to)), engine::fadeTo(0, 0)));
-}
-
 // A tool let go away from its target: it glides back onto its shelf icon in `seconds` and
 // vanishes there.
 inline void sendHome(engine::Node& tool, const engine::Node& icon, float seconds) {
     tool.runAction(
         engine::sequence(engine::moveTo(seconds, icon.position()), engine::scaleTo(0, 0)));
+}
+
+// The same, and the icon, hidden meanwhile, grows back to the icon scale as the tool
+// arrives; `then`, when given, runs on the icon after that (a fade to its shelf look).
+inline void returnHome(engine::Node& tool, engine::Node& icon, float seconds,
+                       engine::ActionPtr then = nullptr) {
+    sendHome(tool, icon, seconds);
+    icon.stopAllActions();
+    icon.setScale(0);
+    icon.setVisible(true);
+    if (then) {
+        icon.runAction(
+            engine::sequence(engine::delay(seconds), engine::scaleTo(0, avg()), std::move(then)));
+    } else {
+        icon.runAction(engine::sequence(engine::delay(seconds), engine::scaleTo(0, avg())));
+    }
 }
 
 // A particle burst from `plist` at a design point of the layer.

@@ -158,10 +158,10 @@ void injection_simulator_phase_4::addLayout() {
 
     // The marker waits on the drop box (off screen until the syringe is picked); the pull
     // hint runs from the start and shows only once the vial is tipped.
-    targetMarker->runAction(props::pulsing(kMarkerSmall, kMarkerBeat));
+    SpriteEffects::pulse(targetMarker, kMarkerSmall, kMarkerBeat);
     targetMarker->setPosition(dropAnchor->position());
-    examMarker->runAction(props::pulsing(kMarkerSmall, kMarkerBeat));
-    pullHand->runAction(props::beckoning(kPullHint1, kPullHint2));
+    SpriteEffects::pulse(examMarker, kMarkerSmall, kMarkerBeat);
+    SpriteEffects::beckon(pullHand, kPullHint1, kPullHint2);
 }
 
 // A finished item: a burst where the tool did its work, and sparkles and a spin at the chart.

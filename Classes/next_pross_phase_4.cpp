@@ -186,6 +186,8 @@ constexpr const char* kToolBurst = "ToolCompleteParticle.plist";
 constexpr engine::Vec2 kChartBurstAt{699, 972};
 
 // Points far off screen where used props and finished hints are put away.
+// A breath squashes a little and comes back.
+constexpr engine::Vec2 kBreath{1, 0.92f};
 constexpr engine::Vec2 kGone{1500000, 500};
 constexpr engine::Vec2 kOintmentHome{540, 160};
 constexpr engine::Vec2 kGoneToo{150000, 500};
@@ -202,12 +204,6 @@ const std::vector<std::string> kBlisterFrames{
 const std::vector<std::string> kSuctionFrames{
     "Phase4_suction_tool_5.png", "Phase4_suction_tool_4.png", "Phase4_suction_tool_3.png",
     "Phase4_suction_tool_2.png", "Phase4_suction_tool_1.png", "Phase4_suction_tool_icon.png"};
-
-// A breath: squashed a little and back, for ever.
-engine::ActionPtr breathing(float beat) {
-    return engine::repeatForever(engine::sequence(engine::scaleTo(beat, POSX(), POSY() * 0.92f),
-                                                  engine::scaleTo(beat, POSX(), POSY())));
-}
 
 void restartHint(HintAnimation* hint, engine::Vec2 at) {
     hint->RoundHint(at, kHintDelay);
@@ -262,10 +258,10 @@ void next_pross_phase_4::addLayout() {
 
     uvula->runAction(
         engine::repeatForever(engine::sequence(engine::rotateTo(1, -3), engine::rotateTo(1, 3))));
-    tongue->runAction(breathing(1));
-    mouthWater->runAction(breathing(0.5f));
-    leftTonsil->runAction(breathing(0.5f));
-    rightTonsil->runAction(breathing(0.5f));
+    SpriteEffects::pulse(tongue, kBreath, 1);
+    SpriteEffects::pulse(mouthWater, kBreath, 0.5f);
+    SpriteEffects::pulse(leftTonsil, kBreath, 0.5f);
+    SpriteEffects::pulse(rightTonsil, kBreath, 0.5f);
 
     // The settings panel is not locked by the checklist here: while it is open the panel
     // ignores its buttons anyway, and after the last step it must stay disabled.
@@ -298,9 +294,7 @@ void next_pross_phase_4::pointTheWay(engine::Vec2 at, engine::Vec2 from, engine:
     pointerHand->stopAllActions();
     pointerHand->setVisible(true);
     pointerHand->setPosition(design(at));
-    pointerHand->runAction(engine::repeatForever(
-        engine::sequence(engine::moveTo(0.25f, design(from)), engine::fadeTo(0, 255),
-                         engine::moveTo(0.5f, design(to)), engine::fadeTo(0, 0))));
+    SpriteEffects::beckon(pointerHand, from, to);
 }
 
 // --- the touch handlers: began ------------------------------------------------------------
