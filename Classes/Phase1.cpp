@@ -15,17 +15,18 @@ namespace {
 
 using props::contains;
 using props::design;
-using props::Fit;
 using props::meets;
+using props::Scale;
 
 // The layout, in the order of addition; equal z draw in this order. budHitBox sits behind
 // the background: it is never seen, only its box is tested.
 using P = Phase1;
 constexpr auto row = props::rowOf<P>;
-constexpr std::array kProps{
-    row(&P::backgroundSprite, "phase1_backgrounds_ipad.png", {384, 512}).scaled(Fit::Stretched),
-    row(&P::chartButton, "chartSmall.png", {702, 1090}, 2).scaled(Fit::Avg07),
-    row(&P::hintPicture, "phase1bud.png", {706, 963}, 2).scaled(Fit::Avg07).faded(0),
+constexpr auto kProps = props::table(std::array{
+    row(&P::backgroundSprite, "phase1_backgrounds_ipad.png", {384, 512})
+        .scaled(Scale::design(1, 1.25f)),
+    row(&P::chartButton, "chartSmall.png", {702, 1090}, 2).scaled(Scale::icon(0.7f)),
+    row(&P::hintPicture, "phase1bud.png", {706, 963}, 2).scaled(Scale::icon(0.7f)).faded(0),
     row(&P::tableSprite, "phase1_tabel.png", {383.999146f, 328.400177f}),
     row(&P::patientSprite, "phase1_characters1.png", {521.833679f, 748.656799f}),
     row(&P::shelfSprite, "shalf change.png", {383.081482f, 80}),
@@ -35,7 +36,7 @@ constexpr std::array kProps{
     row(&P::budIcon, "phase1buds_icon.png", {670, 195}).thenZeroScale(),
     row(&P::dimOverlay, "backgrounds_ipad.png", {}, 1)
         .atWindowCentre()
-        .scaled(Fit::TenTimes)
+        .scaled(Scale::design(10, 10))
         .faded(0),
     row(&P::medicinePanel, "phase2panel.png", {1500, 465}, 1),
     row(&P::syringe, "phase2syringe_0.png", {77, 165}, 1).thenZeroScale().turned(90).flippedY(),
@@ -47,15 +48,15 @@ constexpr std::array kProps{
     row(&P::cottonBud, "phase1_bud.png", {375, 203}, 1).thenZeroScale(),
     row(&P::targetMarker, "indication.png", {300, 430}, 1).hidden(),
     row(&P::pullHand, "General_Indication Hand.png", {300, 430}, 1)
-        .scaled(Fit::Avg07)
+        .scaled(Scale::icon(0.7f))
         .turned(-120)
         .hidden(),
     row(&P::pushHand, "General_Indication Hand.png", {300, 430}, 1)
-        .scaled(Fit::Avg07)
+        .scaled(Scale::icon(0.7f))
         .turned(-120)
         .hidden(),
-    row(&P::budHitBox, "phase2dot.png", {635, 496}, -1).scaled(Fit::Avg),
-};
+    row(&P::budHitBox, "phase2dot.png", {635, 496}, -1).scaled(Scale::icon()),
+});
 
 // The checklist: items 1 syringe on the panel, 2 vial by the syringe, 3 antiseptic,
 // 4 injection, 5 spot cleaned. Seven ticks are made; the last two are never shown.
@@ -145,8 +146,6 @@ bool Phase1::init() {
     settingPanel = addChild(std::move(panel), 100);
     setting_obj = settingPanel;
 
-    chartButton->setPosition(design({702, 1090}));
-    hintPicture->setPosition(design({706, 963}));
     return true;
 }
 

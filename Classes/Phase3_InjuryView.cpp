@@ -16,21 +16,21 @@
 namespace {
 
 using props::design;
-using props::Fit;
 using props::meets;
+using props::Scale;
 
 using P = Phase3_InjuryView;
 constexpr auto row = props::rowOf<P>;
 
 // Everything sits at z 0 and draws in the order of these tables; the face comes between the
 // side stand and the table, so the table hides the patient's lap.
-constexpr std::array kBehindFace{
-    row(&P::background, "Phase3_bg.png", {}).atWindowCentre().scaled(Fit::Stretched),
+constexpr auto kBehindFace = props::table(std::array{
+    row(&P::background, "Phase3_bg.png", {}).atWindowCentre().scaled(Scale::design(1, 1.25f)),
     row(&P::chair, "Phase3_chair.png", {503, 563}),
     row(&P::sideStand, "Phase3_saten.png", {20, 506}),
-};
+});
 
-constexpr std::array kScenery{
+constexpr auto kScenery = props::table(std::array{
     row(&P::table, "Phase3_table.png", {382, 265}),
     row(&P::nest, "Phase3_nest_11.png", {336, 404}),
     row(&P::hand, "Phas3_hand.png", {406, 531}),
@@ -38,20 +38,20 @@ constexpr std::array kScenery{
     row(&P::calendar, "Phase3_calander.png", {43, 326}),
     row(&P::bloodTestPart, "Phase3_blood_test_part.png", {677, 389}),
     row(&P::shelf, "shalf change.png", {383.081482f, 20}),
-};
+});
 
 // The shelf of a fresh start; tools 4 and 5 wait off screen until their steps.
-constexpr std::array kShelf{
+constexpr auto kShelf = props::table(std::array{
     row(&P::toolIcon1, "Phase3_tool1.png", {170, 140}),
     row(&P::toolIcon2, "Phase3_tool2.png", {445, 140}).faded(100),
     row(&P::toolIcon3, "Phase3_tool3.png", {647, 140}).faded(100),
     row(&P::toolIcon4, "Phase3_tool4.png", {1000, 140}),
     row(&P::toolIcon5, "Phase3_tool5.png", {1000, 140}),
-};
+});
 
 // Hit boxes and targets are hidden sprites: only their boxes count. Held tools wait off
 // screen at x -30000 until picked.
-constexpr std::array kProps{
+constexpr auto kProps = props::table(std::array{
     row(&P::beltHitBox, "phase3_intersect_img.png", {365, 535}).hidden(),
     row(&P::beltTarget, "Round_Indication.png", {368, 513}).hidden(),
     row(&P::tweezersHitBox, "phase3_intersect_img.png", {368, 513}).hidden(),
@@ -67,34 +67,39 @@ constexpr std::array kProps{
     row(&P::filledSyringeIcon, "Phase3_tool5.png", {-30000, 133}),
     row(&P::cottonBud, "Phase3_bud.png", {-30000, 133}).turned(-20),
     row(&P::tray, "Phase3_tray.png", {-300, 133}),
-    row(&P::mirror, "Phase3_mirror.png", {100, 0}).scaled(Fit::One).onParent(&P::tray),
-    row(&P::trayBlood, "Phase3_blood.png", {100, -10}).scaled(Fit::Zero).onParent(&P::tray),
+    row(&P::mirror, "Phase3_mirror.png", {100, 0}).scaled(Scale::exact(1)).onParent(&P::tray),
+    row(&P::trayBlood, "Phase3_blood.png", {100, -10}).scaled(Scale::exact(0)).onParent(&P::tray),
     row(&P::pourTip, "phase3_intersect_img.png", {350, 473}).hidden(),
     row(&P::bloodSyringe, "Phase3_syringe_4.png", {-30000, 133}),
     row(&P::pourTarget, "phase3_intersect_img.png", {373, 150}).hidden(),
-    row(&P::pullHand, "Indication_Hand.png", {437, 576}).scaled(Fit::Zero),
-    row(&P::pushHand, "Indication_Hand.png", {487, 391}).scaled(Fit::Zero),
-    row(&P::pullTarget, "Round_Indication.png", {369, 609}).scaled(Fit::One).hidden(),
-    row(&P::pushTarget, "Round_Indication.png", {421, 430}).scaled(Fit::One).hidden(),
+    row(&P::pullHand, "Indication_Hand.png", {437, 576}).scaled(Scale::exact(0)),
+    row(&P::pushHand, "Indication_Hand.png", {487, 391}).scaled(Scale::exact(0)),
+    row(&P::pullTarget, "Round_Indication.png", {369, 609}).scaled(Scale::exact(1)).hidden(),
+    row(&P::pushTarget, "Round_Indication.png", {421, 430}).scaled(Scale::exact(1)).hidden(),
     row(&P::lampOn, "Phase3_light_ON.png", {3000, 225}),
     row(&P::lamp, "Phase3_light.png", {3000, 429}),
-};
+});
 
 // The instruction cards, shown at the top right while their tool is held. They are added
 // after the chart button, so a card covers it for as long as it shows.
-constexpr std::array kCards{
-    row(&P::hintPicture1, "Phase3_Hint1.png", {706, 963}).scaled(Fit::Zero),
-    row(&P::hintPicture2, "Phase3_Hint2.png", {706, 963}).scaled(Fit::Zero),
-    row(&P::hintPicture3, "Phase3_Hint3.png", {706, 963}).scaled(Fit::Zero),
-    row(&P::hintPicture4, "Phase3_Hint4.png", {706, 963}).scaled(Fit::Zero),
-    row(&P::hintPicture5, "Phase3_Hint5.png", {706, 963}).scaled(Fit::Zero),
-};
+constexpr auto kCards = props::table(std::array{
+    row(&P::hintPicture1, "Phase3_Hint1.png", {706, 963}).scaled(Scale::exact(0)),
+    row(&P::hintPicture2, "Phase3_Hint2.png", {706, 963}).scaled(Scale::exact(0)),
+    row(&P::hintPicture3, "Phase3_Hint3.png", {706, 963}).scaled(Scale::exact(0)),
+    row(&P::hintPicture4, "Phase3_Hint4.png", {706, 963}).scaled(Scale::exact(0)),
+    row(&P::hintPicture5, "Phase3_Hint5.png", {706, 963}).scaled(Scale::exact(0)),
+});
 
 // The chart button sits in the top right corner, on the row of the settings gear: like the
 // panel it is moved down by I5_Height, since at y 1090 the squeezed layer would put all of it
 // above the top of the view, out of sight and out of reach.
 constexpr const char* kChartButtonPicture = "Phase3_chartSmall.png";
 constexpr engine::Vec2 kChartButtonAt{702, 1090};
+constexpr auto kChart = props::table(std::array{
+    row(&P::chartButton, kChartButtonPicture, kChartButtonAt)
+        .scaled(Scale::icon(0.7f))
+        .inTopStrip(),
+});
 
 // The checklist: 1 band tightened, 2 antiseptic applied, 3 blood taken, 4 area cleaned,
 // 5 blood poured. Its sounds are plain effects.
@@ -228,11 +233,7 @@ bool Phase3_InjuryView::init() {
     }
 
     props::addProps(*this, kProps);
-    auto chart = engine::Sprite::create(kChartButtonPicture);
-    chart->setPosition(
-        design({kChartButtonAt.x, kChartButtonAt.y - static_cast<float>(I5_Height)}));
-    chart->setScale(avg() * 0.7f);
-    chartButton = addChild(std::move(chart));
+    props::addProps(*this, kChart);
     props::addProps(*this, kCards);
     // The checklist leaves the settings panel alone: while it is open the panel ignores its
     // buttons anyway.

@@ -18,8 +18,8 @@ namespace {
 
 using props::contains;
 using props::design;
-using props::Fit;
 using props::meets;
+using props::Scale;
 
 constexpr engine::Vec2 kFaceAt{-8, 5};
 
@@ -29,13 +29,15 @@ constexpr engine::Vec2 kFaceAt{-8, 5};
 // icons. needleTip sits behind the background: it is never seen, only its box is tested.
 using P = Phase_2;
 constexpr auto row = props::rowOf<P>;
-constexpr std::array kBehindFace{
-    row(&P::background, "phase2backgrounds_ipad.png", {}).atWindowCentre().scaled(Fit::Stretched),
+constexpr auto kBehindFace = props::table(std::array{
+    row(&P::background, "phase2backgrounds_ipad.png", {})
+        .atWindowCentre()
+        .scaled(Scale::design(1, 1.25f)),
     row(&P::chair, "phase2Chair.png", {}).atWindowCentre(),
     row(&P::sideDecoration, "phase2saten.png", {12, 552}),
-};
+});
 
-constexpr std::array kProps{
+constexpr auto kProps = props::table(std::array{
     row(&P::table, "phase2tebale.png", {385, 288}),
     row(&P::bottleDecoration, "phase2bottel.png", {2, 443}),
     row(&P::calendar, "phase2caledr.png", {719, 344}),
@@ -54,7 +56,7 @@ constexpr std::array kProps{
     row(&P::plasterIcon, "phase2plaster_icon.png", {2163, 130}, 1),
     row(&P::dimOverlay, "backgrounds_ipad.png", {}, 1)
         .atWindowCentre()
-        .scaled(Fit::TenTimes)
+        .scaled(Scale::design(10, 10))
         .faded(0),
     row(&P::medicinePanel, "phase2panel.png", {1500, 445}, 1),
     row(&P::syringe, "phase2syringe_0.png", {77, 145}, 1).thenZeroScale().turned(90).flippedY(),
@@ -64,38 +66,41 @@ constexpr std::array kProps{
     row(&P::standBlood, "phase22blood.png", {59, 96}, -1).childOf(&P::Img_BloodBottleCage),
     row(&P::bubble1, "phase2bubble002.png", {77.28f, 111.17f}, -1)
         .childOf(&P::Img_BloodBottleCage)
-        .scaled(Fit::Zero),
+        .scaled(Scale::exact(0)),
     row(&P::bubble2, "phase2bubble002.png", {93.27f, 112.25f}, -1)
         .childOf(&P::Img_BloodBottleCage)
-        .scaled(Fit::Zero),
+        .scaled(Scale::exact(0)),
     row(&P::bubble3, "phase2bubble002.png", {81.28f, 121.11f}, -1)
         .childOf(&P::Img_BloodBottleCage)
-        .scaled(Fit::Zero),
+        .scaled(Scale::exact(0)),
     row(&P::standBottle, "phase21botteal.png", {59, 96}, -1).childOf(&P::Img_BloodBottleCage),
     row(&P::standWire, "phase2wire.png", {-452, -158}, 1).childOf(&P::Img_BloodBottleCage),
     row(&P::tweezers, "phase2tweezers.png", {1613, 130}, 1).thenZeroScale(),
     row(&P::plaster, "phase2plaster0.png", {2163, 130}, 1).thenZeroScale(),
-    row(&P::needleTip, "phase2dot.png", {635, 496}, -1).scaled(Fit::Avg),
+    row(&P::needleTip, "phase2dot.png", {635, 496}, -1).scaled(Scale::icon()),
     row(&P::needleHand, "phase2Needles_hend.png", {-130, 200}, 1).thenZeroScale(),
     row(&P::pullHand, "General_Indication Hand.png", {300, 430}, 1)
-        .scaled(Fit::Avg07)
+        .scaled(Scale::icon(0.7f))
         .turned(-120)
         .hidden(),
     row(&P::pushHand, "General_Indication Hand.png", {300, 430}, 1)
-        .scaled(Fit::Avg07)
+        .scaled(Scale::icon(0.7f))
         .turned(-120)
         .hidden(),
     row(&P::targetMarker, "indication.png", {300, 430}, 1).hidden(),
     row(&P::rubHand, "General_Indication Hand.png", {300, 430}, 1)
-        .scaled(Fit::Avg07)
+        .scaled(Scale::icon(0.7f))
         .thenZeroScale()
         .turned(-60),
     // The top strip of the room. The settings panel moves down by I5_Height so that it
     // shows on the screen squeezed about its top edge; these two move down with it, or the
     // chart button would sit above the screen where no finger can reach it.
-    row(&P::chartButton, "chartSmall.png", {702, 1090}, 2).scaled(Fit::Avg07),
-    row(&P::hintPicture, "hint_botteal-syringe.png", {706, 963}, 2).scaled(Fit::Avg07).faded(0),
-};
+    row(&P::chartButton, "chartSmall.png", {702, 1090}, 2).scaled(Scale::icon(0.7f)).inTopStrip(),
+    row(&P::hintPicture, "hint_botteal-syringe.png", {706, 963}, 2)
+        .scaled(Scale::icon(0.7f))
+        .faded(0)
+        .inTopStrip(),
+});
 
 // The checklist: 1 syringe on the medicine panel, 2 vial on the syringe, 3 blood bottle on
 // the rod, 4 medicine in the blood bottle, 5 spot cleaned, 6 needle in, 7 plaster on.
@@ -112,9 +117,6 @@ constexpr ChecklistConfig kChecklist{
     .closeSound = "tap button.mp3",
     .celebrationSoundSeconds = 0,
 };
-
-constexpr engine::Vec2 kChartAt{702, 1090};
-constexpr engine::Vec2 kHintAt{706, 963};
 
 constexpr float kPlayAfter = 3;
 constexpr float kFirstHighlightAfter = 2.9f;
@@ -183,6 +185,12 @@ constexpr float kClockTurns = 720;
 constexpr float kClockSeconds = 3;
 constexpr float kClockLeavesAfter = 3.5f;
 constexpr engine::Vec2 kClockGone{1800, 512};
+// The clock's face on its overlay, with the dial and the hand in the face's own pixels.
+constexpr auto kClock = props::table(std::array{
+    row(&P::clock, "clock.png", kClockAt).scaled(Scale::icon()).onLayer(&P::clockLayer),
+    row(&P::clockDial, "Chngdown.png", kDialAt).childOf(&P::clock),
+    row(&P::clockHand, "Chngup.png", kHandAt, kHandZ).childOf(&P::clock).anchored(kHandPivot),
+});
 
 const std::vector<std::string> kFillFrames{"phase2syringe_1.png", "phase2syringe_2.png",
                                            "phase2syringe_3.png", "phase2syringe_4.png"};
@@ -228,9 +236,6 @@ bool Phase_2::init() {
     scheduleOnce(&Phase_2::InjectionEffect, kFirstHighlightAfter);
     scheduleOnce(&Phase_2::SetTouchOn, kPlayAfter);
 
-    const float down = static_cast<float>(I5_Height);
-    chartButton->setPosition(kChartAt.x * POSX(), kChartAt.y * POSY() - down);
-    hintPicture->setPosition(kHintAt.x * POSX(), kHintAt.y * POSY() - down);
     return true;
 }
 
@@ -966,17 +971,7 @@ void Phase_2::ClockLayer() {
     menu->setPosition(design(kClockBlockerAt));
     clockLayer->addChild(std::move(menu), 0);
 
-    auto dialFace = engine::Sprite::create("clock.png");
-    dialFace->setScale(avg());
-    dialFace->setPosition(design(kClockAt));
-    clock = clockLayer->addChild(std::move(dialFace), 0);
-    auto dial = engine::Sprite::create("Chngdown.png");
-    dial->setPosition(kDialAt);
-    clockDial = clock->addChild(std::move(dial), 0);
-    auto hand = engine::Sprite::create("Chngup.png");
-    hand->setPosition(kHandAt);
-    hand->setAnchorPoint(kHandPivot);
-    clockHand = clock->addChild(std::move(hand), kHandZ);
+    props::addProps(*this, kClock);
     clockHand->runAction(engine::rotateTo(kClockSeconds, kClockTurns));
 
     scheduleOnce(&Phase_2::CloseLayer, kClockLeavesAfter);

@@ -5,6 +5,8 @@
 // here too, and it brings the level's sounds with it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <utility>
 
 #include "GameState.h"
@@ -16,10 +18,34 @@ namespace props {
 // The look of a shelf tool that cannot be taken yet.
 inline constexpr int kNotYetOpacity = 150;
 
-// How a prop is scaled: x POSX by y POSY; the icon scale avg (times 0.7 or 0.5); the room,
-// stretched by 1.25 upwards; the dim overlay, ten times over; half size; exactly 1 (a child
-// in its parent's units); or 0 (shown by a step later).
-enum class Fit { PosXY, Avg, Avg07, Avg05, Stretched, TenTimes, Half, One, Zero };
+// How a prop is scaled: by the design factors (POSX across, POSY up) times a factor per
+// axis, the room stretched by 1.25 upwards or the dim overlay ten times over; by the icon
+// scale avg times a factor; or exactly (a child in its parent's units, or 0 for a prop a
+// step shows later).
+struct Scale {
+    enum class Base { Design, Icon, Exact };
+    Base base = Base::Design;
+    float x = 1;
+    float y = 1;
+
+    static constexpr Scale design(float x = 1, float y = 1) { return {Base::Design, x, y}; }
+    static constexpr Scale icon(float k = 1) { return {Base::Icon, k, k}; }
+    static constexpr Scale exact(float k) { return {Base::Exact, k, k}; }
+
+    void applyTo(engine::Node& node) const {
+        switch (base) {
+            case Base::Design:
+                node.setScale(POSX() * x, POSY() * y);
+                break;
+            case Base::Icon:
+                node.setScale(avg() * x);
+                break;
+            case Base::Exact:
+                node.setScale(x, y);
+                break;
+        }
+    }
+};
 
 // Where a prop goes: a design point; the window's centre; a point in its parent's units; or
 // an offset from its parent's centre, in the parent's units.
@@ -31,8 +57,8 @@ struct Prop {
     const char* picture = "";
     engine::Vec2 at;  // design units, or the parent's units for a child
     int z = 0;
-    Fit fit = Fit::PosXY;
-    bool thenZero = false;  // built at scale 0 whatever its fit, shown by a step later
+    Scale scale = Scale::design();
+    bool thenZero = false;  // built at scale 0 whatever its scale, shown by a step later
     int opacity = 255;
     bool visible = true;
     float rotation = 0;
@@ -40,10 +66,12 @@ struct Prop {
     engine::Vec2 anchor{0.5f, 0.5f};
     Place place = Place::Design;
     engine::Sprite* L::*parent = nullptr;  // a child of that prop instead of the layer
+    engine::Layer* L::*layer = nullptr;    // on another layer the level owns
+    bool belowTopStrip = false;            // lowered by I5_Height with the settings panel
 
     // The columns a row leaves out keep their defaults; these set the others.
-    constexpr Prop scaled(Fit f) const {
-        return with([&](Prop& p) { p.fit = f; });
+    constexpr Prop scaled(Scale k) const {
+        return with([&](Prop& p) { p.scale = k; });
     }
     constexpr Prop thenZeroScale() const {
         return with([](Prop& p) { p.thenZero = true; });
@@ -72,10 +100,20 @@ struct Prop {
         return with([&](Prop& p) {
             p.parent = m;
             p.place = Place::InParent;
-            p.fit = Fit::One;
+            p.scale = Scale::exact(1);
         });
     }
-    // A child placed by its offset from the parent's centre; its fit stays as given.
+    // Built on another layer the level owns (an overlay made before the rows), in design
+    // units.
+    constexpr Prop onLayer(engine::Layer* L::*l) const {
+        return with([&](Prop& p) { p.layer = l; });
+    }
+    // The top strip of a room squeezed about its top edge moves down by I5_Height, as the
+    // settings panel does, or it would sit above the screen where no finger reaches it.
+    constexpr Prop inTopStrip() const {
+        return with([](Prop& p) { p.belowTopStrip = true; });
+    }
+    // A child placed by its offset from the parent's centre; its scale stays as given.
     constexpr Prop onParent(engine::Sprite* L::*m) const {
         return with([&](Prop& p) {
             p.parent = m;
@@ -151,62 +189,59 @@ inline void burst(engine::Node& layer, const char* plist, engine::Vec2 at, int z
     layer.addChild(std::move(particles), z);
 }
 
-inline void fit(engine::Sprite& sprite, Fit f) {
-    switch (f) {
-        case Fit::PosXY:
-            sprite.setScale(POSX(), POSY());
-            break;
-        case Fit::Avg:
-            sprite.setScale(avg());
-            break;
-        case Fit::Avg07:
-            sprite.setScale(avg() * 0.7f);
-            break;
-        case Fit::Avg05:
-            sprite.setScale(avg() * 0.5f);
-            break;
-        case Fit::Stretched:
-            sprite.setScale(POSX(), POSY() * 1.25f);
-            break;
-        case Fit::TenTimes:
-            sprite.setScale(POSX() * 10, POSY() * 10);
-            break;
-        case Fit::Half:
-            sprite.setScale(POSX() * 0.5f, POSY() * 0.5f);
-            break;
-        case Fit::One:
-            sprite.setScale(1);
-            break;
-        case Fit::Zero:
-            sprite.setScale(0);
-            break;
+// A table of rows, checked as it is made: a row whose parent row comes after it (or is
+// itself) does not compile.
+template <class L, std::size_t N>
+consteval std::array<Prop<L>, N> table(const std::array<Prop<L>, N>& rows) {
+    for (std::size_t child = 0; child < N; ++child) {
+        if (rows[child].parent == nullptr) {
+            continue;
+        }
+        for (std::size_t later = child; later < N; ++later) {
+            if (rows[later].member == rows[child].parent) {
+                throw "a parent row must come before its children";
+            }
+        }
     }
+    return rows;
 }
 
-// Builds the rows in order, each on the level or on the prop its row names as parent (which
-// an earlier row has built), and stores each sprite in its member. Equal z draw in the order
-// of the rows.
+// Builds the rows in order, each on the level, on the layer it names, or on the prop its row
+// names as parent (which an earlier row or table has built), and stores each sprite in its
+// member. A row whose parent or layer is not built yet is refused, with a log line, and
+// builds nothing. Equal z draw in the order of the rows.
 template <class L, class Rows>
 void addProps(L& level, const Rows& rows) {
     const engine::Size window = engine::Director::instance().windowSize();
     for (const Prop<L>& r : rows) {
-        auto sprite = engine::Sprite::create(r.picture);
-        fit(*sprite, r.fit);
-        sprite->setAnchorPoint(r.anchor);
         engine::Node* parent = &level;
+        if (r.parent != nullptr) {
+            parent = level.*r.parent;
+        } else if (r.layer != nullptr) {
+            parent = level.*r.layer;
+        }
+        if (parent == nullptr) {
+            engine::logf("prop %s: its parent is not built yet", r.picture);
+            continue;
+        }
+        auto sprite = engine::Sprite::create(r.picture);
+        r.scale.applyTo(*sprite);
+        sprite->setAnchorPoint(r.anchor);
         switch (r.place) {
             case Place::Design:
                 sprite->setPosition(design(r.at));
+                if (r.belowTopStrip) {
+                    sprite->setPosition(sprite->position().x,
+                                        sprite->position().y - static_cast<float>(I5_Height));
+                }
                 break;
             case Place::WindowCentre:
                 sprite->setPosition(window.width / 2, window.height / 2);
                 break;
             case Place::InParent:
-                parent = level.*r.parent;
                 sprite->setPosition(r.at);
                 break;
             case Place::ParentCentre: {
-                parent = level.*r.parent;
                 const engine::Size size = parent->contentSize();
                 sprite->setPosition(size.width / 2 + r.at.x, size.height / 2 + r.at.y);
                 break;

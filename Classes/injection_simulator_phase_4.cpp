@@ -18,23 +18,24 @@ namespace {
 
 using props::contains;
 using props::design;
-using props::Fit;
 using props::kNotYetOpacity;
 using props::meets;
+using props::Scale;
 
 using L = injection_simulator_phase_4;
 constexpr auto row = props::rowOf<L>;
 
 // The room behind the patient; the face is added right after it.
-constexpr std::array kRoom{
-    row(&L::backgroundSprite, "phase_4_backgrounds_ipad.png", {384, 512}).scaled(Fit::Stretched),
+constexpr auto kRoom = props::table(std::array{
+    row(&L::backgroundSprite, "phase_4_backgrounds_ipad.png", {384, 512})
+        .scaled(Scale::design(1, 1.25f)),
     row(&L::chairSprite, "phase_4_Chair.png", {372, 505}),
     row(&L::nestSprite, "phase_4_nest_11.png", {373, 753}),
-};
+});
 
 // In front of the patient: the shelf, the tools waiting off screen, and the boxes that are
 // only tested. Those at z -1 are drawn behind the room and never seen.
-constexpr std::array kProps{
+constexpr auto kProps = props::table(std::array{
     row(&L::sideDecoration, "phase_4_saten.png", {6, 529}),
     row(&L::shelfSprite, "shalf change.png", {383.081482f, 20}),
     row(&L::syringeIcon, "phase_4_syringe_icon.png", {120, 130}, 5),
@@ -45,28 +46,31 @@ constexpr std::array kProps{
     row(&L::vialIcon, "phase2syringe_2-botetl_icon.png", {375, 130}, 1).faded(kNotYetOpacity),
     row(&L::vialLiquid, "phase201.png", {29, 67}, -1).childOf(&L::vial),
     row(&L::dropAnchor, "menu_Setting.png", {40300, 435}, -1).hidden(),
-    row(&L::examTarget, "menu_Setting.png", {357, 557}, -1).scaled(Fit::Avg05),
+    row(&L::examTarget, "menu_Setting.png", {357, 557}, -1).scaled(Scale::icon(0.5f)),
     row(&L::examToolHead, "menu_Setting.png", {40300, 435}, -1),
-};
+});
 
 // The chart button and the instruction card sit in the top strip, in line with the settings
 // gear: like the panel they are moved down by I5_Height, or the squeeze about the top edge
 // would push them above the screen.
 constexpr engine::Vec2 kChartAt{702, 1090};
 constexpr engine::Vec2 kCardAt{706, 963};
-constexpr std::array kTopProps{
-    row(&L::chartButton, "chartSmall.png", kChartAt, 16).scaled(Fit::Avg07),
-    row(&L::hintPicture, "Phase_4_Hint_durbin.png", kCardAt, 16).scaled(Fit::Avg07).faded(0),
-};
+constexpr auto kTopProps = props::table(std::array{
+    row(&L::chartButton, "chartSmall.png", kChartAt, 16).scaled(Scale::icon(0.7f)).inTopStrip(),
+    row(&L::hintPicture, "Phase_4_Hint_durbin.png", kCardAt, 16)
+        .scaled(Scale::icon(0.7f))
+        .faded(0)
+        .inTopStrip(),
+});
 
-constexpr std::array kHints{
+constexpr auto kHints = props::table(std::array{
     row(&L::targetMarker, "indication.png", {300, 400}, 10),
     row(&L::examMarker, "indication.png", {300, 400}, 10).hidden(),
     row(&L::pullHand, "General_Indication Hand.png", {300, 430}, 10)
-        .scaled(Fit::Avg07)
+        .scaled(Scale::icon(0.7f))
         .turned(-140)
         .hidden(),
-};
+});
 
 constexpr engine::Vec2 kFaceAt{-25, -125};
 constexpr int kPanelZ = 100;
@@ -135,9 +139,6 @@ bool injection_simulator_phase_4::init() {
     setTouchEnabled(false);
     scheduleOnce(&injection_simulator_phase_4::set_Touch, kPlayAfter);
 
-    const float shift = static_cast<float>(I5_Height);
-    chartButton->setPosition(design({kChartAt.x, kChartAt.y - shift}));
-    hintPicture->setPosition(design({kCardAt.x, kCardAt.y - shift}));
     return true;
 }
 

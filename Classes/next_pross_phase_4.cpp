@@ -18,9 +18,9 @@ namespace {
 
 using props::contains;
 using props::design;
-using props::Fit;
 using props::kNotYetOpacity;
 using props::meets;
+using props::Scale;
 
 using T = next_pross_phase_4;
 constexpr auto row = props::rowOf<T>;
@@ -29,7 +29,7 @@ constexpr auto row = props::rowOf<T>;
 constexpr engine::Vec2 kParked{910, -220};
 
 // The mouth, the shelf and its icons, in the order of creation.
-constexpr std::array kMouth{
+constexpr auto kMouth = props::table(std::array{
     row(&T::throat, "phase_4_Throat.png", {375, 614}),
     row(&T::uvula, "Phase_4_Throat_part.png", {380, 705}).anchored({0.5f, 1}),
     row(&T::tongue, "Phase_4_throat_part (2).png", {375, 480}),
@@ -54,23 +54,25 @@ constexpr std::array kMouth{
     row(&T::redSyringeIcon, "Phase4_Red_syringe_icon.png", {400, 160}).faded(kNotYetOpacity),
     row(&T::ointmentTool, "Phase4_ointment.png", {540, 160}).faded(kNotYetOpacity),
     row(&T::suctionIcon, "Phase4_suction_tool_icon.png", {910, -220}).faded(kNotYetOpacity),
-};
+});
 
 // The spray's mist comes between the icons and the held tools.
-constexpr std::array kTools{
+constexpr auto kTools = props::table(std::array{
     row(&T::spray, "Phase4_spray.png", kParked),
     row(&T::tonsilSyringe, "phase_4_syringe_4.png", kParked).flippedY(),
     row(&T::redSyringe, "Phase4_Red_syringe_0.png", kParked).flippedY(),
     row(&T::suctionTool, "Phase4_suction_tool_icon.png", kParked).anchored({0.2f, 0.75f}),
     // Behind the background: never seen, only its box is tested.
-    row(&T::toolHitBox, "phase_4_blisters3.png", kParked, -1).scaled(Fit::Half),
+    row(&T::toolHitBox, "phase_4_blisters3.png", kParked, -1).scaled(Scale::design(0.5f, 0.5f)),
     row(&T::pointerHand, "General_Indication Hand.png", {300, 430}, 10)
-        .scaled(Fit::Avg07)
+        .scaled(Scale::icon(0.7f))
         .turned(-140)
         .hidden(),
-    row(&T::chartButton, "chartSmall.png", {702, 1090}, 16).scaled(Fit::Avg07),
-    row(&T::hintPicture, "Phase_4_Hint_durbin.png", {706, 963}, 16).scaled(Fit::Avg07).faded(0),
-};
+    row(&T::chartButton, "chartSmall.png", {702, 1090}, 16).scaled(Scale::icon(0.7f)),
+    row(&T::hintPicture, "Phase_4_Hint_durbin.png", {706, 963}, 16)
+        .scaled(Scale::icon(0.7f))
+        .faded(0),
+});
 
 // The hints, each a ring that pulses on its spot once its layer is shown.
 struct Hint {
@@ -227,8 +229,6 @@ bool next_pross_phase_4::init() {
 
     LevelSounds::cue(*this, "THE PATIENT HAS THROAT INFECTION .mp3", 2.5f, 0.3f);
     scheduleOnce(&next_pross_phase_4::touch_enable, kPlayAfter);
-    chartButton->setPosition(design({702, 1090}));
-    hintPicture->setPosition(design({706, 963}));
     return true;
 }
 
