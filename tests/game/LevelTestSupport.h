@@ -54,6 +54,20 @@ inline std::vector<std::string> effectsPlayed(const GameHarness& game, std::size
     return out;
 }
 
+// Whether a sound file is a spoken line: voices are named by their sentence in capitals
+// ("TAKE AN INJECTION.mp3"), effects in small letters ("put sound.mp3").
+inline bool isSpokenLine(const std::string& file) {
+    const std::string name = file.substr(0, file.rfind(".mp3"));
+    int capitals = 0;
+    for (const char c : name) {
+        if (c >= 'a' && c <= 'z') {
+            return false;
+        }
+        capitals += c >= 'A' && c <= 'Z' ? 1 : 0;
+    }
+    return capitals >= 2;
+}
+
 // Those of them that `isVoice` takes for voices.
 template <class Pred>
 std::vector<std::string> voicesPlayed(const GameHarness& game, std::size_t from, Pred isVoice) {

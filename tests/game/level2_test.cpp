@@ -85,8 +85,10 @@ class Level2 : public LevelTest<Phase_2> {
     }
 
     std::vector<std::string> voicesHeard() const {
+        // Every spoken line counts, so an unexpected one shows; the needle's sound is the one
+        // effect the level plays on its voice channel.
         return voicesPlayed(game, start, [](const std::string& file) {
-            return std::find(kVoices.begin(), kVoices.end(), file) != kVoices.end();
+            return isSpokenLine(file) || file == "needle push in body.mp3";
         });
     }
 };
