@@ -112,8 +112,6 @@ bool Blood_Bacteria1::init() {
     joystickKnob = addChild(std::move(knob), kStickZ);
 
     schedule(&Blood_Bacteria1::flying);
-    isSteering = false;
-    steerVelocity = {0, 0};
     setTouchEnabled(true);
     return true;
 }

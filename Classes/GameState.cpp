@@ -2,23 +2,30 @@
 
 #include "engine/director.h"
 
-int RunningPhase = 1;
-int isScrollLayerFirstTime = 1;
-int Current_View = 1;
-int sound_flag = 1;
-int Touch_Off = 1;
-bool isSoundOn = true;
-float ScaleingRatio = 1.0f;
-float ScalePixels = 100.0f;
-bool IsScaleWithAnimation = false;
-int I5_Height = 120;
-bool setting_soundstop = false;
-int isOpenMultiLanguage = 0;
-bool Phase3_AllDone = false;
-int jump_l2_phase1 = 0;
-int isclosebutton = 0;
-Character_Expression* character_fist = nullptr;
-SettingPanel* setting_obj = nullptr;
+// Every shared variable with its initial value, written once: the definitions start from
+// it and resetSharedState returns to it. The declarations in the header must agree.
+#define PLUMWICK_SHARED_STATE(X)                      \
+    X(int, RunningPhase, 1)                           \
+    X(int, isScrollLayerFirstTime, 1)                 \
+    X(int, Current_View, 1)                           \
+    X(int, sound_flag, 1)                             \
+    X(int, Touch_Off, 1)                              \
+    X(bool, isSoundOn, true)                          \
+    X(float, ScaleingRatio, 1.0f)                     \
+    X(float, ScalePixels, 100.0f)                     \
+    X(bool, IsScaleWithAnimation, false)              \
+    X(int, I5_Height, 120)                            \
+    X(bool, setting_soundstop, false)                 \
+    X(int, isOpenMultiLanguage, 0)                    \
+    X(bool, Phase3_AllDone, false)                    \
+    X(int, jump_l2_phase1, 0)                         \
+    X(int, isclosebutton, 0)                          \
+    X(Character_Expression*, character_fist, nullptr) \
+    X(SettingPanel*, setting_obj, nullptr)
+
+#define PLUMWICK_DEFINE(type, name, initial) type name = initial;
+PLUMWICK_SHARED_STATE(PLUMWICK_DEFINE)
+#undef PLUMWICK_DEFINE
 
 // A portrait window divides its width by 768 and its height by 1024; a landscape one the
 // other way round.
@@ -41,21 +48,7 @@ float squeezeFactor() {
 }
 
 void resetSharedState() {
-    RunningPhase = 1;
-    isScrollLayerFirstTime = 1;
-    Current_View = 1;
-    sound_flag = 1;
-    Touch_Off = 1;
-    isSoundOn = true;
-    ScaleingRatio = 1.0f;
-    ScalePixels = 100.0f;
-    IsScaleWithAnimation = false;
-    I5_Height = 120;
-    setting_soundstop = false;
-    isOpenMultiLanguage = 0;
-    Phase3_AllDone = false;
-    jump_l2_phase1 = 0;
-    isclosebutton = 0;
-    character_fist = nullptr;
-    setting_obj = nullptr;
+#define PLUMWICK_RESET(type, name, initial) name = initial;
+    PLUMWICK_SHARED_STATE(PLUMWICK_RESET)
+#undef PLUMWICK_RESET
 }

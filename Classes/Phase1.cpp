@@ -405,7 +405,7 @@ void Phase1::moveTweezers() {
     hintPicture->setOpacity(0);
     hintPicture->setTexture("phase1syringe3.png");
     targetMarker->setOpacity(0);
-    currentStep = 100;
+    currentStep = kWhileDabbing;
     activeTool = 0;
     LevelSounds::cue(*this, "cotton rub.mp3", 2);
     std::vector<engine::ActionPtr> rub;

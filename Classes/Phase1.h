@@ -68,6 +68,8 @@ class Phase1 : public Screen<Phase1>, public TreatmentChecklist {
 
     engine::Vec2 swipeStart;
     engine::Vec2 swipeEnd;
+    // No step while the tweezers dab: touches have nothing to do until the next tool comes.
+    static constexpr int kWhileDabbing = 100;
     int currentStep = 0;
     int activeTool = 0;
     int highlightIndex = 0;

@@ -197,7 +197,6 @@ bool Phase3_InjuryView::init() {
     if (!Screen<Phase3_InjuryView>::init()) {
         return false;
     }
-    bloodExamOpen = false;
     isclosebutton = 0;
     demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
     demoClass::ZEMPromotion_HideMoreButton();
@@ -209,7 +208,6 @@ bool Phase3_InjuryView::init() {
     }
     settingPanel->setPosition(settingPanel->position().x,
                               settingPanel->position().y - static_cast<float>(I5_Height));
-    cottonLeft = 255;
     setKeypadEnabled(true);
     setTouchEnabled(true);
 
@@ -242,8 +240,6 @@ bool Phase3_InjuryView::init() {
     if (Phase3_AllDone) {
         all_DoneAction();
     }
-    budRubSoundReady = 1;
-    handRubSoundReady = 1;
 
     scheduleOnce(&P::idle_exp_call, 0);
     schedule(&P::Breath_Expression, kBreathEvery);

@@ -219,9 +219,6 @@ bool Phase_2::init() {
 
     // The level selection shows this level's page when the player comes back.
     RunningPhase = 2;
-    currentStep = 0;
-    activeTool = 0;
-    highlightIndex = 0;
     setKeypadEnabled(true);
     setTouchEnabled(true);
     Current_View = 1;

@@ -130,7 +130,6 @@ bool injection_simulator_phase_4::init() {
     settingPanel = addChild(std::move(panel), kPanelZ);
     Current_View = 3;
     setKeypadEnabled(true);
-    syringeReady = true;
 
     addLayout();
 

@@ -6,6 +6,10 @@
 
 namespace engine {
 
+// Times within this much of each other count as equal (seconds), so that float frame times
+// reach a duration, an interval or the end of a sound on the frame they should.
+inline constexpr double kTimeTolerance = 1e-6;
+
 struct Vec2 {
     float x = 0;
     float y = 0;

@@ -8,8 +8,6 @@
 namespace engine {
 
 namespace {
-// A duration counts as reached within this much, so float frame times end on time.
-constexpr double kTolerance = 1e-6;
 
 float lerp(float from, float to, float t) {
     return t >= 1 ? to : from + (to - from) * t;
@@ -40,13 +38,13 @@ void IntervalAction::start(Node* target) {
 float IntervalAction::step(float dt) {
     firstStep_ = false;
     elapsed_ += dt;
-    const bool done = elapsed_ + kTolerance >= duration_;
+    const bool done = elapsed_ + kTimeTolerance >= duration_;
     update(done ? 1.0f : static_cast<float>(elapsed_ / duration_));
     return done ? static_cast<float>(std::max(0.0, elapsed_ - duration_)) : 0.0f;
 }
 
 bool IntervalAction::isDone() const {
-    return !firstStep_ && elapsed_ + kTolerance >= duration_;
+    return !firstStep_ && elapsed_ + kTimeTolerance >= duration_;
 }
 
 void InstantAction::start(Node* target) {
@@ -266,7 +264,7 @@ void Animate::update(float t) {
     const int last = static_cast<int>(frames_.size()) - 1;
     int index = last;
     if (t < 1 && delay_ > 0) {
-        index = std::min(last, static_cast<int>(std::floor(elapsed_ / delay_ + kTolerance)));
+        index = std::min(last, static_cast<int>(std::floor(elapsed_ / delay_ + kTimeTolerance)));
     }
     if (index == shown_) {
         return;

@@ -9,6 +9,7 @@
 #include "audio/audio_common.h"
 #include "audio/mp3_length.h"
 #include "engine/audio.h"
+#include "engine/math.h"
 #include "engine/storage.h"
 #include "engine/trace.h"
 
@@ -69,7 +70,8 @@ class HeadlessAudio final : public Audio {
         }
         // A looping effect sounds until it is stopped; a one-shot ends with its file. The
         // tolerance keeps a file of exactly n frames from lasting one frame too many.
-        std::erase_if(playing_, [](const Playing& p) { return !p.loop && p.left <= 1e-6; });
+        std::erase_if(playing_,
+                      [](const Playing& p) { return !p.loop && p.left <= kTimeTolerance; });
     }
 
   private:

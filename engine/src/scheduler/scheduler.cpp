@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/math.h"
 #include "engine/node.h"
 
 namespace engine {
-
-namespace {
-// Accumulated time within this much of the interval counts as having reached it.
-constexpr double kTolerance = 1e-6;
-}  // namespace
 
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
@@ -104,7 +100,7 @@ void Scheduler::tick(float dt) {
             continue;
         }
         const double reached = t.elapsed + dt;
-        if (reached + kTolerance >= t.interval) {
+        if (reached + kTimeTolerance >= t.interval) {
             due_.push_back({std::max(0.0, t.interval - t.elapsed), t.order, &t});
         } else {
             t.elapsed = reached;
