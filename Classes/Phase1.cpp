@@ -172,13 +172,7 @@ void Phase1::pulse(engine::Node* icon) {
 // --- the touch handlers: began ------------------------------------------------------------
 void Phase1::onTouchesBegan(const engine::TouchSet& touches) {
     storeTouch(touches);
-    using Pick = rows::Attempt<P>;
-    static constexpr std::array kPicks{
-        Pick{&P::pickSyringe},  Pick{&P::pickVial},        Pick{&P::pickFillSwipe},
-        Pick{&P::pickTweezers}, Pick{&P::pickFullSyringe}, Pick{&P::pickInjectSwipe},
-        Pick{&P::pickBud},
-    };
-    rows::first(*this, kPicks);
+    rows::pickUp(*this, kHeldTools);
 
     // The checklist opens at any time outside the fill swipe.
     if (contains(chartButton, touchPoint) && currentStep != 3 && activeTool != 3) {
@@ -187,7 +181,7 @@ void Phase1::onTouchesBegan(const engine::TouchSet& touches) {
 }
 
 bool Phase1::pickSyringe() {
-    if (currentStep != 0 || !contains(syringeIcon, touchPoint)) {
+    if (!contains(syringeIcon, touchPoint)) {
         return false;
     }
     LevelSounds::cue(*this, "pop up window.mp3", 1);
@@ -209,7 +203,7 @@ bool Phase1::pickSyringe() {
 }
 
 bool Phase1::pickVial() {
-    if (currentStep != 2 || !contains(vialIcon, touchPoint)) {
+    if (!contains(vialIcon, touchPoint)) {
         return false;
     }
     settingPanel->SettingHide();
@@ -228,7 +222,7 @@ bool Phase1::pickVial() {
 }
 
 bool Phase1::pickFillSwipe() {
-    if (currentStep != 3 || !contains(targetMarker, touchPoint)) {
+    if (!contains(targetMarker, touchPoint)) {
         return false;
     }
     settingPanel->SettingHide();
@@ -238,7 +232,7 @@ bool Phase1::pickFillSwipe() {
 }
 
 bool Phase1::pickTweezers() {
-    if (currentStep != 4 || !contains(tweezersIcon, touchPoint)) {
+    if (!contains(tweezersIcon, touchPoint)) {
         return false;
     }
     settingPanel->SettingHide();
@@ -256,7 +250,7 @@ bool Phase1::pickTweezers() {
 }
 
 bool Phase1::pickFullSyringe() {
-    if (currentStep != 5 || !contains(syringeIcon, touchPoint)) {
+    if (!contains(syringeIcon, touchPoint)) {
         return false;
     }
     settingPanel->SettingHide();
@@ -273,7 +267,7 @@ bool Phase1::pickFullSyringe() {
 }
 
 bool Phase1::pickInjectSwipe() {
-    if (currentStep != 6 || !contains(targetMarker, touchPoint)) {
+    if (!contains(targetMarker, touchPoint)) {
         return false;
     }
     settingPanel->SettingHide();
@@ -284,7 +278,7 @@ bool Phase1::pickInjectSwipe() {
 }
 
 bool Phase1::pickBud() {
-    if (currentStep != 7 || !contains(budIcon, touchPoint)) {
+    if (!contains(budIcon, touchPoint)) {
         return false;
     }
     settingPanel->SettingHide();
@@ -305,13 +299,13 @@ bool Phase1::pickBud() {
 // A held tool follows the finger, and is let go, only while its step is still the current
 // one.
 const std::array<rows::HeldTool<Phase1>, 7> Phase1::kHeldTools{{
-    {1, 0, &P::moveSyringe, &P::letGoSyringe},
-    {2, 2, &P::moveVial, &P::letGoVial},
-    {3, 3, &P::swipeFill, &P::letGoSwipe},
-    {4, 4, &P::moveTweezers, &P::letGoTweezers},
-    {5, 5, &P::moveFullSyringe, &P::letGoFullSyringe},
-    {6, 6, &P::swipeInject, &P::letGoSwipe},
-    {7, 7, &P::rubBud, &P::letGoBud},
+    {1, 0, &P::pickSyringe, &P::moveSyringe, &P::letGoSyringe},
+    {2, 2, &P::pickVial, &P::moveVial, &P::letGoVial},
+    {3, 3, &P::pickFillSwipe, &P::swipeFill, &P::letGoSwipe},
+    {4, 4, &P::pickTweezers, &P::moveTweezers, &P::letGoTweezers},
+    {5, 5, &P::pickFullSyringe, &P::moveFullSyringe, &P::letGoFullSyringe},
+    {6, 6, &P::pickInjectSwipe, &P::swipeInject, &P::letGoSwipe},
+    {7, 7, &P::pickBud, &P::rubBud, &P::letGoBud},
 }};
 
 void Phase1::onTouchesMoved(const engine::TouchSet& touches) {

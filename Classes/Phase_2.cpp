@@ -304,19 +304,12 @@ void Phase_2::onTouchesBegan(const engine::TouchSet& touches) {
     if (face != nullptr) {
         face->DoEyeRotation();
     }
-    using Pick = rows::Attempt<P>;
-    static constexpr std::array kPicks{
-        Pick{&P::pickSyringe},     Pick{&P::pickVial},        Pick{&P::startFillSwipe},
-        Pick{&P::pickBloodBottle}, Pick{&P::pickFullSyringe}, Pick{&P::startInjectSwipe},
-        Pick{&P::startRub},        Pick{&P::pickTweezers},    Pick{&P::pickNeedle},
-        Pick{&P::pickPlaster},
-    };
-    rows::first(*this, kPicks);
+    rows::pickUp(*this, kHeldTools);
     openChecklistIfTouched();
 }
 
 bool Phase_2::pickSyringe() {
-    if (currentStep != 0 || !contains(syringeIcon, touchPoint)) {
+    if (!contains(syringeIcon, touchPoint)) {
         return false;
     }
     sounds.tool("pop up window.mp3");
@@ -342,7 +335,7 @@ bool Phase_2::pickSyringe() {
 }
 
 bool Phase_2::pickVial() {
-    if (currentStep != 2 || !contains(vialIcon, touchPoint)) {
+    if (!contains(vialIcon, touchPoint)) {
         return false;
     }
     settingPanel->SettingHide();
@@ -360,7 +353,7 @@ bool Phase_2::pickVial() {
 }
 
 bool Phase_2::startFillSwipe() {
-    if (currentStep != 3 || !contains(targetMarker, touchPoint)) {
+    if (!contains(targetMarker, touchPoint)) {
         return false;
     }
     settingPanel->SettingHide();
@@ -371,7 +364,7 @@ bool Phase_2::startFillSwipe() {
 }
 
 bool Phase_2::pickBloodBottle() {
-    if (currentStep != 4 || !contains(bloodBottleIcon, touchPoint)) {
+    if (!contains(bloodBottleIcon, touchPoint)) {
         return false;
     }
     settingPanel->SettingHide();
@@ -390,7 +383,7 @@ bool Phase_2::pickBloodBottle() {
 }
 
 bool Phase_2::pickFullSyringe() {
-    if (currentStep != 5 || !contains(syringeIcon, touchPoint)) {
+    if (!contains(syringeIcon, touchPoint)) {
         return false;
     }
     settingPanel->SettingHide();
@@ -411,7 +404,7 @@ bool Phase_2::pickFullSyringe() {
 }
 
 bool Phase_2::startInjectSwipe() {
-    if (currentStep != 6 || !contains(targetMarker, touchPoint)) {
+    if (!contains(targetMarker, touchPoint)) {
         return false;
     }
     settingPanel->SettingHide();
@@ -421,9 +414,6 @@ bool Phase_2::startInjectSwipe() {
 }
 
 bool Phase_2::startRub() {
-    if (currentStep != 7) {
-        return false;
-    }
     settingPanel->SettingHide();
     const engine::Size square{kRubSquare * POSX(), kRubSquare * POSY()};
     const engine::Rect atVeins{veins->position(), square};
@@ -439,7 +429,7 @@ bool Phase_2::startRub() {
 }
 
 bool Phase_2::pickTweezers() {
-    if (currentStep != 8 || !contains(tweezersIcon, touchPoint)) {
+    if (!contains(tweezersIcon, touchPoint)) {
         return false;
     }
     settingPanel->SettingHide();
@@ -461,7 +451,7 @@ bool Phase_2::pickNeedle() {
     const engine::Rect finger{touchPoint, {kPickSquare * POSX(), kPickSquare * POSY()}};
     const engine::Rect zone{design(needleZone.origin),
                             {needleZone.size.width * POSX(), needleZone.size.height * POSY()}};
-    if (currentStep != 9 || !finger.intersects(zone)) {
+    if (!finger.intersects(zone)) {
         return false;
     }
     sounds.tool("tap button.mp3");
@@ -480,7 +470,7 @@ bool Phase_2::pickNeedle() {
 }
 
 bool Phase_2::pickPlaster() {
-    if (currentStep != 10 || !contains(plasterIcon, touchPoint)) {
+    if (!contains(plasterIcon, touchPoint)) {
         return false;
     }
     settingPanel->SettingHide();
@@ -504,20 +494,21 @@ bool Phase_2::pickPlaster() {
 // --- the touch handlers: moved ------------------------------------------------------------
 // The point is kept in the layer's own space, as in the other two handlers, so that a held
 // tool stays under the finger on the squeezed screen and a drag is measured in one space.
-// A held tool follows the finger, and is let go, only while its step is still the current
-// one. Lifting a finger during the rub counts whatever is held, or nothing.
+// The tools, one row each: picked in its step, it follows the finger and is let go only
+// while that step is still the current one (the swipes and the rub count as tools held).
+// Lifting a finger during the rub counts whatever is held, or nothing.
 const std::array<rows::HeldTool<Phase_2>, 11> Phase_2::kHeldTools{{
-    {1, 0, &P::moveSyringe, &P::letGoSyringe},
-    {2, 2, &P::moveVial, &P::letGoVial},
-    {3, 3, &P::swipeFill, &P::letGoFillSwipe},
-    {4, 4, &P::moveBloodBottle, &P::letGoBloodBottle},
-    {5, 5, &P::moveFullSyringe, &P::letGoFullSyringe},
-    {6, 6, &P::swipeInject, &P::letGoInjectSwipe},
-    {7, 7, &P::rubHandBack, nullptr},
-    {rows::HeldTool<P>::kAnyTool, 7, nullptr, &P::letGoRub},
-    {8, 8, &P::moveTweezers, &P::letGoTweezers},
-    {9, 9, &P::moveNeedle, &P::letGoNeedle},
-    {10, 10, &P::movePlaster, &P::letGoPlaster},
+    {1, 0, &P::pickSyringe, &P::moveSyringe, &P::letGoSyringe},
+    {2, 2, &P::pickVial, &P::moveVial, &P::letGoVial},
+    {3, 3, &P::startFillSwipe, &P::swipeFill, &P::letGoFillSwipe},
+    {4, 4, &P::pickBloodBottle, &P::moveBloodBottle, &P::letGoBloodBottle},
+    {5, 5, &P::pickFullSyringe, &P::moveFullSyringe, &P::letGoFullSyringe},
+    {6, 6, &P::startInjectSwipe, &P::swipeInject, &P::letGoInjectSwipe},
+    {7, 7, &P::startRub, &P::rubHandBack, nullptr},
+    {rows::HeldTool<P>::kAnyTool, 7, nullptr, nullptr, &P::letGoRub},
+    {8, 8, &P::pickTweezers, &P::moveTweezers, &P::letGoTweezers},
+    {9, 9, &P::pickNeedle, &P::moveNeedle, &P::letGoNeedle},
+    {10, 10, &P::pickPlaster, &P::movePlaster, &P::letGoPlaster},
 }};
 
 void Phase_2::onTouchesMoved(const engine::TouchSet& touches) {

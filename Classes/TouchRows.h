@@ -83,29 +83,43 @@ void every(L& level, const Rows& rows) {
     }
 }
 
-// A tool the level holds while `activeTool` is `tool` and `currentStep` is `step`; kAnyTool
-// matches whatever is held, or nothing, and kAnyStep every step (a level without a step
-// counter has only kAnyStep rows). Either function may be missing.
+// A tool of the level: picked up in its step (when the finger is where `pick` looks), then
+// held while `activeTool` is `tool` and `currentStep` is still `step`. kAnyTool matches
+// whatever is held, or nothing, and kAnyStep every step (a level without a step counter has
+// only kAnyStep rows). Any of the functions may be missing.
 template <class L>
 struct HeldTool {
     static constexpr int kAnyTool = -1;
     static constexpr int kAnyStep = -1;
     int tool = 0;
     int step = 0;
+    bool (L::*pick)() = nullptr;  // answers whether it picked the tool up
     void (L::*whileHeld)() = nullptr;
     void (L::*letGo)() = nullptr;
 
-    bool holds(const L& level) const {
-        if (tool != kAnyTool && tool != level.activeTool) {
-            return false;
-        }
+    bool inStep(const L& level) const {
         if constexpr (requires { level.currentStep; }) {
             return step == kAnyStep || step == level.currentStep;
         } else {
             return step == kAnyStep;
         }
     }
+    bool holds(const L& level) const {
+        return (tool == kAnyTool || tool == level.activeTool) && inStep(level);
+    }
 };
+
+// A finger comes down: the first tool row of the current step whose pick takes it; true
+// when one did.
+template <class L, class Rows>
+bool pickUp(L& level, const Rows& rows) {
+    for (const HeldTool<L>& row : rows) {
+        if (row.pick != nullptr && row.inStep(level) && (level.*row.pick)()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The held tool follows the finger: the first row that holds and has something to do.
 template <class L, class Rows>

@@ -300,13 +300,16 @@ void next_pross_phase_4::pointTheWay(engine::Vec2 at, engine::Vec2 from, engine:
 // --- the touch handlers: began ------------------------------------------------------------
 void next_pross_phase_4::onTouchesBegan(const engine::TouchSet& touches) {
     storeTouch(touches);
-    using Pick = rows::Attempt<T>;
-    static constexpr std::array kPicks{
-        Pick{&T::pickSpray},      Pick{&T::pickTonsilSyringe},  Pick{&T::pickRedSyringe},
-        Pick{&T::pickOintment},   Pick{&T::pickSuctionTool},    Pick{&T::armTonsilPull},
-        Pick{&T::armBlisterPull}, Pick{&T::openChartIfTouched},
+    // A tool of the shelf first; else the pull of a placed syringe, or the chart button.
+    using Row = rows::Attempt<T>;
+    static constexpr std::array kOthers{
+        Row{&T::armTonsilPull},
+        Row{&T::armBlisterPull},
+        Row{&T::openChartIfTouched},
     };
-    rows::first(*this, kPicks);
+    if (!rows::pickUp(*this, kHeldTools)) {
+        rows::first(*this, kOthers);
+    }
 }
 
 // A picked tool's instruction card.
@@ -429,15 +432,15 @@ bool next_pross_phase_4::openChartIfTouched() {
 }
 
 // --- the touch handlers: moved ------------------------------------------------------------
-// One row per held tool, whatever the step; with nothing held a finger pulls the plunger of
-// a placed syringe.
+// One row per tool, whatever the step: picked from the shelf, held and let go; with nothing
+// held a finger pulls the plunger of a placed syringe.
 const std::array<rows::HeldTool<next_pross_phase_4>, 6> next_pross_phase_4::kHeldTools{{
-    {1, Held::kAnyStep, &T::moveSpray, &T::letGoSpray},
-    {2, Held::kAnyStep, &T::moveTonsilSyringe, &T::letGoTonsilSyringe},
-    {3, Held::kAnyStep, &T::moveRedSyringe, &T::letGoRedSyringe},
-    {4, Held::kAnyStep, &T::moveOintment, &T::letGoOintment},
-    {5, Held::kAnyStep, &T::moveSuctionTool, &T::letGoSuctionTool},
-    {0, Held::kAnyStep, &T::pullPlunger, nullptr},
+    {1, Held::kAnyStep, &T::pickSpray, &T::moveSpray, &T::letGoSpray},
+    {2, Held::kAnyStep, &T::pickTonsilSyringe, &T::moveTonsilSyringe, &T::letGoTonsilSyringe},
+    {3, Held::kAnyStep, &T::pickRedSyringe, &T::moveRedSyringe, &T::letGoRedSyringe},
+    {4, Held::kAnyStep, &T::pickOintment, &T::moveOintment, &T::letGoOintment},
+    {5, Held::kAnyStep, &T::pickSuctionTool, &T::moveSuctionTool, &T::letGoSuctionTool},
+    {0, Held::kAnyStep, nullptr, &T::pullPlunger, nullptr},
 }};
 
 void next_pross_phase_4::onTouchesMoved(const engine::TouchSet& touches) {
