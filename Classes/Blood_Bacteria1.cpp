@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Phase3_InjuryView.h"
+#include "PropTable.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
@@ -48,6 +49,32 @@ constexpr engine::Vec2 kStickAt{663, 217};
 constexpr int kStickZ = 50;
 constexpr float kBaseScale = 1.5f;
 constexpr float kDoneAfter = 4;
+
+// The microscope, in points: the backdrop and the done tab below the drifting cells, the
+// lens and the joystick above them.
+using B = Blood_Bacteria1;
+using props::Scale;
+constexpr auto row = props::rowOf<B>;
+constexpr auto kBelowCells = props::table(std::array{
+    row(&B::backdrop, "Blood_backgrounds_iphone5.png", kViewCentre)
+        .scaled(Scale::exact(kBackdropScale))
+        .inPoints(),
+    row(&B::doneButton, "Blood_pre.png", kDoneAt, kDoneZ)
+        .scaled(Scale::exact(kDoneScaleX, kDoneScaleY))
+        .faded(kDoneDim)
+        .inPoints(),
+});
+constexpr auto kAboveCells = props::table(std::array{
+    row(&B::lensPicture, "Blood_backgrounds_iphone0 (2).png", kViewCentre)
+        .scaled(Scale::exact(kLensScaleX, kLensScaleY))
+        .inPoints(),
+    row(&B::lensRing, "Blood_Round.png", kViewCentre).scaled(Scale::exact(kRingScale)).inPoints(),
+    row(&B::joystickBase, "Blood_BACKPART.png", kStickAt, kStickZ)
+        .scaled(Scale::exact(kBaseScale))
+        .inPoints(),
+    row(&B::joystickPad, "Blood_BTN.png", kStickAt, kStickZ).scaled(Scale::exact(1)).inPoints(),
+    row(&B::joystickKnob, "Blood_CIRCLE.png", kStickAt, kStickZ).scaled(Scale::exact(1)).inPoints(),
+});
 constexpr float kSpeed = 5;  // design units a frame
 
 }  // namespace
@@ -63,16 +90,7 @@ bool Blood_Bacteria1::init() {
     demoClass::ZEMPromotion_HideMoreButton();
     sounds.effect("LET'S EXAMIN IT PROPERLY .mp3");
 
-    auto back = engine::Sprite::create("Blood_backgrounds_iphone5.png");
-    back->setPosition(kViewCentre);
-    back->setScale(kBackdropScale);
-    backdrop = addChild(std::move(back));
-
-    auto done = engine::Sprite::create("Blood_pre.png");
-    done->setPosition(kDoneAt);
-    done->setOpacity(kDoneDim);
-    done->setScale(kDoneScaleX, kDoneScaleY);
-    doneButton = addChild(std::move(done), kDoneZ);
+    props::addProps(*this, kBelowCells);
 
     for (std::size_t k = 0; k < kCells.size(); ++k) {
         const Cell& c = kCells[k];
@@ -83,33 +101,9 @@ bool Blood_Bacteria1::init() {
             engine::sequence(engine::moveTo(c.seconds, c.b), engine::moveTo(c.seconds, c.a))));
     }
 
-    auto lens = engine::Sprite::create("Blood_backgrounds_iphone0 (2).png");
-    lens->setPosition(kViewCentre);
-    lens->setScale(kLensScaleX, kLensScaleY);
-    lensPicture = addChild(std::move(lens));
-
-    auto ring = engine::Sprite::create("Blood_Round.png");
-    ring->setPosition(kViewCentre);
-    ring->setScale(kRingScale);
-    lensRing = addChild(std::move(ring));
-
-    auto base = engine::Sprite::create("Blood_BACKPART.png");
-    base->setPosition(kStickAt);
-    base->setScale(kBaseScale);
-    base->setAnchorPoint({0.5f, 0.5f});
-    joystickBase = addChild(std::move(base), kStickZ);
-
-    auto pad = engine::Sprite::create("Blood_BTN.png");
-    pad->setPosition(kStickAt);
-    pad->setAnchorPoint({0.5f, 0.5f});
-    joystickPad = addChild(std::move(pad), kStickZ);
-
+    props::addProps(*this, kAboveCells);
     stickCenter = joystickPad->position();
     stickRadius = joystickPad->boundingBox().size.width / 2;
-
-    auto knob = engine::Sprite::create("Blood_CIRCLE.png");
-    knob->setPosition(stickCenter);
-    joystickKnob = addChild(std::move(knob), kStickZ);
 
     schedule(&Blood_Bacteria1::flying);
     setTouchEnabled(true);

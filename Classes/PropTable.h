@@ -31,6 +31,7 @@ struct Scale {
     static constexpr Scale design(float x = 1, float y = 1) { return {Base::Design, x, y}; }
     static constexpr Scale icon(float k = 1) { return {Base::Icon, k, k}; }
     static constexpr Scale exact(float k) { return {Base::Exact, k, k}; }
+    static constexpr Scale exact(float x, float y) { return {Base::Exact, x, y}; }
 
     void applyTo(engine::Node& node) const {
         switch (base) {
@@ -47,9 +48,10 @@ struct Scale {
     }
 };
 
-// Where a prop goes: a design point; the window's centre; a point in its parent's units; or
-// an offset from its parent's centre, in the parent's units.
-enum class Place { Design, WindowCentre, InParent, ParentCentre };
+// Where a prop goes: a design point; a point in engine points, unscaled; the window's centre;
+// a point in its parent's units; or an offset from its parent's centre, in the parent's
+// units.
+enum class Place { Design, Points, WindowCentre, InParent, ParentCentre };
 
 template <class L>
 struct Prop {
@@ -90,6 +92,9 @@ struct Prop {
     }
     constexpr Prop anchored(engine::Vec2 a) const {
         return with([&](Prop& p) { p.anchor = a; });
+    }
+    constexpr Prop inPoints() const {
+        return with([](Prop& p) { p.place = Place::Points; });
     }
     constexpr Prop atWindowCentre() const {
         return with([](Prop& p) { p.place = Place::WindowCentre; });
@@ -234,6 +239,9 @@ void addProps(L& level, const Rows& rows) {
                     sprite->setPosition(sprite->position().x,
                                         sprite->position().y - static_cast<float>(I5_Height));
                 }
+                break;
+            case Place::Points:
+                sprite->setPosition(r.at);
                 break;
             case Place::WindowCentre:
                 sprite->setPosition(window.width / 2, window.height / 2);

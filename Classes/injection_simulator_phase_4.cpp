@@ -196,7 +196,7 @@ void injection_simulator_phase_4::onTouchesBegan(const engine::TouchSet& touches
     static constexpr std::array kRows{
         Row{&L::syringeTouched, &L::pickSyringe},   Row{&L::vialTouched, &L::pickVial},
         Row{&L::examToolTouched, &L::pickExamTool}, Row{&L::plungerTouched, &L::touchPlunger},
-        Row{&L::chartTouched, &L::openChecklist},
+        Row{&L::chartTouched, &L::openChart},
     };
     rows::every(*this, kRows);
 }
@@ -219,6 +219,12 @@ bool injection_simulator_phase_4::plungerTouched() const {
 
 bool injection_simulator_phase_4::chartTouched() const {
     return contains(chartButton, touchPoint);
+}
+
+// Rows name the level's own functions: a pointer to a function of the checklist base, in a
+// constant table, reached the call without its base adjustment (UBSan caught it).
+void injection_simulator_phase_4::openChart() {
+    openChecklist();
 }
 
 void injection_simulator_phase_4::pickSyringe() {

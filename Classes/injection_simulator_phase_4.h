@@ -132,6 +132,7 @@ class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
     bool examToolTouched() const;
     bool plungerTouched() const;
     bool chartTouched() const;
+    void openChart();
     bool holdsSyringe() const;
     bool holdsVial() const;
     bool holdsExamTool() const;
