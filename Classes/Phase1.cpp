@@ -137,6 +137,9 @@ bool Phase1::init() {
     addLayout();
 
     auto panel = SettingPanel::create();
+    if (!panel) {
+        return false;
+    }
     SettingPanel* panelRaw = panel.get();
     buildChecklist(*this, panelRaw, kChecklist);
 

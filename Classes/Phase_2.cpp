@@ -223,7 +223,9 @@ bool Phase_2::init() {
     setTouchEnabled(true);
     Current_View = 1;
 
-    addLayout();
+    if (!addLayout()) {
+        return false;
+    }
     buildChecklist(*this, settingPanel, kChecklist);
     armIdleExpressions();
 
@@ -236,22 +238,25 @@ bool Phase_2::init() {
     return true;
 }
 
-void Phase_2::addLayout() {
+bool Phase_2::addLayout() {
     props::addProps(*this, kBehindFace);
-    addFace();
+    if (!addFace()) {
+        return false;
+    }
     props::addProps(*this, kProps);
     // On a small screen the patient is drawn a little wider.
     if (avg() <= 0.5f) {
         patientHand->setScaleX(POSX() * 1.1f);
     }
     startHints();
+    return true;
 }
 
 // Patient 1's face; Current_View is already 1.
-void Phase_2::addFace() {
+bool Phase_2::addFace() {
     auto created = Character_Expression::create();
     if (!created) {
-        return;
+        return false;
     }
     created->setPosition(design(kFaceAt));
     face = addChild(std::move(created), 0);
@@ -259,6 +264,7 @@ void Phase_2::addFace() {
     if (avg() <= 0.5f) {
         face->setScale(1.1f, 1.0f);
     }
+    return true;
 }
 
 // The hints run from the start; they show only when a step makes them visible or gives
@@ -301,9 +307,7 @@ void Phase_2::onTouchesBegan(const engine::TouchSet& touches) {
     unschedule(&Phase_2::RandomExpression);
     unschedule(&Phase_2::SadExpression);
     storeTouch(touches);
-    if (face != nullptr) {
-        face->DoEyeRotation();
-    }
+    face->DoEyeRotation();
     rows::pickUp(*this, kHeldTools);
     openChecklistIfTouched();
 }
@@ -313,9 +317,7 @@ bool Phase_2::pickSyringe() {
         return false;
     }
     sounds.tool("pop up window.mp3");
-    if (face != nullptr) {
-        face->idle_exp_call();
-    }
+    face->idle_exp_call();
     // The first touch only slides the medicine panel in.
     if (medicinePanel->position().x != kPanelOpen.x * POSX()) {
         setTouchEnabled(false);
@@ -977,9 +979,7 @@ void Phase_2::changeOfTexture() {
 }
 
 void Phase_2::RandomExpression() {
-    if (face != nullptr) {
-        face->my_rendom_expression();
-    }
+    face->my_rendom_expression();
 }
 
 // After a long wait the patient turns sad, and again every few seconds until a touch.
@@ -987,22 +987,16 @@ void Phase_2::SadExpression() {
     unschedule(&Phase_2::RandomExpression);
     unschedule(&Phase_2::SadExpression);
     scheduleOnce(&Phase_2::SadExpression, kSadAgainAfter);
-    if (face != nullptr) {
-        face->stopAllActions();
-        face->Sad_Expression();
-    }
+    face->stopAllActions();
+    face->Sad_Expression();
 }
 
 void Phase_2::HappyExpression() {
-    if (face != nullptr) {
-        face->Ease_Happy();
-    }
+    face->Ease_Happy();
 }
 
 void Phase_2::HurtExpression() {
-    if (face != nullptr) {
-        face->HurtExpression();
-    }
+    face->HurtExpression();
 }
 
 // --- the checklist ------------------------------------------------------------------------

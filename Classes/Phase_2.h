@@ -115,8 +115,8 @@ class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
     LevelSounds sounds;
 
   private:
-    void addLayout();
-    void addFace();
+    bool addLayout();
+    bool addFace();
     void startHints();
     void burstAt(engine::Vec2 point);
     void tick(int item, engine::Vec2 burst);

@@ -23,6 +23,8 @@ using props::meets;
 using props::Scale;
 
 using L = injection_simulator_phase_4;
+// The drop box and its marker wait off screen until the syringe is picked.
+constexpr engine::Vec2 kDropParked{40300, 435};
 constexpr auto row = props::rowOf<L>;
 
 // The room behind the patient; the face is added right after it.
@@ -45,7 +47,7 @@ constexpr auto kProps = props::table(std::array{
     row(&L::medicinePanel, "phse_4_panel.png", {40300, 435}, 2),
     row(&L::vialIcon, "phase2syringe_2-botetl_icon.png", {375, 130}, 1).faded(kNotYetOpacity),
     row(&L::vialLiquid, "phase201.png", {29, 67}, -1).childOf(&L::vial),
-    row(&L::dropAnchor, "menu_Setting.png", {40300, 435}, -1).hidden(),
+    row(&L::dropAnchor, "menu_Setting.png", kDropParked, -1).hidden(),
     row(&L::examTarget, "menu_Setting.png", {357, 557}, -1).scaled(Scale::icon(0.5f)),
     row(&L::examToolHead, "menu_Setting.png", {40300, 435}, -1),
 });
@@ -64,7 +66,7 @@ constexpr auto kTopProps = props::table(std::array{
 });
 
 constexpr auto kHints = props::table(std::array{
-    row(&L::targetMarker, "indication.png", {300, 400}, 10),
+    row(&L::targetMarker, "indication.png", kDropParked, 10),
     row(&L::examMarker, "indication.png", {300, 400}, 10).hidden(),
     row(&L::pullHand, "General_Indication Hand.png", {300, 430}, 10)
         .scaled(Scale::icon(0.7f))
@@ -126,12 +128,17 @@ bool injection_simulator_phase_4::init() {
     demoClass::ZEMPromotion_HideMoreButton();
 
     auto panel = SettingPanel::create();
+    if (!panel) {
+        return false;
+    }
     panel->setPosition(0, -static_cast<float>(I5_Height) * POSY());
     settingPanel = addChild(std::move(panel), kPanelZ);
     Current_View = 3;
     setKeypadEnabled(true);
 
-    addLayout();
+    if (!addLayout()) {
+        return false;
+    }
 
     LevelSounds::cue(*this, "LET'S EXAMIN THE PATIENT PROPERLY.mp3", 2);
     armIdleExpressions();
@@ -141,9 +148,12 @@ bool injection_simulator_phase_4::init() {
     return true;
 }
 
-void injection_simulator_phase_4::addLayout() {
+bool injection_simulator_phase_4::addLayout() {
     props::addProps(*this, kRoom);
     auto patient = Character_Expression::create();
+    if (!patient) {
+        return false;
+    }
     patient->setPosition(design(kFaceAt));
     if (avg() <= 0.5f) {
         patient->setScale(1.1f, 1.0f);
@@ -151,6 +161,9 @@ void injection_simulator_phase_4::addLayout() {
     face = addChild(std::move(patient), 0);
     props::addProps(*this, kProps);
     particleSetup = addChild(ParticleSetup::create(), kBurstLayerZ);
+    if (particleSetup == nullptr) {
+        return false;
+    }
     props::addProps(*this, kTopProps);
     // While the checklist is open the settings panel ignores its buttons by itself.
     buildChecklist(*this, nullptr, kChecklist);
@@ -159,9 +172,9 @@ void injection_simulator_phase_4::addLayout() {
     // The marker waits on the drop box (off screen until the syringe is picked); the pull
     // hint runs from the start and shows only once the vial is tipped.
     SpriteEffects::pulse(targetMarker, kMarkerSmall, kMarkerBeat);
-    targetMarker->setPosition(dropAnchor->position());
     SpriteEffects::pulse(examMarker, kMarkerSmall, kMarkerBeat);
     SpriteEffects::beckon(pullHand, kPullHint1, kPullHint2);
+    return true;
 }
 
 // A finished item: a burst where the tool did its work, and sparkles and a spin at the chart.

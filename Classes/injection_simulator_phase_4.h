@@ -107,7 +107,7 @@ class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
     LevelSounds sounds;
 
   private:
-    void addLayout();
+    bool addLayout();
     void celebrateAt(const engine::Node* where);
     void restartPulse(engine::Sprite* icon, float duration);
     void armIdleExpressions();

@@ -29,6 +29,13 @@ constexpr auto row = props::rowOf<T>;
 constexpr engine::Vec2 kParked{910, -220};
 
 // The mouth, the shelf and its icons, in the order of creation.
+// The mouth picture, stretched up: with the scene squeezed about its centre it fills the view.
+constexpr auto kBackground = props::table(std::array{
+    row(&T::backgroundSprite, "phase_4_i pad.png", {})
+        .atWindowCentre()
+        .scaled(Scale::design(1, 1.25f)),
+});
+
 constexpr auto kMouth = props::table(std::array{
     row(&T::throat, "phase_4_Throat.png", {375, 614}),
     row(&T::uvula, "Phase_4_Throat_part.png", {380, 705}).anchored({0.5f, 1}),
@@ -222,28 +229,35 @@ bool next_pross_phase_4::init() {
     demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
     demoClass::ZEMPromotion_HideMoreButton();
     settingPanel = addChild(SettingPanel::create(), kPanelZ);
+    if (settingPanel == nullptr) {
+        return false;
+    }
     setKeypadEnabled(true);
     setTouchEnabled(false);
 
-    addLayout();
+    if (!addLayout()) {
+        return false;
+    }
 
     LevelSounds::cue(*this, "THE PATIENT HAS THROAT INFECTION .mp3", 2.5f, 0.3f);
     scheduleOnce(&next_pross_phase_4::touch_enable, kPlayAfter);
     return true;
 }
 
-void next_pross_phase_4::addLayout() {
-    const engine::Size window = engine::Director::instance().windowSize();
-    auto background = engine::Sprite::create("phase_4_i pad.png");
-    background->setPosition(window.width / 2, window.height / 2);
-    background->setScale(POSX(), POSY() * 1.25f);
-    backgroundSprite = addChild(std::move(background), 0);
+bool next_pross_phase_4::addLayout() {
+    props::addProps(*this, kBackground);
 
     burst1 = addChild(ParticleSetup::create(), kBurstZ);
     burst2 = addChild(ParticleSetup::create(), kBurstZ);
     burst3 = addChild(ParticleSetup::create(), kBurstZ);
+    if (burst1 == nullptr || burst2 == nullptr || burst3 == nullptr) {
+        return false;
+    }
     for (const Hint& h : kHints) {
         this->*h.member = addChild(HintAnimation::create(), kHintZ);
+        if (this->*h.member == nullptr) {
+            return false;
+        }
         (this->*h.member)->setVisible(false);
     }
     for (const Hint& h : kHints) {
@@ -270,6 +284,7 @@ void next_pross_phase_4::addLayout() {
     for (int k = 1; k <= kItemsDoneBefore; ++k) {
         finishItem(k, Finish::TickOnly);
     }
+    return true;
 }
 
 // A step is done: sparkles and a spin at the chart button.

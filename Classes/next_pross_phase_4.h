@@ -101,7 +101,7 @@ class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentCh
     LevelSounds sounds;
 
   private:
-    void addLayout();
+    bool addLayout();
     void toolCompleteBurst();
     bool canPick(const engine::Sprite* icon) const;
     void showSpotHints(bool shown);
