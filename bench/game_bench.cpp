@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "AppDelegate.h"
@@ -14,8 +15,8 @@
 #include "Phase3_InjuryView.h"
 #include "Phase_2.h"
 #include "alloc_counter.h"
-#include "engine/backend.h"
 #include "engine/engine.h"
+#include "engine/runtime.h"
 #include "injection_simulator_phase_4.h"
 #include "next_pross_phase_4.h"
 
@@ -30,21 +31,20 @@ class Game {
             (std::filesystem::temp_directory_path() / "plumwick-bench-XXXXXX").string();
         data_ = ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern)
                                           : std::filesystem::temp_directory_path();
-        auto& d = engine::Director::instance();
-        d.reset();
-        d.resume();
         resetSharedState();
-        d.files().setWritableFolder(data_);
-        d.files().addSearchPath(PLUMWICK_ASSET_DIR);
-        d.settings().open(data_ / AppDelegate::kSettingsFile);
-        d.setAudio(engine::makeHeadlessAudio(d.files(), d.trace()));
-        d.setRenderer(engine::makeOffscreenRenderer(768, 1024));
-        d.random().seed(1);
-        d.setFrameSize({768, 1024});
+        engine::RuntimeDefinition def;
+        def.writableFolder = data_;
+        def.assetFolders = {PLUMWICK_ASSET_DIR};
+        def.settingsFile = AppDelegate::kSettingsFile;
+        def.view = {768, 1024};
+        def.display = engine::Display::offscreen();
+        def.sound = engine::Sound::headless();
+        def.seed = 1;
+        runtime_.emplace(std::move(def));
         app_.didFinishLaunching();
     }
     ~Game() {
-        engine::Director::instance().reset();
+        runtime_.reset();
         resetSharedState();
         std::error_code ec;
         std::filesystem::remove_all(data_, ec);
@@ -67,6 +67,7 @@ class Game {
 
   private:
     std::filesystem::path data_;
+    std::optional<engine::Runtime> runtime_;
     AppDelegate app_;
 };
 

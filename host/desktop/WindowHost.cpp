@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "AndroidJNI.h"
@@ -18,6 +19,7 @@
 #include "engine/backend.h"
 #include "engine/engine.h"
 #include "engine/runner.h"
+#include "engine/runtime.h"
 
 namespace desktop {
 
@@ -42,10 +44,9 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     int run() {
-        if (!open()) {
+        if (!open() || !start()) {
             return 1;
         }
-        setUpDirector();
         app_.didFinishLaunching();
         loop();
         return 0;
@@ -82,49 +83,33 @@ class Window {
             return false;
         }
         SDL_SetWindowMinimumSize(window_, 240, 320);
-        auto renderer = engine::makeWindowRenderer(window_);
-        if (!renderer) {
-            std::cerr << "plumwick: cannot draw into the window\n";
-            return false;
-        }
-        engine::Director::instance().setRenderer(std::move(renderer));
         return true;
     }
 
-    void setUpDirector() {
-        auto& d = engine::Director::instance();
+    // The engine's runtime for this window, and the host's services that reach the window.
+    bool start() {
+        engine::RuntimeDefinition def;
+        def.writableFolder = options_.data.empty() ? engine::userDataFolder() : options_.data;
+        def.assetFolders = {options_.assets.empty() ? engine::assetsBesideExecutable()
+                                                    : options_.assets};
+        def.settingsFile = AppDelegate::kSettingsFile;
+        measureView();
+        def.view = {static_cast<float>(view_.width), static_cast<float>(view_.height)};
+        def.display = engine::Display::window(window_);
+        def.sound = engine::Sound::device();
+        def.seed = options_.seed != 0
+                       ? options_.seed
+                       : static_cast<std::uint64_t>(
+                             std::chrono::steady_clock::now().time_since_epoch().count());
         if (!options_.trace.empty()) {
-            if (options_.trace == "-") {
-                d.trace().setSink([](std::string_view line) {
-                    std::fwrite(line.data(), 1, line.size(), stdout);
-                    std::fputc('\n', stdout);
-                });
-            } else {
-                traceFile_.open(options_.trace);
-                if (!traceFile_) {
-                    std::cerr << "plumwick: cannot write the trace " << options_.trace << "\n";
-                } else {
-                    d.trace().setSink([this](std::string_view line) {
-                        traceFile_ << line << '\n';
-                        traceFile_.flush();
-                    });
-                }
-            }
-            d.setSceneObserver([](engine::Scene& scene) {
-                engine::Director::instance().trace().write("scene",
-                                                           engine::runningScreenName(scene));
-            });
+            def.trace = traceSink();
+            def.sceneName = &engine::runningScreenName;
         }
-        d.random().seed(options_.seed != 0
-                            ? options_.seed
-                            : static_cast<std::uint64_t>(
-                                  std::chrono::steady_clock::now().time_since_epoch().count()));
-        d.files().setWritableFolder(options_.data.empty() ? engine::userDataFolder()
-                                                          : options_.data);
-        d.files().addSearchPath(options_.assets.empty() ? engine::assetsBesideExecutable()
-                                                        : options_.assets);
-        d.settings().open(d.files().writableFolder() / AppDelegate::kSettingsFile);
-        d.setAudio(engine::makeDeviceAudio(d.files(), d.trace()));
+        runtime_.emplace(std::move(def));
+        if (!director().renderer()) {
+            std::cerr << "plumwick: cannot draw into the window\n";
+            return false;
+        }
 
         HostUi ui;
         ui.notice = [this](const std::string& text) { showNotice(text); };
@@ -133,13 +118,34 @@ class Window {
         // An alert the game asks for is a notice too: nothing on a desktop should stop play.
         AndroidJNI::setAlertHandler(
             [this](const std::string&, const std::string& text) { showNotice(text); });
-        registerHostServices(d.bridge(), ui,
+        registerHostServices(director().bridge(), ui,
                              userPicturesFolder(envOr("HOME"), envOr("XDG_CONFIG_HOME")));
         updateView();
+        return true;
     }
 
+    engine::Trace::Sink traceSink() {
+        if (options_.trace == "-") {
+            return [](std::string_view line) {
+                std::fwrite(line.data(), 1, line.size(), stdout);
+                std::fputc('\n', stdout);
+            };
+        }
+        traceFile_.open(options_.trace);
+        if (!traceFile_) {
+            std::cerr << "plumwick: cannot write the trace " << options_.trace << "\n";
+            return {};
+        }
+        return [this](std::string_view line) {
+            traceFile_ << line << '\n';
+            traceFile_.flush();
+        };
+    }
+
+    engine::Director& director() { return runtime_->director(); }
+
     void loop() {
-        auto& d = engine::Director::instance();
+        auto& d = director();
         auto last = std::chrono::steady_clock::now();
         while (!quit_) {
             SDL_Event e;
@@ -173,13 +179,9 @@ class Window {
     }
 
     void close() {
-        auto& d = engine::Director::instance();
-        d.reset();
+        // The runtime's end drops the bridge's handlers, which reach this window.
+        runtime_.reset();
         AndroidJNI::setAlertHandler(nullptr);
-        d.trace().setSink(nullptr);
-        d.setSceneObserver(nullptr);
-        d.setAudio(nullptr);
-        d.setRenderer(nullptr);
         if (window_) {
             SDL_DestroyWindow(window_);
             window_ = nullptr;
@@ -192,7 +194,8 @@ class Window {
 
     // --- the view -------------------------------------------------------------------------
 
-    void updateView() {
+    // The letterboxed view inside the window's drawable, in pixels.
+    void measureView() {
         int dw = 0, dh = 0;
         SDL_GetWindowSize(window_, &windowW_, &windowH_);
         if (SDL_Renderer* r = SDL_GetRenderer(window_);
@@ -202,7 +205,11 @@ class Window {
         drawableW_ = std::max(dw, 1);
         drawableH_ = std::max(dh, 1);
         view_ = fitView(drawableW_, drawableH_);
-        auto& d = engine::Director::instance();
+    }
+
+    void updateView() {
+        measureView();
+        auto& d = director();
         if (d.renderer()) {
             d.renderer()->setViewport(view_.x, view_.y, view_.width, view_.height);
         }
@@ -218,7 +225,7 @@ class Window {
     // --- events ---------------------------------------------------------------------------
 
     void handle(const SDL_Event& e) {
-        auto& d = engine::Director::instance();
+        auto& d = director();
         switch (e.type) {
             case SDL_QUIT:
                 quit_ = true;
@@ -284,8 +291,7 @@ class Window {
                 // A button released outside the window would never arrive.
                 if (mouseDown_) {
                     mouseDown_ = false;
-                    engine::Director::instance().queueTouch(engine::TouchPhase::Cancelled, 0,
-                                                            lastMouse_);
+                    director().queueTouch(engine::TouchPhase::Cancelled, 0, lastMouse_);
                 }
                 break;
             default:
@@ -319,7 +325,7 @@ class Window {
         const int wy = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
         bool inside = false;
         const engine::Vec2 p = toView(static_cast<float>(wx), static_cast<float>(wy), inside);
-        auto& d = engine::Director::instance();
+        auto& d = director();
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             if (!inside || mouseDown_) {
                 return;  // a press on the black bars is not a touch
@@ -345,7 +351,7 @@ class Window {
         bool inside = false;
         const engine::Vec2 p =
             toView(f.x * static_cast<float>(windowW_), f.y * static_cast<float>(windowH_), inside);
-        auto& d = engine::Director::instance();
+        auto& d = director();
         if (f.type == SDL_FINGERDOWN) {
             // A finger that lands on the black bars is not a touch.
             if (const auto n =
@@ -396,6 +402,7 @@ class Window {
     bool noticeShown_ = false;
     std::chrono::steady_clock::time_point noticeUntil_;
     std::ofstream traceFile_;
+    std::optional<engine::Runtime> runtime_;  // after the trace's file: it ends first
 };
 
 }  // namespace

@@ -37,9 +37,9 @@ int runHeadless(const std::vector<std::string_view>& args) {
     hooks.background = [&app] { app.didEnterBackground(); };
     hooks.foreground = [&app] { app.willEnterForeground(); };
     hooks.host = &desktop::sendHostCallback;
+    hooks.settingsFile = AppDelegate::kSettingsFile;
     return engine::runHeadless(*options, std::move(hooks), desktop::demoScript(), [&app] {
         auto& d = engine::Director::instance();
-        d.settings().open(d.files().writableFolder() / AppDelegate::kSettingsFile);
         // Served as in the window, except that nothing leaves the game's own folder: a shared
         // picture goes to DATA/Pictures, and leaving the game is only logged.
         desktop::HostUi ui;

@@ -1,5 +1,6 @@
 // The headless runner: reading command lines and scripts, scene dumps read back as JSON, and
 // whole runs through the real input path with shots, dumps, traces and exit codes.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -254,17 +255,25 @@ TEST_F(SceneDump, DescribesEveryNodeInDrawingOrder) {
     EXPECT_TRUE(n["children"].arr().empty());
 }
 
-class HeadlessRun : public DirectorTest {
+// Each run starts an engine runtime of its own, so the fixture holds only a folder.
+class HeadlessRun : public ::testing::Test {
   protected:
+    static engine::Director& director() { return engine::Director::instance(); }
+
     // Runs `script` with a launch that shows the probe; returns the exit status.
     int run(std::string_view script, std::vector<std::string> extra = {}) {
         RunnerProbe::seen.clear();
         avtest::writeText(dir_.path() / "script.txt", script);
-        avtest::writePicture(dir_.path() / "probe.png", 16, 16);
+        // The run's one asset folder: the probe's picture and its sound.
+        const auto assets = dir_.path() / "assets";
+        std::filesystem::create_directories(assets);
+        avtest::writePicture(assets / "probe.png", 16, 16);
+        std::filesystem::copy_file(avtest::kFixtures / "short.mp3", assets / "short.mp3",
+                                   std::filesystem::copy_options::overwrite_existing);
         std::vector<std::string> args = {"--script", (dir_.path() / "script.txt").string(),
                                          "--trace",  (dir_.path() / "trace.txt").string(),
                                          "--data",   (dir_.path() / "data").string(),
-                                         "--assets", avtest::kFixtures.string(),
+                                         "--assets", assets.string(),
                                          "--shots",  (dir_.path() / "shots").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<std::string_view> views(args.begin(), args.end());
@@ -299,6 +308,7 @@ class HeadlessRun : public DirectorTest {
         return out;
     }
 
+    avtest::TempDir dir_;
     bool launched_ = false;
     std::vector<std::string> calls_;
     std::string stderr_;
@@ -401,18 +411,17 @@ TEST_F(HeadlessRun, AScriptOrTraceThatCannotBeOpenedStopsWithTwo) {
 }
 
 TEST_F(HeadlessRun, TheSameSeedGivesTheSameTrace) {
-    // The probe's sound ids and times, and anything random, must repeat exactly.
+    // The probe's sound ids and times, and anything random, must repeat exactly: the second
+    // run in this process starts from the director the first one's end left, as fresh as a
+    // new process's.
     const std::string script = "wait 0.2\ntap 10 10\nwait 0.2\n";
     ASSERT_EQ(run(script, {"--seed", "9"}), 0);
     const auto first = traceLines();
     ASSERT_EQ(run(script, {"--seed", "9"}), 0);
-    auto second = traceLines();
-    ASSERT_EQ(first.size(), second.size());
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        // Effect ids are unique for the life of the process, so they differ between runs.
-        EXPECT_EQ(first[i].substr(0, first[i].find(" id=")),
-                  second[i].substr(0, second[i].find(" id=")));
-    }
+    EXPECT_EQ(traceLines(), first);
+    EXPECT_TRUE(std::ranges::any_of(first, [](const std::string& l) {
+        return l.find("effect play short.mp3 id=1") != l.npos;
+    }));
 }
 
 }  // namespace

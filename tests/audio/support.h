@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../common/TestFiles.h"
 #include "engine/backend.h"
 #include "engine/engine.h"
+#include "engine/runtime.h"
 
 namespace avtest {
 
@@ -25,33 +27,24 @@ inline void writePicture(const std::filesystem::path& file, int w, int h) {
     ASSERT_TRUE(testfiles::writePicture(file, w, h));
 }
 
-// Every test starts from a director with nothing running, a 768 x 1024 view, the sound
-// fixtures and a folder of its own on the search path, and its trace collected.
+// Every test runs in an engine runtime of its own: nothing running, a 768 x 1024 view, the
+// sound fixtures and a folder of its own on the search path, no drawing and no sound until a
+// test sets them, and its trace collected.
 class DirectorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto& d = director();
-        d.reset();
-        d.setFrameSize({768, 1024});
-        d.setDesignResolution({768, 1024}, engine::ResolutionPolicy::ExactFit);
-        d.files() = engine::Files{};
-        d.files().addSearchPath(dir_.path());
-        d.files().addSearchPath(kFixtures);
-        d.files().setWritableFolder(dir_.path() / "data");
-        d.textureCache().removeAll();
-        d.random().seed(1);
-        d.trace().setSink([this](std::string_view line) { trace_.emplace_back(line); });
+        engine::RuntimeDefinition def;
+        def.writableFolder = dir_.path() / "data";
+        def.assetFolders = {dir_.path(), kFixtures};
+        def.view = {768, 1024};
+        def.display = engine::Display::none();
+        def.sound = engine::Sound::silent();
+        def.seed = 1;
+        def.trace = [this](std::string_view line) { trace_.emplace_back(line); };
+        runtime_.emplace(std::move(def));
+        director().setDesignResolution({768, 1024}, engine::ResolutionPolicy::ExactFit);
     }
-    void TearDown() override {
-        auto& d = director();
-        d.reset();
-        d.setAudio(nullptr);
-        d.textureCache().removeAll();
-        d.setRenderer(nullptr);
-        d.setSceneObserver({});
-        d.trace().setSink({});
-        d.files() = engine::Files{};
-    }
+    void TearDown() override { runtime_.reset(); }
 
     static engine::Director& director() { return engine::Director::instance(); }
     static void frames(int n) {
@@ -78,6 +71,7 @@ class DirectorTest : public ::testing::Test {
 
     TempDir dir_;
     std::vector<std::string> trace_;
+    std::optional<engine::Runtime> runtime_;
 };
 
 }  // namespace avtest

@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../common/TestFiles.h"
 #include "engine/engine.h"
+#include "engine/runtime.h"
 
 namespace enginetest {
 
@@ -23,30 +25,23 @@ inline void writePicture(const std::filesystem::path& file, int w, int h,
     ASSERT_TRUE(testfiles::writePicture(file, w, h, c));
 }
 
-// Every test starts from a director with nothing running, a 768 x 1024 view and an asset
-// folder of its own; trace lines are collected.
+// Every test runs in an engine runtime of its own: nothing running, a 768 x 1024 view, an
+// asset folder of its own, no drawing and no sound until a test sets them; trace lines are
+// collected.
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto& d = director();
-        d.reset();
-        d.setFrameSize({768, 1024});
-        d.setDesignResolution({768, 1024}, engine::ResolutionPolicy::ExactFit);
-        d.files() = engine::Files{};
-        d.files().addSearchPath(assets_.path());
-        d.files().setWritableFolder(assets_.path() / "data");
-        d.textureCache().removeAll();
-        d.trace().setSink([this](std::string_view line) { trace_.emplace_back(line); });
+        engine::RuntimeDefinition def;
+        def.writableFolder = assets_.path() / "data";
+        def.assetFolders = {assets_.path()};
+        def.view = {768, 1024};
+        def.display = engine::Display::none();
+        def.sound = engine::Sound::silent();
+        def.trace = [this](std::string_view line) { trace_.emplace_back(line); };
+        runtime_.emplace(std::move(def));
+        director().setDesignResolution({768, 1024}, engine::ResolutionPolicy::ExactFit);
     }
-    void TearDown() override {
-        auto& d = director();
-        d.reset();
-        d.textureCache().removeAll();
-        d.setRenderer(nullptr);
-        d.setSceneObserver({});
-        d.trace().setSink({});
-        d.files() = engine::Files{};
-    }
+    void TearDown() override { runtime_.reset(); }
 
     static engine::Director& director() { return engine::Director::instance(); }
 
@@ -93,6 +88,7 @@ class EngineTest : public ::testing::Test {
 
     TempDir assets_;
     std::vector<std::string> trace_;
+    std::optional<engine::Runtime> runtime_;
 };
 
 }  // namespace enginetest

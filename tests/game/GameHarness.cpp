@@ -8,7 +8,6 @@
 
 #include "AndroidJNI.h"
 #include "GameState.h"
-#include "engine/backend.h"
 #include "engine/runner.h"
 
 namespace fs = std::filesystem;
@@ -42,44 +41,35 @@ void collectNodes(const engine::Node& node, std::vector<engine::Node*>& out) {
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
-GameHarness::GameHarness(Options options) : options_(options), data_(makeTempFolder()) {
-    auto& d = engine::Director::instance();
-    d.reset();
-    d.resume();
-    resetSharedState();
-
-    d.trace().setSink([this](std::string_view line) { lines_.emplace_back(line); });
+engine::RuntimeDefinition GameHarness::definition(const Options& options, const fs::path& data,
+                                                  std::vector<std::string>& lines) {
+    engine::RuntimeDefinition def;
+    def.writableFolder = data;
+    def.assetFolders = {PLUMWICK_ASSET_DIR};
+    def.settingsFile = AppDelegate::kSettingsFile;
+    def.view = {static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)};
+    def.display = engine::Display::offscreen();
+    def.sound = engine::Sound::headless();
+    def.seed = options.seed;
+    def.trace = [&lines](std::string_view line) { lines.emplace_back(line); };
     // As the runner does: every scene that starts running is a trace line.
-    d.setSceneObserver([](engine::Scene& scene) {
-        engine::Director::instance().trace().write("scene", engine::runningScreenName(scene));
-    });
-    d.files().setWritableFolder(data_);
-    const fs::path assets = PLUMWICK_ASSET_DIR;
-    const auto& paths = d.files().searchPaths();
-    if (std::find(paths.begin(), paths.end(), assets) == paths.end()) {
-        d.files().addSearchPath(assets);
-    }
-    d.settings().open(data_ / AppDelegate::kSettingsFile);
-    d.setAudio(engine::makeHeadlessAudio(d.files(), d.trace()));
-    d.setRenderer(engine::makeOffscreenRenderer(options_.windowWidth, options_.windowHeight));
-    d.random().seed(options_.seed);
-    d.setFrameSize(
-        {static_cast<float>(options_.windowWidth), static_cast<float>(options_.windowHeight)});
+    def.sceneName = &engine::runningScreenName;
+    return def;
+}
+
+GameHarness::GameHarness(Options options) : options_(options), data_(makeTempFolder()) {
+    resetSharedState();
+    runtime_.emplace(definition(options_, data_, lines_));
     AndroidJNI::setAlertHandler([this](const std::string& title, const std::string& text) {
         alerts_.emplace_back(title, text);
     });
-
     if (options_.launch) {
         launch();
     }
 }
 
 GameHarness::~GameHarness() {
-    auto& d = engine::Director::instance();
-    d.reset();
-    d.resume();
-    d.trace().setSink(nullptr);
-    d.setSceneObserver(nullptr);
+    runtime_.reset();
     AndroidJNI::setAlertHandler(nullptr);
     resetSharedState();
     std::error_code ec;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,7 @@
 
 #include "AppDelegate.h"
 #include "engine/engine.h"
+#include "engine/runtime.h"
 
 class GameHarness {
   public:
@@ -140,11 +142,16 @@ class GameHarness {
     engine::Director& director() const { return engine::Director::instance(); }
 
   private:
+    static engine::RuntimeDefinition definition(const Options& options,
+                                                const std::filesystem::path& data,
+                                                std::vector<std::string>& lines);
     engine::Vec2 toView(float x, float y) const;
 
     Options options_;
     std::filesystem::path data_;
     std::vector<std::string> lines_;
     std::vector<std::pair<std::string, std::string>> alerts_;
+    // Ends (leaving the director fresh) before the lines it traces into go.
+    std::optional<engine::Runtime> runtime_;
     AppDelegate app_;
 };

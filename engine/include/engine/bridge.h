@@ -4,6 +4,7 @@
 // GetStaticMethodID, CallStaticVoidMethod). Every call is traced as "host METHOD [ARG]".
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -24,6 +25,12 @@ class Bridge {
 
     void setTransport(Transport t) { transport_ = std::move(t); }
     void registerHandler(std::string cls, std::string method, Handler h);
+    // Drops the handler of (class, method); one that was never registered is ignored.
+    void unregisterHandler(std::string_view cls, std::string_view method);
+    // Drops every handler and the transport: nothing the host registered is called again.
+    void clear();
+    std::size_t handlerCount() const { return handlers_.size(); }
+    bool hasTransport() const { return static_cast<bool>(transport_); }
 
     // Returns whether the method was found.
     bool callStatic(std::string_view cls, std::string_view method, std::string_view signature,

@@ -45,7 +45,7 @@ class Application {
 
 class Director {
   public:
-    // The process's director. The host creates it (with its services) before the launch.
+    // The process's director. An engine runtime sets it up and, at its end, restores it.
     static Director& instance();
     Director();
     ~Director();
@@ -71,9 +71,9 @@ class Director {
     // --- the view ----------------------------------------------------------------------
     // The view's size in pixels, as the host reports it.
     void setFrameSize(Size pixels);
-    Size frameSize() const { return frame_; }
-    void attachView() { viewAttached_ = true; }
-    bool hasView() const { return viewAttached_; }
+    Size frameSize() const { return controls_.frame; }
+    void attachView() { controls_.viewAttached = true; }
+    bool hasView() const { return controls_.viewAttached; }
     void setDesignResolution(Size design, ResolutionPolicy policy);
     // The window as the game sees it: the design size once it is set, the frame before.
     Size windowSize() const;
@@ -95,14 +95,14 @@ class Director {
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
-    void setAnimationInterval(double seconds) { interval_ = seconds; }
-    double animationInterval() const { return interval_; }
+    void setAnimationInterval(double seconds) { controls_.interval = seconds; }
+    double animationInterval() const { return controls_.interval; }
     // Shows the frame rate in the lower-left corner of the view.
     // What shows where the scene draws nothing (and in a window's letterbox bars).
-    void setClearColor(Color4B c) { clear_ = c; }
-    Color4B clearColor() const { return clear_; }
-    void setDisplayStats(bool on) { stats_ = on; }
-    bool displayStats() const { return stats_; }
+    void setClearColor(Color4B c) { controls_.clear = c; }
+    Color4B clearColor() const { return controls_.clear; }
+    void setDisplayStats(bool on) { controls_.stats = on; }
+    bool displayStats() const { return controls_.stats; }
     // Seconds of game time since launch.
     double time() const { return time_; }
 
@@ -122,7 +122,9 @@ class Director {
     void addObserver(std::string name, std::function<void()> fn);
     void postNotification(std::string_view name);
 
-    // Drops the running scene and everything pending (end of process, tests).
+    // Ends the play: drops the running scene and everything pending (scenes, timers, actions,
+    // touch handlers, queued input, observers) and sets the clock back to 0. The services and
+    // the view stay as the host set them; an engine runtime's end restores those too.
     void reset();
 
   private:
@@ -132,6 +134,10 @@ class Director {
     void changeScene();
     void leave(std::unique_ptr<Scene> scene);
     void emptyGraveyard();
+
+    // Everything a fresh process finds, restored by a runtime's end.
+    void restoreFresh();
+    friend class Runtime;
 
     Files files_;
     Settings settings_;
@@ -145,10 +151,18 @@ class Director {
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Renderer> renderer_;
 
-    Size frame_{768, 1024};
-    Size design_{};
-    bool designSet_ = false;
-    bool viewAttached_ = false;
+    // The view and the loop as the host and the game set them; a fresh director has these.
+    struct Controls {
+        Size frame{768, 1024};
+        Size design{};
+        bool designSet = false;
+        bool viewAttached = false;
+        double interval = 1.0 / 60;
+        bool stats = false;
+        Color4B clear{0, 0, 0, 255};
+        double smoothedDt = 1.0 / 60;  // for the frame-rate display
+    };
+    Controls controls_;
 
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Scene> next_;
@@ -158,10 +172,6 @@ class Director {
     std::function<void(Scene&)> sceneObserver_;
 
     bool paused_ = false;
-    double interval_ = 1.0 / 60;
-    bool stats_ = false;
-    Color4B clear_{0, 0, 0, 255};
-    double smoothedDt_ = 1.0 / 60;  // for the frame-rate display
     double time_ = 0;
     DrawList drawList_;
 

@@ -103,6 +103,9 @@ struct RunnerHooks {
     std::function<bool(std::string_view name, const std::optional<std::string>& arg)> host;
     // The running screen's class; when unset, runningScreenName() below.
     std::function<std::string()> sceneName;
+    // The game's stored settings: a file of that name in the writable folder, opened before
+    // the launch; empty: none.
+    std::string settingsFile;
 };
 
 // The running screen's class: the type of the scene's only child, else of the scene itself.
@@ -114,11 +117,11 @@ std::string runningScreenName(const Scene& scene);
 // "children" (in drawing order).
 std::string dumpSceneJson(const Node& root, std::string_view sceneName);
 
-// Runs the game headless: sets up the director (offscreen renderer at the window size,
-// headless audio, seeded random source, trace, writable folder, asset search path), calls
-// `launch` (the host's launch: it creates the application and runs its first scene), then
-// plays the script (or `builtInScript` when options.script is empty). Returns the exit
-// status; messages go to standard error.
+// Runs the game headless: starts an engine runtime (offscreen renderer at the window size,
+// headless audio, seeded random source, trace, writable folder, asset search path, settings),
+// calls `launch` (the host's launch: it creates the application and runs its first scene),
+// then plays the script (or `builtInScript` when options.script is empty). The runtime ends
+// with the run. Returns the exit status; messages go to standard error.
 int runHeadless(const RunnerOptions& options, RunnerHooks hooks, std::string_view builtInScript,
                 std::function<void()> launch);
 

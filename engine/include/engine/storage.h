@@ -85,6 +85,9 @@ class TextureCache {
     void removeUnused();
     // Drops every texture from the cache; those still in use stay alive with their users.
     void removeAll();
+    // Back to the cache of a fresh process: empty, no failures remembered, no decodes
+    // counted, no renderer.
+    void clear();
     std::size_t size() const { return textures_.size(); }
     int decodeCount() const { return decodes_; }
 

@@ -10,13 +10,20 @@
 
 namespace engine::audio {
 
+namespace {
+std::atomic<std::uint32_t> effectCounter{0};
+}  // namespace
+
 std::uint32_t nextEffectId() {
-    static std::atomic<std::uint32_t> counter{0};
-    std::uint32_t id = ++counter;
+    std::uint32_t id = ++effectCounter;
     while (id == 0) {  // after 2^32 effects the count wraps; 0 stays "no sound"
-        id = ++counter;
+        id = ++effectCounter;
     }
     return id;
+}
+
+void restartEffectIds() {
+    effectCounter = 0;
 }
 
 float clampVolume(float v) {

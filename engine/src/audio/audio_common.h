@@ -15,8 +15,12 @@ class Files;
 
 namespace engine::audio {
 
-// The next effect id: unique for the life of the process (across every backend), never 0.
+// The next effect id: unique for the life of the engine's runtime (across every backend it
+// uses), never 0.
 std::uint32_t nextEffectId();
+// Counts from 1 again: a new runtime's sounds are numbered as in a fresh process. Only once
+// no backend that gave out the old ids is left.
+void restartEffectIds();
 
 float clampVolume(float v);
 

@@ -1,5 +1,7 @@
 #include "engine/director.h"
 
+#include "audio/audio_common.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -79,25 +81,26 @@ void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
 // --- the view ------------------------------------------------------------------------------
 
 void Director::setFrameSize(Size pixels) {
-    frame_ = pixels;
+    controls_.frame = pixels;
 }
 
 void Director::setDesignResolution(Size design, ResolutionPolicy) {
-    design_ = design;
-    designSet_ = design.width > 0 && design.height > 0;
+    controls_.design = design;
+    controls_.designSet = design.width > 0 && design.height > 0;
     if (renderer_) {
         renderer_->setDesignSize(windowSize());
     }
 }
 
 Size Director::windowSize() const {
-    return designSet_ ? design_ : frame_;
+    return controls_.designSet ? controls_.design : controls_.frame;
 }
 
 Vec2 Director::convertToGL(Vec2 viewPoint) const {
     const Size design = windowSize();
-    const float fx = frame_.width > 0 ? design.width / frame_.width : 1;
-    const float fy = frame_.height > 0 ? design.height / frame_.height : 1;
+    const Size frame = controls_.frame;
+    const float fx = frame.width > 0 ? design.width / frame.width : 1;
+    const float fy = frame.height > 0 ? design.height / frame.height : 1;
     return {viewPoint.x * fx, design.height - viewPoint.y * fy};
 }
 
@@ -183,7 +186,7 @@ void Director::mainLoop(float dt, bool draw) {
     }
     time_ += dt;
     trace_.setTime(time_);
-    smoothedDt_ += (dt - smoothedDt_) * 0.05;
+    controls_.smoothedDt += (dt - controls_.smoothedDt) * 0.05;
 
     dispatchInput();
 
@@ -204,11 +207,11 @@ void Director::drawScene() {
     if (running_) {
         collect(*running_, Affine::identity(), drawList_);
     }
-    if (stats_ && smoothedDt_ > 0) {
-        drawNumber(drawList_, static_cast<int>(std::lround(1.0 / smoothedDt_)), {8, 8});
+    if (controls_.stats && controls_.smoothedDt > 0) {
+        drawNumber(drawList_, static_cast<int>(std::lround(1.0 / controls_.smoothedDt)), {8, 8});
     }
     if (renderer_) {
-        renderer_->render(drawList_, clear_);
+        renderer_->render(drawList_, controls_.clear);
         renderer_->present();
     }
 }
@@ -359,6 +362,26 @@ void Director::reset() {
     paused_ = false;
     time_ = 0;
     trace_.setTime(0);
+}
+
+void Director::restoreFresh() {
+    // What the game does while it is torn down is not part of any run.
+    trace_.setSink({});
+    sceneObserver_ = {};
+    // The scene leaves while its sound and drawing are still there (stop hooks cut sounds).
+    reset();
+    audio_ = std::make_unique<SilentAudio>();
+    audio::restartEffectIds();
+    // Pictures go before the renderer that made them.
+    textures_.clear();
+    renderer_.reset();
+    files_ = Files{};
+    settings_ = Settings{};
+    bridge_.clear();
+    random_ = Random{};
+    trace_ = Trace{};
+    controls_ = Controls{};
+    drawList_.clear();
 }
 
 }  // namespace engine

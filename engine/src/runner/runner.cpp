@@ -11,6 +11,7 @@
 #include "engine/backend.h"
 #include "engine/director.h"
 #include "engine/runner.h"
+#include "engine/runtime.h"
 
 namespace engine {
 namespace {
@@ -273,22 +274,22 @@ int runHeadless(const RunnerOptions& options, RunnerHooks hooks, std::string_vie
         return 2;
     }
 
-    Director& director = Director::instance();
+    RuntimeDefinition def;
+    def.writableFolder = options.data.empty() ? userDataFolder() : options.data;
+    def.assetFolders = {options.assets.empty() ? assetsBesideExecutable() : options.assets};
+    def.view = {static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)};
+    def.display = Display::offscreen();
+    def.sound = Sound::headless();
+    def.seed = options.seed;
+    def.settingsFile = hooks.settingsFile;
     if (trace.active()) {
-        director.trace().setSink([&trace](std::string_view line) { trace.write(line); });
+        def.trace = [&trace](std::string_view line) { trace.write(line); };
     }
-    director.random().seed(options.seed);
-    director.files().setWritableFolder(options.data.empty() ? userDataFolder() : options.data);
-    director.files().addSearchPath(options.assets.empty() ? assetsBesideExecutable()
-                                                          : options.assets);
-    director.setFrameSize(
-        {static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
-    director.setRenderer(makeOffscreenRenderer(options.windowWidth, options.windowHeight));
-    director.setAudio(makeHeadlessAudio(director.files(), director.trace()));
-    director.setSceneObserver([&director, &hooks](Scene& scene) {
-        director.trace().write("scene",
-                               hooks.sceneName ? hooks.sceneName() : runningScreenName(scene));
-    });
+    def.sceneName = [&hooks](const Scene& scene) {
+        return hooks.sceneName ? hooks.sceneName() : runningScreenName(scene);
+    };
+    // Ends (and leaves the director fresh) before the trace's file closes.
+    Runtime runtime(std::move(def));
 
     std::filesystem::path shots = options.shots;
     if (shots.empty() && options.script.empty()) {
@@ -304,11 +305,6 @@ int runHeadless(const RunnerOptions& options, RunnerHooks hooks, std::string_vie
         std::cerr << f.message << "\n";
         status = f.status;
     }
-
-    // What the game does while it is torn down is not part of the run.
-    director.trace().setSink({});
-    director.setSceneObserver({});
-    director.reset();
     return status;
 }
 

@@ -41,4 +41,10 @@ void TextureCache::removeAll() {
     failed_.clear();
 }
 
+void TextureCache::clear() {
+    removeAll();
+    decodes_ = 0;
+    renderer_ = nullptr;
+}
+
 }  // namespace engine

@@ -8,6 +8,18 @@ void Bridge::registerHandler(std::string cls, std::string method, Handler h) {
     handlers_[{std::move(cls), std::move(method)}] = std::move(h);
 }
 
+void Bridge::unregisterHandler(std::string_view cls, std::string_view method) {
+    const auto it = handlers_.find(std::pair<std::string, std::string>(cls, method));
+    if (it != handlers_.end()) {
+        handlers_.erase(it);
+    }
+}
+
+void Bridge::clear() {
+    handlers_.clear();
+    transport_ = nullptr;
+}
+
 bool Bridge::callStatic(std::string_view cls, std::string_view method, std::string_view signature,
                         std::optional<std::string> arg) {
     Trace& trace = Director::instance().trace();

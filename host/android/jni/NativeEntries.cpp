@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AndroidJNI.h"
@@ -16,22 +17,30 @@
 #include "engine/backend.h"
 #include "engine/engine.h"
 #include "engine/runner.h"
+#include "engine/runtime.h"
 
 namespace {
 
 constexpr jint kKeycodeBack = 4;  // Android's KeyEvent.KEYCODE_BACK
 constexpr double kLongestFrame = 0.1;
 
-// The application object and the clock of the frames, owned by the library for the life
-// of the process; all of it is touched on the rendering thread only.
+// The folders the host gave, the engine's runtime, the application object and the clock of
+// the frames, owned by the library for the life of the process; all of it is touched on the
+// rendering thread only.
 struct HostState {
+    std::filesystem::path assets;
+    std::filesystem::path data;
+    std::optional<engine::Runtime> runtime;
     std::unique_ptr<AppDelegate> app;
     std::chrono::steady_clock::time_point lastFrame;
     bool firstFrame = true;
 };
 
 HostState& host() {
+    // The director first, so that it outlives the runtime kept here when the process ends.
+    static engine::Director& lasting = engine::Director::instance();
     static HostState state;
+    (void)lasting;
     return state;
 }
 
@@ -71,7 +80,6 @@ extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     javahost::setJavaVM(vm);
-    director().bridge().setTransport(&javahost::callStatic);
     AndroidJNI::setAlertHandler([](const std::string& title, const std::string& text) {
         javahost::callStatic2(demoClass::kActivityClass, "showAlert", title, text);
     });
@@ -83,11 +91,8 @@ JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeSetPaths
                                                                                  jclass,
                                                                                  jstring assets,
                                                                                  jstring data) {
-    auto& d = director();
-    d.files().addSearchPath(javahost::toStdString(env, assets));
-    d.files().setWritableFolder(javahost::toStdString(env, data));
-    d.settings().open(d.files().writableFolder() / AppDelegate::kSettingsFile);
-    d.setAudio(engine::makeHeadlessAudio(d.files(), d.trace()));
+    host().assets = javahost::toStdString(env, assets);
+    host().data = javahost::toStdString(env, data);
 }
 
 // The drawing surface exists: the first time, the view takes its size and the game
@@ -95,18 +100,26 @@ JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeSetPaths
 JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeInit(JNIEnv*, jclass,
                                                                              jint width,
                                                                              jint height) {
-    auto& d = director();
-    // The desktop JVM has no GL surface: the engine draws offscreen at the surface's size.
-    // A new renderer is also how the graphics state comes back after a lost context (the
-    // texture cache uploads its pictures again on first use).
-    d.setRenderer(engine::makeOffscreenRenderer(width, height));
-    if (!d.hasView()) {
-        d.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
-        host().app = std::make_unique<AppDelegate>();
-        host().app->didFinishLaunching();
+    HostState& h = host();
+    if (!h.runtime) {
+        engine::RuntimeDefinition def;
+        def.writableFolder = h.data;
+        def.assetFolders = {h.assets};
+        def.settingsFile = AppDelegate::kSettingsFile;
+        def.view = {static_cast<float>(width), static_cast<float>(height)};
+        // The desktop JVM has no GL surface: the engine draws offscreen at the surface's size.
+        def.display = engine::Display::offscreen();
+        def.sound = engine::Sound::headless();
+        h.runtime.emplace(std::move(def));
+        h.runtime->director().bridge().setTransport(&javahost::callStatic);
+        h.app = std::make_unique<AppDelegate>();
+        h.app->didFinishLaunching();
         return;
     }
-    d.postNotification("event_come_to_foreground");
+    // A new renderer is how the graphics state comes back after a lost context (the texture
+    // cache uploads its pictures again on first use).
+    director().setRenderer(engine::makeOffscreenRenderer(width, height));
+    director().postNotification("event_come_to_foreground");
 }
 
 JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeRender(JNIEnv*, jclass) {
