@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "GameState.h"
-#include "engine/director.h"
+#include "Screen.h"
 
 namespace {
 
@@ -18,12 +18,12 @@ AndroidJNI::AlertHandler& alertHandler() {
 // Both AdColony callbacks tell the player with an alert whose title and text are the same,
 // then store the answer for the host (the game itself never reads it).
 void adColonyAnswer(const char* message, bool available) {
-    engine::Director::instance().post([message, available] {
+    Services::director().post([message, available] {
         engine::logf("alert %s", message);
         if (alertHandler()) {
             alertHandler()(message, message);
         }
-        auto& settings = engine::Director::instance().settings();
+        auto& settings = Services::settings();
         settings.setBool("isAdColonyAdAvailable", available);
         settings.flush();
     });
@@ -66,7 +66,7 @@ int AndroidJNI::parseScaleText(std::string_view text) {
 
 void AndroidJNI::ScaleMyView(std::string_view text) {
     const int n = parseScaleText(text);
-    engine::Director::instance().post([n] {
+    Services::director().post([n] {
         // n + 1 in a wider type, so the largest report does not overflow.
         ScalePixels = static_cast<float>(static_cast<std::int64_t>(n) + 1);
         IsScaleWithAnimation = true;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "GameState.h"
+#include "Screen.h"
 #include "SplashScreen.h"
 #include "demoClass.h"
 
@@ -37,7 +38,7 @@ float AppDelegate::chooseScaleingRatio(engine::Size window) {
 }
 
 bool AppDelegate::didFinishLaunching() {
-    auto& director = engine::Director::instance();
+    auto& director = Services::director();
     director.attachView();
 
     // The view's own size, read before the design resolution replaces it as the window.
@@ -45,7 +46,7 @@ bool AppDelegate::didFinishLaunching() {
     director.setDesignResolution(kDesignSize, engine::ResolutionPolicy::ExactFit);
 
     // Read only by the host; rewritten with the same values at every launch.
-    auto& settings = director.settings();
+    auto& settings = Services::settings();
     settings.setFloat("AdScaleRatio", 1.0f);
     settings.flush();
     settings.setFloat("Scale_Ratio", 1.0f);
@@ -63,18 +64,18 @@ bool AppDelegate::didFinishLaunching() {
 }
 
 void AppDelegate::didEnterBackground() {
-    auto& director = engine::Director::instance();
+    auto& director = Services::director();
     director.pause();
-    director.audio().setMusicVolume(0);
-    director.audio().setEffectsVolume(0);
+    Services::audio().setMusicVolume(0);
+    Services::audio().setEffectsVolume(0);
 }
 
 void AppDelegate::willEnterForeground() {
-    auto& director = engine::Director::instance();
+    auto& director = Services::director();
     director.resume();
-    director.audio().setEffectsVolume(1);
+    Services::audio().setEffectsVolume(1);
     // With the music switched off it stays at the silence the background left it in.
     if (sound_flag == 1) {
-        director.audio().setMusicVolume(1);
+        Services::audio().setMusicVolume(1);
     }
 }

@@ -306,7 +306,7 @@ void Character_Expression::asideMouth() {
 void Character_Expression::Breath_Expression() {
     faceLayer->setAnchorPoint({0.5f, 0.3f});
     breathSwell();
-    const std::uint32_t r = Director::instance().random().next();
+    const std::uint32_t r = random().next();
     if (r % 3 == 1 || breathCount == 2) {
         breathCount = 0;
         blink(3);
@@ -533,7 +533,7 @@ void Character_Expression::idle_exp_call() {
 }
 
 void Character_Expression::my_rendom_expression() {
-    const std::uint32_t r = Director::instance().random().next();
+    const std::uint32_t r = random().next();
     unschedule(&CE::Breath_Expression);
     // Breathing stays off: none of these restarts it.
     static constexpr void (CE::*kChoices[])() = {&CE::left_eye_expression,

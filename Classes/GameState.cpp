@@ -1,6 +1,6 @@
 #include "GameState.h"
 
-#include "engine/director.h"
+#include "Screen.h"
 
 // Every shared variable with its initial value, written once: the definitions start from
 // it and resetSharedState returns to it. The declarations in the header must agree.
@@ -30,12 +30,12 @@ PLUMWICK_SHARED_STATE(PLUMWICK_DEFINE)
 // A portrait window divides its width by 768 and its height by 1024; a landscape one the
 // other way round.
 float POSX() {
-    const engine::Size w = engine::Director::instance().windowSize();
+    const engine::Size w = Services::windowSize();
     return w.width / (w.width < w.height ? 768.0f : 1024.0f);
 }
 
 float POSY() {
-    const engine::Size w = engine::Director::instance().windowSize();
+    const engine::Size w = Services::windowSize();
     return w.height / (w.width > w.height ? 768.0f : 1024.0f);
 }
 

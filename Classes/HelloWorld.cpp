@@ -99,11 +99,11 @@ bool HelloWorld::init() {
     }
     schedule(&HelloWorld::expression_manage, kExpressionEvery);
 
-    auto& audio = engine::Director::instance().audio();
-    audio.playMusic(kMusic, true);
+    auto& sound = audio();
+    sound.playMusic(kMusic, true);
     demoClass::ZEMPromotion_ShowMoreButton();
     demoClass::ZEMPromotion_ShowHomeScreenPopup(true);
-    audio.setMusicVolume(1);
+    sound.setMusicVolume(1);
     Touch_Off = 1;
 
     addLayout();
@@ -176,10 +176,10 @@ void HelloWorld::onTouchesBegan(const engine::TouchSet& touches) {
     if (Touch_Off != 1) {
         return;
     }
-    auto& audio = engine::Director::instance().audio();
+    auto& sound = audio();
     // Each test stands on its own: one touch may reach more than one item.
     if (titleSprite->boundingBox().contains(touchPoint)) {
-        audio.playEffect(kTitleVoice);
+        sound.playEffect(kTitleVoice);
         titleSprite->runAction(titleWobble());
         setTouchEnabled(false);
         schedule(&HelloWorld::touch_false, kTouchBackEvery);
@@ -189,14 +189,14 @@ void HelloWorld::onTouchesBegan(const engine::TouchSet& touches) {
         auto burst = engine::ParticleSystem::create(kFirework);
         burst->setPosition(playButton->position());
         addChild(std::move(burst), kFireworkZ);
-        audio.playEffect(kBurstSound);
-        audio.playEffect(kPlaySound);
+        sound.playEffect(kBurstSound);
+        sound.playEffect(kPlaySound);
         playButton->runAction(press(0.5f));
         playButton->runAction(engine::rotateBy(1, 360));
         scheduleOnce(&HelloWorld::Open_Level, kOpenLevelsAfter);
     }
     if (soundButton->boundingBox().contains(touchPoint)) {
-        audio.playEffect(kClickSound);
+        sound.playEffect(kClickSound);
         soundButton->runAction(press(0.2f));
         Sound_Action();
     }
@@ -211,19 +211,19 @@ void HelloWorld::onTouchesEnded(const engine::TouchSet& touches) {
 }
 
 void HelloWorld::onBackKey() {
-    auto& audio = engine::Director::instance().audio();
-    audio.stopAllEffects();
-    audio.playEffect(kClickSound);
+    auto& sound = audio();
+    sound.stopAllEffects();
+    sound.playEffect(kClickSound);
     demoClass::MainMenu_BackKey();
 }
 
 // --- the timed callbacks ------------------------------------------------------------------
 void HelloWorld::play_title() {
-    engine::Director::instance().audio().playEffect(kTitleVoice);
+    audio().playEffect(kTitleVoice);
 }
 
 void HelloWorld::expression_manage() {
-    const std::uint32_t r = engine::Director::instance().random().next();
+    const std::uint32_t r = random().next();
     if (!character_fist) {
         return;
     }
@@ -248,7 +248,7 @@ void HelloWorld::expression_manage() {
 void HelloWorld::Sound_Action() {
     toggleMusicSwitch();
     showMusicNotes();
-    engine::Director::instance().audio().playEffect(kSwitchSound);
+    audio().playEffect(kSwitchSound);
 }
 
 void HelloWorld::showMusicNotes() {

@@ -64,7 +64,7 @@ bool LevelScreen::init() {
     }
     isclosebutton = 0;
     Phase3_AllDone = false;
-    engine::Director::instance().audio().stopAllEffects();
+    audio().stopAllEffects();
     setting_soundstop = false;
     setKeypadEnabled(true);
     setTouchEnabled(true);
@@ -129,24 +129,24 @@ void LevelScreen::onTouchesEnded(const engine::TouchSet& touches) {
 }
 
 void LevelScreen::onBackKey() {
-    auto& audio = engine::Director::instance().audio();
-    audio.stopAllEffects();
-    audio.playEffect(kClickSound);
+    auto& sound = audio();
+    sound.stopAllEffects();
+    sound.playEffect(kClickSound);
     goTo<HelloWorld>();
 }
 
 void LevelScreen::ActionOnLevel(engine::MenuItem& item) {
-    auto& audio = engine::Director::instance().audio();
+    auto& sound = audio();
     auto firework = engine::ParticleSystem::create(kFirework);
     firework->setPosition(kFireworkWaiting);
     engine::ParticleSystem* burst = addChild(std::move(firework), kFireworkZ);
-    audio.playEffect(kClickSound);
+    sound.playEffect(kClickSound);
 
     const int level = item.tag() - kFirstLevelTag + 1;
     if (level < 1 || level > kLevelCount) {
         return;
     }
-    audio.playEffect(kBurstSound);
+    sound.playEffect(kBurstSound);
     // The burst celebrates at the centre of the screen, whichever picture was tapped.
     burst->resetSystem();
     burst->setPosition(kFireworkShown.x * POSX(), kFireworkShown.y * POSY());
@@ -165,9 +165,9 @@ void LevelScreen::ActionOnButton(engine::MenuItem& item) {
     }
     previousButton->runAction(
         engine::sequence(engine::scaleTo(0.2f, 0.9f), engine::scaleTo(0.1f, 1.0f)));
-    auto& audio = engine::Director::instance().audio();
-    audio.stopAllEffects();
-    audio.playEffect(kClickSound);
+    auto& sound = audio();
+    sound.stopAllEffects();
+    sound.playEffect(kClickSound);
     scheduleOnce(&LevelScreen::NavigationToHome, kHomeAfter);
 }
 

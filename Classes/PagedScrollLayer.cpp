@@ -1,6 +1,7 @@
 #include "PagedScrollLayer.h"
 
 #include "GameState.h"
+#include "Screen.h"
 #include "ZEMScrollingMenuNew.h"
 
 // --- the layout ---------------------------------------------------------------------------
@@ -36,7 +37,7 @@ std::unique_ptr<PagedScrollLayer> PagedScrollLayer::create(
 bool PagedScrollLayer::init(std::vector<std::unique_ptr<engine::MenuItem>> items,
                             engine::Rect rect) {
     currentPage = 1;
-    pageWidth = static_cast<int>(engine::Director::instance().windowSize().width);
+    pageWidth = static_cast<int>(Services::windowSize().width);
     touchRect = rect;
 
     // A targeted handler ahead of the menus that lets every touch through to them too.
@@ -80,7 +81,7 @@ void PagedScrollLayer::moveToPage(int n) {
 }
 
 void PagedScrollLayer::slideTo(int page) {
-    engine::Director::instance().audio().playEffect(kPageSound);
+    Services::audio().playEffect(kPageSound);
     stopAllActions();
     runAction(engine::moveTo(kPageSeconds, {restX(page), 0}));
     currentPage = page;

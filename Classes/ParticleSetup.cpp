@@ -27,20 +27,20 @@ void ParticleSetup::ResetParticle(bool levelComplete, engine::Vec2 point, float 
 }
 
 void ParticleSetup::ResetTimer(float) {
-    auto& audio = engine::Director::instance().audio();
-    const engine::Size window = engine::Director::instance().windowSize();
+    auto& sound = audio();
+    const engine::Size window = windowSize();
 
     std::unique_ptr<engine::ParticleSystem> burst;
     int z = kToolBurstZ;
     if (isLevelBurst) {
         // The level is done: whatever is still talking gives way to the celebration.
-        audio.stopAllEffects();
-        audio.playEffect(kBurstSound);
+        sound.stopAllEffects();
+        sound.playEffect(kBurstSound);
         burst = engine::ParticleSystem::create(kLevelBurst);
         burst->setPosition(window.width / 2, window.height);
         z = kLevelBurstZ;
     } else {
-        audio.playEffect(kBurstSound);
+        sound.playEffect(kBurstSound);
         burst = engine::ParticleSystem::create(kToolBurst);
         burst->setPosition(burstPoint);
     }

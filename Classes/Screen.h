@@ -1,6 +1,7 @@
 // The scaffold of every screen and overlay: a layer with a static factory and scene
-// builder, the vertical squeeze that leaves the host a strip at the bottom, the touch point
-// in the layer's own space, and navigation by plain scene replacement.
+// builder, the engine's services, the vertical squeeze that leaves the host a strip at the
+// bottom, the touch point in the layer's own space, and navigation by plain scene
+// replacement.
 #pragma once
 
 #include <cmath>
@@ -41,8 +42,22 @@ struct Squeeze {
     }
 };
 
+// The engine's services as the game reaches them: a screen through its base, the game's
+// other units (a menu, an action, the shared state, the host calls) through these. This is
+// the one place the game names the engine's director.
+struct Services {
+    static engine::Director& director() { return engine::Director::instance(); }
+    static engine::Audio& audio() { return director().audio(); }
+    static engine::Random& random() { return director().random(); }
+    static engine::Settings& settings() { return director().settings(); }
+    static engine::TextureCache& textures() { return director().textureCache(); }
+    static engine::Bridge& bridge() { return director().bridge(); }
+    // The window as the game sees it: the design size once the launch has set it.
+    static engine::Size windowSize() { return director().windowSize(); }
+};
+
 template <class T>
-class Screen : public engine::Layer {
+class Screen : public engine::Layer, public Services {
   public:
     static constexpr Squeeze kSqueeze = Squeeze::none();
 
@@ -135,7 +150,7 @@ class Screen : public engine::Layer {
     // Replaces the running scene by screen S's scene, without a transition.
     template <class S>
     static void goTo() {
-        engine::Director::instance().replaceScene(S::scene());
+        director().replaceScene(S::scene());
     }
 
     // What a level's back key does: silence every effect, go to the level selection S and
@@ -143,10 +158,9 @@ class Screen : public engine::Layer {
     // after the silence (Level 4's throat scene has its own button sound).
     template <class S>
     static void backToLevels(std::string_view clickSound = {}) {
-        auto& audio = engine::Director::instance().audio();
-        audio.stopAllEffects();
+        audio().stopAllEffects();
         if (!clickSound.empty()) {
-            audio.playEffect(clickSound);
+            audio().playEffect(clickSound);
         }
         goTo<S>();
         demoClass::ZEMPromotion_ShowHomeScreenPopup(false);

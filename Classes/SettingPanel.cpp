@@ -93,9 +93,9 @@ void SettingPanel::ActionOnSettingPanel(engine::MenuItem& button) {
             }
             break;
         case kLevelsTag: {
-            auto& audio = engine::Director::instance().audio();
-            audio.stopAllEffects();
-            clickSoundId = audio.playEffect(kClickSound);
+            auto& sound = audio();
+            sound.stopAllEffects();
+            clickSoundId = sound.playEffect(kClickSound);
             scheduleOnce(&SettingPanel::nevigate_Level, kLevelsDelay);
             break;
         }
@@ -147,9 +147,9 @@ void SettingPanel::DisabledPanel() {
 }
 
 void SettingPanel::clickSound() {
-    auto& audio = engine::Director::instance().audio();
-    audio.stopEffect(clickSoundId);
-    clickSoundId = audio.playEffect(kClickSound);
+    auto& sound = audio();
+    sound.stopEffect(clickSoundId);
+    clickSoundId = sound.playEffect(kClickSound);
 }
 
 // The three buttons slide out from under the gear and take taps once they have arrived;
@@ -189,9 +189,8 @@ void SettingPanel::showMusicState() {
 // A picture of the level as the child sees it, without the panel, saved with its alpha and
 // handed to the host's share sheet.
 void SettingPanel::shareScreenshot() {
-    auto& director = engine::Director::instance();
     // Pictures no sprite shows any more go, so the capture has room; those on screen stay.
-    director.textureCache().removeUnused();
+    textures().removeUnused();
 
     engine::RenderTexture target(kShotWidth, kShotHeight);
     target.setPosition(kShotWidth / 2.0f, kShotHeight / 2.0f);

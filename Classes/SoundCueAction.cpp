@@ -1,6 +1,7 @@
 #include "SoundCueAction.h"
 
 #include "GameState.h"
+#include "Screen.h"
 
 SoundCueAction::SoundCueAction(std::string_view file, float seconds)
     : engine::IntervalAction(seconds), fileName(file) {}
@@ -11,7 +12,7 @@ std::unique_ptr<SoundCueAction> SoundCueAction::create(std::string_view file, fl
 
 void SoundCueAction::start(engine::Node* target) {
     engine::IntervalAction::start(target);
-    soundId = engine::Director::instance().audio().playEffect(fileName, false);
+    soundId = Services::audio().playEffect(fileName, false);
 }
 
 void SoundCueAction::stop() {
@@ -19,7 +20,7 @@ void SoundCueAction::stop() {
     // A cue stopped before it ever started (its sequence was cut during the delay) has no
     // sound to cut.
     if (soundId != 0) {
-        engine::Director::instance().audio().stopEffect(soundId);
+        Services::audio().stopEffect(soundId);
     }
 }
 
@@ -32,9 +33,9 @@ engine::ActionPtr SoundCueAction::reverse() const {
 }
 
 void startBackgroundMusic() {
-    auto& audio = engine::Director::instance().audio();
-    audio.playMusic(kMusicFile, true);
-    audio.setMusicVolume(1);
+    auto& sound = Services::audio();
+    sound.playMusic(kMusicFile, true);
+    sound.setMusicVolume(1);
     applyMusicSwitch();
 }
 
@@ -44,7 +45,7 @@ void toggleMusicSwitch() {
 }
 
 void applyMusicSwitch() {
-    auto& audio = engine::Director::instance().audio();
-    audio.setMusicVolume(sound_flag == 1 ? 1 : 0);
-    audio.setEffectsVolume(1);
+    auto& sound = Services::audio();
+    sound.setMusicVolume(sound_flag == 1 ? 1 : 0);
+    sound.setEffectsVolume(1);
 }

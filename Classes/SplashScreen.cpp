@@ -19,7 +19,7 @@ bool SplashScreen::init() {
     // Touches are taken and ignored; the back key is not listened to at all.
     setTouchEnabled(true);
 
-    const engine::Size window = engine::Director::instance().windowSize();
+    const engine::Size window = windowSize();
     auto picture = engine::Sprite::create(kSplashPicture);
     picture->setPosition(window.width / 2, window.height / 2);
     picture->setScale(POSX(), POSY());

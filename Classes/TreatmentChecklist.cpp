@@ -5,6 +5,7 @@
 #include "GameState.h"
 #include "LevelScreen.h"
 #include "LevelSounds.h"
+#include "Screen.h"
 #include "SettingPanel.h"
 
 // --- the layout ---------------------------------------------------------------------------
@@ -193,5 +194,5 @@ void TreatmentChecklist::LevelCompleteParticle() {
 }
 
 void TreatmentChecklist::Replace() {
-    engine::Director::instance().replaceScene(LevelScreen::scene());
+    Services::director().replaceScene(LevelScreen::scene());
 }

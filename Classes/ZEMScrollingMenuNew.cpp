@@ -1,5 +1,7 @@
 #include "ZEMScrollingMenuNew.h"
 
+#include "Screen.h"
+
 // --- the layout ---------------------------------------------------------------------------
 namespace {
 // How far a finger may travel and still count as a tap.
@@ -72,7 +74,7 @@ void ZEMScrollingMenuNew::onTouchMoved(const engine::Touch& touch) {
 }
 
 void ZEMScrollingMenuNew::onTouchEnded(const engine::Touch& touch) {
-    windowSize = engine::Director::instance().windowSize();
+    windowSize = Services::windowSize();
     endLocation = touch.location;
     engine::MenuItem* item = selectedItem;
     selectedItem = nullptr;

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "engine/director.h"
+#include "Screen.h"
 
 namespace {
 
 void callHost(const char* cls, const char* method, const char* signature) {
-    engine::Director::instance().bridge().callStatic(cls, method, signature);
+    Services::bridge().callStatic(cls, method, signature);
 }
 
 void callHost(const char* cls, const char* method, const char* signature, std::string arg) {
-    engine::Director::instance().bridge().callStatic(cls, method, signature, std::move(arg));
+    Services::bridge().callStatic(cls, method, signature, std::move(arg));
 }
 
 }  // namespace

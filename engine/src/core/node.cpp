@@ -14,15 +14,26 @@ namespace engine {
 namespace {
 // Order of addition across the whole process: unique, so sorting needs no stable sort.
 std::uint64_t nextArrival = 0;
+
+// The only way up from a node to the engine: a node's actions and timers live in the
+// director's managers, and a removed node is kept alive by it until the frame ends.
+Director& director() {
+    return Director::instance();
+}
+ActionManager& actions() {
+    return director().actionManager();
+}
+Scheduler& timers() {
+    return director().scheduler();
+}
 }  // namespace
 
 Node::Node() = default;
 
 Node::~Node() {
     // Nothing may keep running for a node that is gone.
-    Director& director = Director::instance();
-    director.actionManager().removeAll(this);
-    director.scheduler().unscheduleAll(this);
+    actions().removeAll(this);
+    timers().unscheduleAll(this);
 }
 
 // --- tree ----------------------------------------------------------------------------------
@@ -55,9 +66,8 @@ const std::vector<std::unique_ptr<Node>>& Node::children() const {
 }
 
 void Node::cleanup() {
-    Director& director = Director::instance();
-    director.actionManager().removeAll(this);
-    director.scheduler().unscheduleAll(this);
+    actions().removeAll(this);
+    timers().unscheduleAll(this);
     // By index: a stop hook may add or remove children meanwhile.
     for (std::size_t i = 0; i < children_.size(); ++i) {
         children_[i]->cleanup();
@@ -77,7 +87,7 @@ void Node::detach(Node* child) {
     }
     owned->cleanup();
     owned->parent_ = nullptr;
-    Director::instance().releaseLater(std::move(owned));
+    director().releaseLater(std::move(owned));
 }
 
 void Node::removeFromParent() {
@@ -186,43 +196,43 @@ Action* Node::runAction(std::unique_ptr<Action> action) {
     if (!action) {
         return nullptr;
     }
-    return Director::instance().actionManager().add(this, std::move(action));
+    return actions().add(this, std::move(action));
 }
 
 void Node::stopAllActions() {
-    Director::instance().actionManager().removeAll(this);
+    actions().removeAll(this);
 }
 
 void Node::stopAction(Action* action) {
     if (action && action->target() == this) {
-        Director::instance().actionManager().remove(action);
+        actions().remove(action);
     }
 }
 
 void Node::stopActionByTag(int tag) {
-    Director::instance().actionManager().removeByTag(this, tag);
+    actions().removeByTag(this, tag);
 }
 
 Action* Node::actionByTag(int tag) const {
-    return Director::instance().actionManager().byTag(this, tag);
+    return actions().byTag(this, tag);
 }
 
 int Node::numberOfRunningActions() const {
-    return Director::instance().actionManager().count(this);
+    return actions().count(this);
 }
 
 // --- timers --------------------------------------------------------------------------------
 
 void Node::scheduleTimer(TimerKey key, TimerCallback fn, float interval, bool once) {
-    Director::instance().scheduler().schedule(this, std::move(key), std::move(fn), interval, once);
+    timers().schedule(this, std::move(key), std::move(fn), interval, once);
 }
 
 void Node::unscheduleTimer(const TimerKey& key) {
-    Director::instance().scheduler().unschedule(this, key);
+    timers().unschedule(this, key);
 }
 
 bool Node::hasTimer(const TimerKey& key) const {
-    return Director::instance().scheduler().isScheduled(this, key);
+    return timers().isScheduled(this, key);
 }
 
 void Node::schedule(std::string_view name, TimerCallback fn, float interval) {
@@ -242,7 +252,7 @@ bool Node::isScheduled(std::string_view name) const {
 }
 
 void Node::unscheduleAll() {
-    Director::instance().scheduler().unscheduleAll(this);
+    timers().unscheduleAll(this);
 }
 
 // --- life ----------------------------------------------------------------------------------
