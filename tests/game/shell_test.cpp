@@ -116,6 +116,23 @@ TEST(Launch, RewritesItsSettingsEveryTime) {
     EXPECT_TRUE(settings.getBool("Ad_Gravity_Bottom"));
 }
 
+TEST(Launch, ASecondLaunchInTheProcessPlaysExactlyLikeTheFirst) {
+    // The menu, Play, then Level 1 until its tools come on: music, voices, bursts, random
+    // expressions and the host's calls, all in the trace.
+    const auto play = [] {
+        GameHarness game;
+        game.wait(5);
+        game.tap(654, 461 * 0.85f + 1024 * 0.15f);
+        game.wait(3);
+        game.tap(384, 572);
+        game.wait(4);
+        EXPECT_EQ(game.screenName(), "Phase1");
+        return game.traceLines();
+    };
+    const auto first = play();
+    EXPECT_EQ(play(), first);
+}
+
 TEST(Launch, ABrokenSettingsFileIsReplacedCleanly) {
     GameHarness game({.launch = false});
     auto& settings = game.director().settings();

@@ -15,6 +15,7 @@
 #include "HostServices.h"
 #include "demoClass.h"
 #include "engine/engine.h"
+#include "engine/runtime.h"
 
 namespace fs = std::filesystem;
 
@@ -127,11 +128,15 @@ TEST(CopyIntoPictures, AMissingScreenshotOrAnUnwritableFolderIsAnErrorThatCreate
 
 TEST(HostServices, SharingCopiesTheScreenshotTellsThePlayerAndCallsBack) {
     TempFolder tmp;
-    auto& d = engine::Director::instance();
-    d.reset();
     std::vector<std::string> trace;
-    d.trace().setSink([&trace](std::string_view line) { trace.emplace_back(line); });
-    d.files().setWritableFolder(tmp.path() / "data");
+    engine::RuntimeDefinition def;
+    def.writableFolder = tmp.path() / "data";
+    def.display = engine::Display::none();
+    def.sound = engine::Sound::silent();
+    def.trace = [&trace](std::string_view line) { trace.emplace_back(line); };
+    // Its end drops the handlers below, which reach this test's locals.
+    engine::Runtime runtime(std::move(def));
+    auto& d = runtime.director();
     writeFile(tmp.path() / "data" / "Image_Save.png", "the screen");
 
     std::vector<std::string> notices;
@@ -166,8 +171,6 @@ TEST(HostServices, SharingCopiesTheScreenshotTellsThePlayerAndCallsBack) {
         call();
     }
     EXPECT_EQ(quits, 1);
-    d.trace().setSink(nullptr);
-    d.reset();
 }
 
 TEST(HostServices, CallbacksAreKnownByTheirNames) {
@@ -176,5 +179,6 @@ TEST(HostServices, CallbacksAreKnownByTheirNames) {
         EXPECT_TRUE(desktop::sendHostCallback(name, std::string("0"))) << name;
     }
     EXPECT_FALSE(desktop::sendHostCallback("scaleMyView", std::string("0")));
+    // What they queued on the main loop goes with the play.
     engine::Director::instance().reset();
 }
