@@ -218,7 +218,7 @@ void Blood_Bacteria1::flying(float) {
         return;
     }
     const engine::Vec2 p = lensRing->position() + steerVelocity;
-    const engine::Size window = engine::Director::instance().windowSize();
+    const engine::Size window = windowSize();
     const engine::Rect inside{{0, 0}, window};
     if (inside.contains(p)) {
         lensRing->setPosition(p);

@@ -3,11 +3,12 @@
 #include <cstddef>
 
 #include "GameState.h"
+#include "Screen.h"
 #include "SoundCueAction.h"
 
 namespace {
 engine::Audio& audio() {
-    return engine::Director::instance().audio();
+    return Services::audio();
 }
 
 // A channel that has not played yet has nothing to cut.

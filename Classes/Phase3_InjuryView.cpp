@@ -1003,7 +1003,7 @@ void Phase3_InjuryView::all_DoneAction() {
     settingPanel->DisabledPanel();
     scheduleOnce(&P::after_hpy, 0);
     sounds.effect(kParticleSound);
-    const engine::Size window = engine::Director::instance().windowSize();
+    const engine::Size window = windowSize();
     auto burst = engine::ParticleSystem::create(kLevelBurst);
     burst->setPosition(window.width / 2, window.height / 2);
     addChild(std::move(burst), kBurstZ);

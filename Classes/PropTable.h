@@ -11,6 +11,7 @@
 
 #include "GameState.h"
 #include "LevelSounds.h"
+#include "Screen.h"
 #include "engine/engine.h"
 
 namespace props {
@@ -217,7 +218,7 @@ consteval std::array<Prop<L>, N> table(const std::array<Prop<L>, N>& rows) {
 // builds nothing. Equal z draw in the order of the rows.
 template <class L, class Rows>
 void addProps(L& level, const Rows& rows) {
-    const engine::Size window = engine::Director::instance().windowSize();
+    const engine::Size window = Services::windowSize();
     for (const Prop<L>& r : rows) {
         engine::Node* parent = &level;
         if (r.parent != nullptr) {
