@@ -65,13 +65,22 @@ class Renderer;
 // A decoded picture, owned by the renderer backend.
 class Texture {
   public:
+    Texture();
     virtual ~Texture() = default;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
     virtual int width() const = 0;
     virtual int height() const = 0;
     const std::string& name() const { return name_; }
+    // Unique for the life of the process: a renderer that remembers what it drew can tell a
+    // picture from a later one that happens to sit at the same address.
+    std::uint64_t serial() const { return serial_; }
 
   protected:
     std::string name_;
+
+  private:
+    std::uint64_t serial_;
 };
 
 // Every picture is decoded once and shared; a missing or broken file yields null (logged

@@ -11,20 +11,17 @@ RendererCore::~RendererCore() {
     if (renderer) {
         SDL_DestroyRenderer(renderer);
     }
-    if (surface) {
-        SDL_FreeSurface(surface);
-    }
 }
 
 SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name) : pixels_(pixels) {
     name_ = name;
-    // RGBA32 pixels: the alpha is every fourth byte.
     opaque_ = true;
     const auto* rows = static_cast<const Uint8*>(pixels_->pixels);
     for (int y = 0; y < pixels_->h && opaque_; ++y) {
-        const Uint8* row = rows + static_cast<std::ptrdiff_t>(y) * pixels_->pitch;
+        const auto* row =
+            reinterpret_cast<const Uint32*>(rows + static_cast<std::ptrdiff_t>(y) * pixels_->pitch);
         for (int x = 0; x < pixels_->w; ++x) {
-            if (row[x * 4 + 3] != 255) {
+            if ((row[x] >> 24) != 255) {
                 opaque_ = false;
                 break;
             }
@@ -60,8 +57,8 @@ std::shared_ptr<Texture> decodePicture(const std::filesystem::path& file, std::s
     if (!loaded) {
         return nullptr;
     }
-    // One pixel layout for everything: straight RGBA, bytes in that order.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    // One pixel layout for everything: straight alpha, 0xAARRGGBB.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
         return nullptr;

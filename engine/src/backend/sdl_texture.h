@@ -1,5 +1,6 @@
-// A picture decoded by SDL2_image, kept in memory as an RGBA surface; each renderer that
-// draws it makes its own SDL texture from it once.
+// A picture decoded by SDL2_image, kept in memory as an ARGB8888 surface (the layout both the
+// software loops and SDL's GPU renderers take as they are); an SDL renderer that draws it
+// makes its own SDL texture from it once.
 #pragma once
 
 #include <SDL.h>
@@ -14,7 +15,6 @@ namespace engine::backend {
 // Owns one SDL_Renderer; textures hold it weakly, so a renderer that is gone is never touched.
 struct RendererCore {
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;  // the offscreen target, when there is no window
     ~RendererCore();
 };
 
@@ -26,6 +26,8 @@ class SdlTexture : public Texture {
     ~SdlTexture() override;
     int width() const override { return pixels_->w; }
     int height() const override { return pixels_->h; }
+    // The decoded pixels (ARGB8888).
+    const SDL_Surface* pixels() const { return pixels_; }
     // The SDL texture for this renderer, made on first use; null when it cannot be made.
     SDL_Texture* on(const std::shared_ptr<RendererCore>& core) const;
 

@@ -1,8 +1,15 @@
+#include <atomic>
+
 #include "backend/decode.h"
 #include "engine/render.h"
 #include "engine/storage.h"
 
 namespace engine {
+
+Texture::Texture() {
+    static std::atomic<std::uint64_t> next{1};
+    serial_ = next.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::shared_ptr<Texture> TextureCache::get(std::string_view file) {
     if (file.empty()) {

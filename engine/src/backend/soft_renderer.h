@@ -1,0 +1,75 @@
+// The renderer for machines without a GPU and for headless shots: our own loops drawing
+// onto 32-bit ARGB pixels (an offscreen surface, or a window's own screen surface).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render.h"
+
+namespace engine::backend {
+
+class SoftRenderer final : public Renderer {
+  public:
+    // Offscreen, on pixels of its own.
+    SoftRenderer(int width, int height);
+    // On the window's screen surface.
+    explicit SoftRenderer(SDL_Window* window);
+    ~SoftRenderer() override;
+    SoftRenderer(const SoftRenderer&) = delete;
+    SoftRenderer& operator=(const SoftRenderer&) = delete;
+    bool usable() const;
+
+    std::shared_ptr<Texture> loadTexture(const std::filesystem::path& file,
+                                         std::string_view name) override;
+    void render(const DrawList& list, Color4B clear) override;
+    void present() override;
+    Image readPixels() override;
+    Image renderOffscreen(const DrawList& list, int width, int height) override;
+    void setViewport(int x, int y, int width, int height) override;
+
+  private:
+    // Where the design space lands on a surface: design (x, y) at pixel (left + x * sx,
+    // bottom - y * sy); drawing is clipped to `clip`.
+    struct Mapping {
+        float left = 0, bottom = 0, sx = 1, sy = 1;
+        SDL_Rect clip{};
+        bool operator==(const Mapping& o) const {
+            return left == o.left && bottom == o.bottom && sx == o.sx && sy == o.sy &&
+                   clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w &&
+                   clip.h == o.clip.h;
+        }
+    };
+    struct Key {
+        std::uint64_t texture = 0;
+        Blend blend = Blend::Normal;
+        bool operator==(const Key&) const = default;
+    };
+    SDL_Surface* target();
+    SDL_Rect area(const SDL_Surface* s) const;
+    std::size_t keyPrefix(const DrawList& list, std::size_t n) const;
+    void drawRange(SDL_Surface* s, const Mapping& m, const DrawList& list, std::size_t from,
+                   std::size_t to);
+    void drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Batch& batch, const Vertex* v);
+    static void fillRect(SDL_Surface* s, const SDL_Rect& r, std::uint32_t pixel);
+    static void copyRect(SDL_Surface* from, SDL_Surface* to, const SDL_Rect& r);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* own_ = nullptr;      // offscreen pixels, or a window's in another layout
+    SDL_Surface* current_ = nullptr;  // what the last frame was drawn on
+    SDL_Rect viewport_{};
+    bool viewportSet_ = false;
+
+    // The bottom of the list kept drawn: the first cached_ quads, as drawn with
+    // cacheMapping_ over cacheBackground_.
+    SDL_Surface* cache_ = nullptr;
+    std::size_t cached_ = 0;
+    std::vector<Vertex> previous_;  // last frame's list
+    std::vector<Key> previousKeys_;
+    std::uint32_t lastBackground_ = 0, cacheBackground_ = 0;
+    Mapping lastMapping_{0, 0, 0, 0, {}}, cacheMapping_{0, 0, 0, 0, {}};
+};
+
+}  // namespace engine::backend
