@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "backend/decode.h"
 
 namespace engine::backend {
@@ -15,18 +17,26 @@ RendererCore::~RendererCore() {
 
 SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name) : pixels_(pixels) {
     name_ = name;
+    // Whether anything shows through, and the box of the pixels that show at all (many
+    // canvases are large and mostly clear, so their parts line up frame to frame).
     opaque_ = true;
+    int x0 = pixels_->w, y0 = pixels_->h, x1 = 0, y1 = 0;
     const auto* rows = static_cast<const Uint8*>(pixels_->pixels);
-    for (int y = 0; y < pixels_->h && opaque_; ++y) {
+    for (int y = 0; y < pixels_->h; ++y) {
         const auto* row =
             reinterpret_cast<const Uint32*>(rows + static_cast<std::ptrdiff_t>(y) * pixels_->pitch);
         for (int x = 0; x < pixels_->w; ++x) {
-            if ((row[x] >> 24) != 255) {
-                opaque_ = false;
-                break;
+            const Uint32 a = row[x] >> 24;
+            opaque_ = opaque_ && a == 255;
+            if (a != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
             }
         }
     }
+    shown_ = x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
 }
 
 SdlTexture::~SdlTexture() {

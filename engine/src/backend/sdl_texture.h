@@ -23,6 +23,8 @@ class SdlTexture : public Texture {
     SdlTexture(SDL_Surface* pixels, std::string_view name);
     // No pixel lets anything behind it show through.
     bool opaque() const { return opaque_; }
+    // The smallest box holding every pixel that is not wholly clear (empty: none).
+    const SDL_Rect& shown() const { return shown_; }
     ~SdlTexture() override;
     int width() const override { return pixels_->w; }
     int height() const override { return pixels_->h; }
@@ -34,6 +36,7 @@ class SdlTexture : public Texture {
   private:
     SDL_Surface* pixels_;
     bool opaque_ = false;
+    SDL_Rect shown_{};
     mutable std::weak_ptr<RendererCore> owner_;
     mutable SDL_Texture* uploaded_ = nullptr;
 };

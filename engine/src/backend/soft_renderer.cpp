@@ -159,16 +159,14 @@ FillFn fillFor(Mode m) {
     return nullptr;
 }
 
-bool isXrgb(const SDL_Surface* s) {
-    return s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000u &&
-           s->format->Gmask == 0x0000FF00u && s->format->Bmask == 0x000000FFu;
-}
-
 SDL_Surface* makeSurface(int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
         log(std::string("cannot make a surface to draw on: ") + SDL_GetError());
+        return nullptr;
     }
+    // Copied whole onto a window's screen, never blended.
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
     return s;
 }
 
@@ -204,25 +202,6 @@ void SoftRenderer::setViewport(int x, int y, int width, int height) {
     viewportSet_ = width > 0 && height > 0;
 }
 
-SDL_Surface* SoftRenderer::target() {
-    if (!window_) {
-        return own_;
-    }
-    SDL_Surface* screen = SDL_GetWindowSurface(window_);
-    if (!screen) {
-        return nullptr;
-    }
-    if (isXrgb(screen)) {
-        return screen;
-    }
-    // A screen of another layout: draw on our own pixels and convert them when presenting.
-    if (!own_ || own_->w != screen->w || own_->h != screen->h) {
-        SDL_FreeSurface(own_);
-        own_ = makeSurface(screen->w, screen->h);
-    }
-    return own_;
-}
-
 SDL_Rect SoftRenderer::area(const SDL_Surface* s) const {
     if (viewportSet_) {
         return viewport_;
@@ -232,11 +211,23 @@ SDL_Rect SoftRenderer::area(const SDL_Surface* s) const {
 
 void SoftRenderer::render(const DrawList& list, Color4B clear) {
     drawCalls_ = 0;
-    SDL_Surface* s = target();
+    if (window_) {
+        // A window's screen is written whole from our own frame when presenting: the frame
+        // stays ours between frames whatever the screen does with its buffers.
+        SDL_Surface* screen = SDL_GetWindowSurface(window_);
+        if (!screen) {
+            return;
+        }
+        if (!own_ || own_->w != screen->w || own_->h != screen->h) {
+            SDL_FreeSurface(own_);
+            own_ = makeSurface(screen->w, screen->h);
+            frameValid_ = false;
+        }
+    }
+    SDL_Surface* s = own_;
     if (!s) {
         return;
     }
-    current_ = s;
     const SDL_Rect view = area(s);
     Mapping m;
     m.left = static_cast<float>(view.x);
@@ -248,20 +239,41 @@ void SoftRenderer::render(const DrawList& list, Color4B clear) {
     const Pixel background = 0xFF000000u | static_cast<Pixel>(clear.r) << 16 |
                              static_cast<Pixel>(clear.g) << 8 | clear.b;
 
-    // The bars around a letterboxed view are black.
-    if (view.x > 0 || view.y > 0 || view.w < s->w || view.h < s->h) {
-        SDL_FillRect(s, nullptr, 0xFF000000u);
-    }
     const std::size_t quads = list.vertices().size() / 6;
     const Vertex* now = list.vertices().data();
+    keys_.clear();
+    for (const DrawList::Batch& b : list.batches()) {
+        const Key key{b.texture ? b.texture->serial() : 0, b.blend};
+        keys_.insert(keys_.end(), b.vertexCount / 6, key);
+    }
 
-    // How much of this list's bottom is unchanged since the last frame.
+    const bool continues = frameValid_ && m == lastMapping_ && background == lastBackground_;
+    dirtyCount_ = 0;
     std::size_t stable = 0;
-    if (m == lastMapping_ && background == lastBackground_) {
-        const std::size_t n = std::min(quads, previous_.size() / 6);
-        std::size_t k = keyPrefix(list, n);
-        while (stable < k && sameQuads(now + stable * 6, previous_.data() + stable * 6, 1)) {
-            ++stable;
+    if (!continues) {
+        // The bars around a letterboxed view are black.
+        SDL_FillRect(s, nullptr, 0xFF000000u);
+        markDirty(m.clip);
+    } else {
+        // Only where a quad changed, came or went is drawn again; the rest of last frame's
+        // pixels stand. The unchanged bottom of the list is how far the lists agree.
+        const std::size_t before = previousKeys_.size();
+        const std::size_t n = std::max(quads, before);
+        bool agree = true;
+        for (std::size_t q = 0; q < n; ++q) {
+            const bool same = q < quads && q < before && keys_[q] == previousKeys_[q] &&
+                              sameQuads(now + q * 6, previous_.data() + q * 6, 1);
+            if (same) {
+                stable += agree ? 1 : 0;
+                continue;
+            }
+            agree = false;
+            if (q < before) {
+                markDirty(pixelBox(m, previous_.data() + q * 6));
+            }
+            if (q < quads) {
+                markDirty(pixelBox(m, now + q * 6));
+            }
         }
     }
     // The cache holds the first cached_ quads of an earlier list; it is good while those
@@ -272,7 +284,7 @@ void SoftRenderer::render(const DrawList& list, Color4B clear) {
     if (!cacheValid) {
         cached_ = 0;
     }
-    if (stable > cached_ && stable >= 1) {
+    if (stable > cached_ && dirtyCount_ > 0) {
         if (!cache_ || cache_->w != s->w || cache_->h != s->h) {
             SDL_FreeSurface(cache_);
             cache_ = makeSurface(s->w, s->h);
@@ -288,56 +300,101 @@ void SoftRenderer::render(const DrawList& list, Color4B clear) {
             cacheBackground_ = background;
         }
     }
-    if (cached_ > 0) {
-        copyRect(cache_, s, m.clip);
-        ++drawCalls_;
-    } else {
-        fillRect(s, m.clip, background);
+    for (int i = 0; i < dirtyCount_; ++i) {
+        Mapping part = m;
+        part.clip = dirty_[i];
+        if (cached_ > 0) {
+            copyRect(cache_, s, part.clip);
+        } else {
+            fillRect(s, part.clip, background);
+        }
+        drawRange(s, part, list, cached_, quads);
     }
-    drawRange(s, m, list, cached_, quads);
 
     previous_.assign(list.vertices().begin(), list.vertices().end());
-    previousKeys_.clear();
-    for (const DrawList::Batch& b : list.batches()) {
-        const Key key{b.texture ? b.texture->serial() : 0, b.blend};
-        for (std::size_t q = 0; q < b.vertexCount / 6; ++q) {
-            previousKeys_.push_back(key);
-        }
-    }
+    std::swap(previousKeys_, keys_);
     lastMapping_ = m;
     lastBackground_ = background;
+    frameValid_ = true;
 }
 
-// How many of the first n quads of the list have the same picture and blend as last frame's.
-std::size_t SoftRenderer::keyPrefix(const DrawList& list, std::size_t n) const {
-    std::size_t q = 0;
-    for (const DrawList::Batch& b : list.batches()) {
-        const Key key{b.texture ? b.texture->serial() : 0, b.blend};
-        for (std::size_t i = 0; i < b.vertexCount / 6; ++i, ++q) {
-            if (q >= n || q >= previousKeys_.size() || !(previousKeys_[q] == key)) {
-                return q;
-            }
+// The pixels a quad may touch, a pixel wider all round for rounding, within the view.
+SDL_Rect SoftRenderer::pixelBox(const Mapping& m, const Vertex* v) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const int i : {0, 1, 2, 5}) {
+        const float x = m.left + v[i].pos.x * m.sx, y = m.bottom - v[i].pos.y * m.sy;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    const auto lo = [](float f, int floor) {
+        return static_cast<int>(std::max(static_cast<float>(floor), std::floor(f) - 1));
+    };
+    const auto hi = [](float f, int ceil) {
+        return static_cast<int>(std::min(static_cast<float>(ceil), std::ceil(f) + 1));
+    };
+    const int left = lo(x0, m.clip.x), top = lo(y0, m.clip.y);
+    const int right = hi(x1, m.clip.x + m.clip.w), bottom = hi(y1, m.clip.y + m.clip.h);
+    if (right <= left || bottom <= top) {
+        return {0, 0, 0, 0};
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+// Adds an area to draw again; overlapping areas become one, and past the few kept the new
+// one joins whichever grows least.
+void SoftRenderer::markDirty(SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) {
+        return;
+    }
+    for (int i = 0; i < dirtyCount_;) {
+        if (SDL_HasIntersection(&r, &dirty_[i])) {
+            SDL_UnionRect(&r, &dirty_[i], &r);
+            dirty_[i] = dirty_[--dirtyCount_];
+            i = 0;
+        } else {
+            ++i;
         }
     }
-    return std::min(q, n);
+    if (dirtyCount_ < kDirtyAreas) {
+        dirty_[dirtyCount_++] = r;
+        return;
+    }
+    const auto area = [](const SDL_Rect& a) {
+        return static_cast<long long>(a.w) * static_cast<long long>(a.h);
+    };
+    int best = 0;
+    long long growth = 0;
+    for (int i = 0; i < dirtyCount_; ++i) {
+        SDL_Rect u{};
+        SDL_UnionRect(&r, &dirty_[i], &u);
+        const long long g = area(u) - area(dirty_[i]);
+        if (i == 0 || g < growth) {
+            best = i;
+            growth = g;
+        }
+    }
+    SDL_Rect u{};
+    SDL_UnionRect(&r, &dirty_[best], &u);
+    dirty_[best] = dirty_[--dirtyCount_];
+    markDirty(u);
 }
 
 void SoftRenderer::present() {
-    if (!window_) {
+    if (!window_ || !own_) {
         return;
     }
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen) {
         return;
     }
-    if (current_ == own_ && own_) {
-        SDL_BlitSurface(own_, nullptr, screen, nullptr);
-    }
+    SDL_BlitSurface(own_, nullptr, screen, nullptr);
     SDL_UpdateWindowSurface(window_);
 }
 
 Image SoftRenderer::readPixels() {
-    SDL_Surface* s = current_ ? current_ : target();
+    SDL_Surface* s = own_;
     if (!s) {
         return {};
     }
@@ -353,10 +410,8 @@ Image SoftRenderer::readPixels() {
     img.rgba.resize(static_cast<std::size_t>(view.w) * static_cast<std::size_t>(view.h) * 4);
     const auto* from = static_cast<const std::uint8_t*>(s->pixels) +
                        static_cast<std::ptrdiff_t>(view.y) * s->pitch + view.x * 4;
-    // A window's screen has no alpha: its pixels read as opaque.
-    const Uint32 format = s == own_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
-    if (SDL_ConvertPixels(view.w, view.h, format, from, s->pitch, SDL_PIXELFORMAT_RGBA32,
-                          img.rgba.data(), view.w * 4) != 0) {
+    if (SDL_ConvertPixels(view.w, view.h, SDL_PIXELFORMAT_ARGB8888, from, s->pitch,
+                          SDL_PIXELFORMAT_RGBA32, img.rgba.data(), view.w * 4) != 0) {
         return {};
     }
     return img;
@@ -454,6 +509,7 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
     Mode mode = batch.blend == Blend::Additive ? Mode::Add : Mode::Blend;
     double uOf[3] = {0, 0, 0}, vOf[3] = {0, 0, 0};  // texel = k0 + k1 * s + k2 * t
     Pixel solid = 0;
+    SDL_Rect shown{};
     if (batch.texture) {
         const auto* tex = static_cast<const SdlTexture*>(batch.texture);
         const SDL_Surface* p = tex->pixels();
@@ -470,6 +526,10 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
         vOf[0] = v[0].uv.y * src.height;
         vOf[1] = (v[2].uv.y - v[0].uv.y) * src.height;
         vOf[2] = (v[1].uv.y - v[0].uv.y) * src.height;
+        shown = tex->shown();
+        if (shown.w <= 0) {
+            return;  // wholly clear
+        }
         if (mode == Mode::Blend && tex->opaque() && tint.plain()) {
             mode = Mode::Copy;
         }
@@ -514,6 +574,13 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
         };
         limit(sRow, dsdx);
         limit(tRow, dtdx);
+        if (src.pixels) {
+            // Only where the texel lies in the picture's shown box: clear margins cost nothing.
+            const double uRow = uOf[0] + uOf[1] * sRow + uOf[2] * tRow;
+            const double vRow = vOf[0] + vOf[1] * sRow + vOf[2] * tRow;
+            limit((uRow - shown.x) / shown.w, dudx / shown.w);
+            limit((vRow - shown.y) / shown.h, dvdx / shown.h);
+        }
         if (empty || hi <= lo) {
             continue;
         }

@@ -1,5 +1,5 @@
 // The renderer for machines without a GPU and for headless shots: our own loops drawing
-// onto 32-bit ARGB pixels (an offscreen surface, or a window's own screen surface).
+// onto 32-bit ARGB pixels of its own, copied onto a window's screen surface when there is one.
 #pragma once
 
 #include <SDL.h>
@@ -47,9 +47,9 @@ class SoftRenderer final : public Renderer {
         Blend blend = Blend::Normal;
         bool operator==(const Key&) const = default;
     };
-    SDL_Surface* target();
     SDL_Rect area(const SDL_Surface* s) const;
-    std::size_t keyPrefix(const DrawList& list, std::size_t n) const;
+    static SDL_Rect pixelBox(const Mapping& m, const Vertex* v);
+    void markDirty(SDL_Rect r);
     void drawRange(SDL_Surface* s, const Mapping& m, const DrawList& list, std::size_t from,
                    std::size_t to);
     void drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Batch& batch, const Vertex* v);
@@ -57,8 +57,8 @@ class SoftRenderer final : public Renderer {
     static void copyRect(SDL_Surface* from, SDL_Surface* to, const SDL_Rect& r);
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* own_ = nullptr;      // offscreen pixels, or a window's in another layout
-    SDL_Surface* current_ = nullptr;  // what the last frame was drawn on
+    SDL_Surface* own_ = nullptr;  // the frame, kept from one to the next
+    bool frameValid_ = false;
     SDL_Rect viewport_{};
     bool viewportSet_ = false;
 
@@ -67,7 +67,11 @@ class SoftRenderer final : public Renderer {
     SDL_Surface* cache_ = nullptr;
     std::size_t cached_ = 0;
     std::vector<Vertex> previous_;  // last frame's list
-    std::vector<Key> previousKeys_;
+    std::vector<Key> previousKeys_, keys_;
+    // Where this frame differs from the last, in pixels.
+    static constexpr int kDirtyAreas = 8;
+    SDL_Rect dirty_[kDirtyAreas]{};
+    int dirtyCount_ = 0;
     std::uint32_t lastBackground_ = 0, cacheBackground_ = 0;
     Mapping lastMapping_{0, 0, 0, 0, {}}, cacheMapping_{0, 0, 0, 0, {}};
 };
