@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,8 @@ class Character_Expression : public Screen<Character_Expression> {
     std::array<std::string, 10> rightLidNames_;
     std::array<std::string, 18> lipsNames_;  // by mouth shape number
     std::map<std::uint64_t, engine::FrameList> frameLists_;
+    // Every picture the face can show, decoded when it is built and held while it lives.
+    std::vector<std::shared_ptr<engine::Texture>> pictures_;
     std::string leftBrowRest_, rightBrowRest_, leftBrowLifted_, rightBrowLifted_;
 
     // Every part's place at the end of construction, for the hard reset.

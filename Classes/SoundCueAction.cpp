@@ -3,7 +3,10 @@
 #include "GameState.h"
 
 SoundCueAction::SoundCueAction(std::string_view file, float seconds)
-    : engine::IntervalAction(seconds), fileName(file) {}
+    : engine::IntervalAction(seconds), fileName(file) {
+    // Decoded now, while the screen that lines the cue up is built, not in the frame it plays.
+    engine::Director::instance().audio().preload(fileName);
+}
 
 std::unique_ptr<SoundCueAction> SoundCueAction::create(std::string_view file, float seconds) {
     return std::make_unique<SoundCueAction>(file, seconds);

@@ -90,6 +90,9 @@ class TextureCache {
     explicit TextureCache(Files& files) : files_(files) {}
     void setRenderer(Renderer* r) { renderer_ = r; }
     std::shared_ptr<Texture> get(std::string_view file);
+    // Decodes a picture ahead of its first use (while a screen is built), silently: a missing
+    // or broken file is reported when something first asks for it with get().
+    std::shared_ptr<Texture> preload(std::string_view file);
     // Drops every texture no sprite holds any more.
     void removeUnused();
     // Drops every texture from the cache; those still in use stay alive with their users.

@@ -39,6 +39,26 @@ std::shared_ptr<Texture> TextureCache::get(std::string_view file) {
     return tex;
 }
 
+std::shared_ptr<Texture> TextureCache::preload(std::string_view file) {
+    if (file.empty() || failed_.contains(file)) {
+        return nullptr;
+    }
+    if (const auto it = textures_.find(file); it != textures_.end()) {
+        return it->second;
+    }
+    const auto path = files_.find(file);
+    if (!path) {
+        return nullptr;
+    }
+    std::shared_ptr<Texture> tex = backend::decodePicture(*path, file);
+    if (!tex) {
+        return nullptr;
+    }
+    ++decodes_;
+    textures_.emplace(std::string(file), tex);
+    return tex;
+}
+
 void TextureCache::removeUnused() {
     std::erase_if(textures_, [](const auto& kv) { return kv.second.use_count() == 1; });
 }
