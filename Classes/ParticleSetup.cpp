@@ -17,8 +17,8 @@ bool ParticleSetup::init() {
     }
     setTouchEnabled(true);  // touches are taken and not used
     // Read and decoded with the screen, not in the frame that bursts.
-    engine::ParticleSystem::preload(kLevelBurst);
-    engine::ParticleSystem::preload(kToolBurst);
+    levelPicture_ = engine::ParticleSystem::preload(kLevelBurst);
+    toolPicture_ = engine::ParticleSystem::preload(kToolBurst);
     return true;
 }
 

@@ -83,7 +83,20 @@ struct Frame {
     int decodes = 0;
     double renderMicros = 0;
     int drawCalls = 0;
+    std::size_t residentBytes = 0;  // the process, after the frame
+    std::size_t decodedBytes = 0;   // pictures in the texture cache
 };
+
+std::size_t residentBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) {
+        return 0;
+    }
+    unsigned long pages = 0, resident = 0;
+    const int n = std::fscanf(f, "%lu %lu", &pages, &resident);
+    std::fclose(f);
+    return n == 2 ? resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
 
 class Playthrough {
   public:
@@ -163,6 +176,8 @@ class Playthrough {
             f.drawCalls = d.renderer()->drawCalls();
         }
         f.decodes = d.textureCache().decodeCount() + d.audio().decodeCount() - decodes;
+        f.residentBytes = residentBytes();
+        f.decodedBytes = d.textureCache().decodedBytes();
         frames_.push_back(std::move(f));
     }
 
@@ -331,7 +346,22 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        std::printf("%s: %zu frames\n", name.c_str(), play.frames().size() - first);
+        std::size_t peakAt = first;
+        for (std::size_t i = first; i < play.frames().size(); ++i) {
+            if (play.frames()[i].residentBytes > play.frames()[peakAt].residentBytes) {
+                peakAt = i;
+            }
+        }
+        std::size_t peakDecoded = 0;
+        for (std::size_t i = first; i < play.frames().size(); ++i) {
+            peakDecoded = std::max(peakDecoded, play.frames()[i].decodedBytes);
+        }
+        const Frame& peak = play.frames()[peakAt];
+        std::printf(
+            "%s: %zu frames; peak resident %.1f MB at frame %zu (%s) with %.1f MB of "
+            "decoded pictures cached (most at any frame: %.1f MB)\n",
+            name.c_str(), play.frames().size() - first, peak.residentBytes / 1e6, peakAt,
+            peak.screen.c_str(), peak.decodedBytes / 1e6, peakDecoded / 1e6);
         std::printf("%-28s %6s %6s %8s %7s %7s %8s %8s %7s %7s  %s\n", "screen", "frames", "builds",
                     "allocing", "allocs", "decodes", "typ_us", "worst_us", "typ_dc", "wst_dc",
                     "typical/worst frame");

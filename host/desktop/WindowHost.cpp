@@ -124,7 +124,7 @@ class Window {
         d.files().addSearchPath(options_.assets.empty() ? engine::assetsBesideExecutable()
                                                         : options_.assets);
         d.settings().open(d.files().writableFolder() / AppDelegate::kSettingsFile);
-        d.setAudio(engine::makeDeviceAudio(d.files(), d.trace()));
+        // The sound device opens after the first frame is on screen (see loop()).
 
         HostUi ui;
         ui.notice = [this](const std::string& text) { showNotice(text); };
@@ -157,6 +157,11 @@ class Window {
                 std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
             last = now;
             d.mainLoop(static_cast<float>(dt));
+            if (!audioOpen_) {
+                // The splash is showing: now the sound device, which can take a while.
+                audioOpen_ = true;
+                d.setAudio(engine::makeDeviceAudio(d.files(), d.trace()));
+            }
             expireNotice(now);
             if (background_) {
                 last = std::chrono::steady_clock::now();  // the time away is not a frame
@@ -385,6 +390,7 @@ class Window {
     SDL_Window* window_ = nullptr;
     bool sdlUp_ = false;
     bool quit_ = false;
+    bool audioOpen_ = false;
     bool background_ = false;
     bool shown_ = false;
     bool multiTouch_ = true;

@@ -54,8 +54,9 @@ class ParticleSystem : public Node {
     // emits nothing (logged once).
     static std::unique_ptr<ParticleSystem> create(std::string_view file);
     // Reads a description and decodes its picture ahead of the first burst (while a screen
-    // is built); silent: problems are reported when a system is made from it.
-    static void preload(std::string_view file);
+    // is built), returned for the screen to hold; silent: problems are reported when a system
+    // is made from it.
+    static std::shared_ptr<Texture> preload(std::string_view file);
 
     // Starts emitting again from an empty system.
     void resetSystem();

@@ -99,6 +99,8 @@ class TextureCache {
     void removeAll();
     std::size_t size() const { return textures_.size(); }
     int decodeCount() const { return decodes_; }
+    // The bytes of decoded pixels the cache holds (4 a pixel).
+    std::size_t decodedBytes() const;
 
   private:
     Files& files_;

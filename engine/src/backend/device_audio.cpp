@@ -204,7 +204,8 @@ std::unique_ptr<Audio> makeDeviceAudio(Files& files, Trace& trace) {
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         engine::log(std::string{"no audio device ("} + Mix_GetError() + "): sound is silent");
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The audio subsystem stays up until the game ends: shutting it down now waits about
+        // a tenth of a second for SDL's device-watching thread, in the middle of the launch.
         return makeHeadlessAudio(files, trace);
     }
     return std::make_unique<DeviceAudio>(files, trace);

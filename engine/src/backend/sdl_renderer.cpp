@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "backend/decode.h"
@@ -52,7 +53,10 @@ class SdlRenderer final : public Renderer {
         drawBatches(list, static_cast<float>(area.x), static_cast<float>(area.y + area.h), sx, sy);
     }
 
-    void present() override { SDL_RenderPresent(core_->renderer); }
+    void present() override {
+        SDL_RenderPresent(core_->renderer);
+        backend::notePresent();
+    }
 
     Image readPixels() override {
         SDL_Renderer* r = core_->renderer;
@@ -208,13 +212,26 @@ std::unique_ptr<Renderer> makeWindowRenderer(void* sdlWindow) {
     if (!window) {
         return nullptr;
     }
+    // Our own loops draw the window unless SDL is asked for one of its renderers by name
+    // (SDL_RENDER_DRIVER=opengl, for a machine with a GPU): making a GPU renderer costs most
+    // of a tenth of a second before the first frame, and on a machine without a GPU it is a
+    // software rasterizer slower than ours.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!driver || !*driver || std::string_view(driver) == "software") {
+        // The window's own framebuffer, not one SDL would make through a GPU renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return std::make_unique<backend::SoftRenderer>(window);
+    }
     auto core = std::make_shared<backend::RendererCore>();
     core->renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!core->renderer) {
-        // A machine without a GPU still gets a picture: our own loops on the window's screen.
+        log(std::string("no ") + driver + " renderer (" + SDL_GetError() +
+            "): drawing with our own loops");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         return std::make_unique<backend::SoftRenderer>(window);
     }
+    core->keepsCopies = true;
     return std::make_unique<SdlRenderer>(std::move(core));
 }
 

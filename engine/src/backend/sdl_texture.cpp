@@ -15,7 +15,8 @@ RendererCore::~RendererCore() {
     }
 }
 
-SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name) : pixels_(pixels) {
+SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name)
+    : pixels_(pixels), width_(pixels->w), height_(pixels->h) {
     name_ = name;
     // Whether anything shows through, and the box of the pixels that show at all (many
     // canvases are large and mostly clear, so their parts line up frame to frame).
@@ -51,6 +52,9 @@ SDL_Texture* SdlTexture::on(const std::shared_ptr<RendererCore>& core) const {
     if (owner == core && uploaded_) {
         return uploaded_;
     }
+    if (!pixels_) {
+        return nullptr;  // given to another renderer, which kept the only copy
+    }
     if (owner && uploaded_) {
         SDL_DestroyTexture(uploaded_);
     }
@@ -58,6 +62,10 @@ SDL_Texture* SdlTexture::on(const std::shared_ptr<RendererCore>& core) const {
     owner_ = core;
     if (uploaded_) {
         SDL_SetTextureBlendMode(uploaded_, SDL_BLENDMODE_BLEND);
+        if (core->keepsCopies) {
+            SDL_FreeSurface(pixels_);
+            pixels_ = nullptr;
+        }
     }
     return uploaded_;
 }

@@ -15,6 +15,9 @@ namespace engine::backend {
 // Owns one SDL_Renderer; textures hold it weakly, so a renderer that is gone is never touched.
 struct RendererCore {
     SDL_Renderer* renderer = nullptr;
+    // The renderer keeps its own copy of every picture it is given (a GPU renderer): the
+    // decoded pixels are let go once uploaded, so each picture is held once.
+    bool keepsCopies = false;
     ~RendererCore();
 };
 
@@ -26,15 +29,16 @@ class SdlTexture : public Texture {
     // The smallest box holding every pixel that is not wholly clear (empty: none).
     const SDL_Rect& shown() const { return shown_; }
     ~SdlTexture() override;
-    int width() const override { return pixels_->w; }
-    int height() const override { return pixels_->h; }
-    // The decoded pixels (ARGB8888).
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    // The decoded pixels (ARGB8888); null once a renderer that keeps its own copy has them.
     const SDL_Surface* pixels() const { return pixels_; }
     // The SDL texture for this renderer, made on first use; null when it cannot be made.
     SDL_Texture* on(const std::shared_ptr<RendererCore>& core) const;
 
   private:
-    SDL_Surface* pixels_;
+    mutable SDL_Surface* pixels_;
+    int width_ = 0, height_ = 0;
     bool opaque_ = false;
     SDL_Rect shown_{};
     mutable std::weak_ptr<RendererCore> owner_;

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "backend/decode.h"
@@ -381,6 +384,20 @@ void SoftRenderer::markDirty(SDL_Rect r) {
     markDirty(u);
 }
 
+void notePresent() {
+    static bool shown = false;
+    if (shown) {
+        return;
+    }
+    shown = true;
+    if (std::getenv("PLUMWICK_LAUNCH_TIMING")) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::fprintf(stderr, "first frame %lld.%09ld\n", static_cast<long long>(now.tv_sec),
+                     now.tv_nsec);
+    }
+}
+
 void SoftRenderer::present() {
     if (!window_ || !own_) {
         return;
@@ -391,6 +408,7 @@ void SoftRenderer::present() {
     }
     SDL_BlitSurface(own_, nullptr, screen, nullptr);
     SDL_UpdateWindowSurface(window_);
+    notePresent();
 }
 
 Image SoftRenderer::readPixels() {

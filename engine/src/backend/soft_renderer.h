@@ -11,6 +11,10 @@
 
 namespace engine::backend {
 
+// With PLUMWICK_LAUNCH_TIMING set, the first frame a window shows prints the wall-clock time
+// (seconds since the epoch) on standard error, for measuring launch to first frame.
+void notePresent();
+
 class SoftRenderer final : public Renderer {
   public:
     // Offscreen, on pixels of its own.

@@ -122,14 +122,15 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(std::string_view file) {
     return system;
 }
 
-void ParticleSystem::preload(std::string_view file) {
+std::shared_ptr<Texture> ParticleSystem::preload(std::string_view file) {
     const auto path = Director::instance().files().find(file);
     if (!path) {
-        return;  // reported when a system is made from it
+        return nullptr;  // reported when a system is made from it
     }
     if (const Description* d = describe(*path); d && !d->config.textureFileName.empty()) {
-        Director::instance().textureCache().preload(d->config.textureFileName);
+        return Director::instance().textureCache().preload(d->config.textureFileName);
     }
+    return nullptr;
 }
 
 float ParticleSystem::emissionRate() const {

@@ -59,6 +59,15 @@ std::shared_ptr<Texture> TextureCache::preload(std::string_view file) {
     return tex;
 }
 
+std::size_t TextureCache::decodedBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [name, tex] : textures_) {
+        bytes +=
+            static_cast<std::size_t>(tex->width()) * static_cast<std::size_t>(tex->height()) * 4;
+    }
+    return bytes;
+}
+
 void TextureCache::removeUnused() {
     std::erase_if(textures_, [](const auto& kv) { return kv.second.use_count() == 1; });
 }
