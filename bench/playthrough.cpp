@@ -9,8 +9,8 @@
 //   plumwick_playthrough [--no-draw] [--callgrind N,N,...] [SCRIPT...]
 //
 // Timings are wall clock on a shared machine; for the stable figure run it under callgrind
-// with the frames it names (bench/callgrind-frames does both): only those frames' drawing is
-// collected, one dump each.
+// with the frames it names (bench/callgrind-frames does both): only those frames and the
+// ones before them are drawn, and only the named frames' drawing is collected, one dump each.
 #include <execinfo.h>
 #include <unistd.h>
 #include <valgrind/callgrind.h>
@@ -157,11 +157,16 @@ class Playthrough {
             stackCount = stacksBefore;  // a scene build may allocate
         }
         f.screen = d.runningScene() ? engine::runningScreenName(*d.runningScene()) : "none";
-        if (draw_) {
+        // Under callgrind only the frames measured are drawn, each after the frame before it
+        // (what the renderer keeps from one frame to the next is then as in play).
+        const bool drawn = draw_ && (collect_.empty() || collect_.contains(frames_.size()) ||
+                                     collect_.contains(frames_.size() + 1));
+        if (drawn) {
             const bool collect = collect_.contains(frames_.size());
             const std::uint64_t drawStart = bench::allocationCount();
             const auto t0 = std::chrono::steady_clock::now();
             if (collect) {
+                CALLGRIND_ZERO_STATS;
                 CALLGRIND_TOGGLE_COLLECT;
             }
             d.drawScene();

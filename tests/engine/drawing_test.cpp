@@ -399,17 +399,28 @@ TEST_F(Drawing, AFrameOverTheKeptBottomOfTheListIsTheFrameDrawnAfresh) {
         {"the shade is back", [&] { shade->setVisible(true); }},
         {"unchanged at the end", [] {}},
     };
+    DrawList list;
+    const auto frame = [&] {
+        list.clear();
+        engine::collect(root, engine::Affine::identity(), list);
+        kept->render(list, clear);
+    };
     for (const auto& [what, change] : steps) {
         SCOPED_TRACE(what);
         change();
-        DrawList list;
-        engine::collect(root, engine::Affine::identity(), list);
-        kept->render(list, clear);
+        frame();
         auto fresh = engine::makeOffscreenRenderer(768, 1024);
         fresh->render(list, clear);
         const engine::Image a = kept->readPixels(), b = fresh->readPixels();
         ASSERT_EQ(a.rgba.size(), b.rgba.size());
         EXPECT_TRUE(a.rgba == b.rgba);
+        // A while at rest, as between a child's moves: the still bottom of the list is kept.
+        for (int n = 0; n < 40; ++n) {
+            if (n % 2 == 0) {
+                glow->setOpacity(static_cast<std::uint8_t>(200 + n));
+            }
+            frame();
+        }
     }
 }
 

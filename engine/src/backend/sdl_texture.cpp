@@ -22,19 +22,26 @@ SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name)
     // canvases are large and mostly clear, so their parts line up frame to frame).
     opaque_ = true;
     int x0 = pixels_->w, y0 = pixels_->h, x1 = 0, y1 = 0;
+    rowsShown_.reserve(static_cast<std::size_t>(pixels_->h));
     const auto* rows = static_cast<const Uint8*>(pixels_->pixels);
     for (int y = 0; y < pixels_->h; ++y) {
         const auto* row =
             reinterpret_cast<const Uint32*>(rows + static_cast<std::ptrdiff_t>(y) * pixels_->pitch);
+        int first = pixels_->w, end = 0;
         for (int x = 0; x < pixels_->w; ++x) {
             const Uint32 a = row[x] >> 24;
             opaque_ = opaque_ && a == 255;
             if (a != 0) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x + 1);
-                y0 = std::min(y0, y);
-                y1 = std::max(y1, y + 1);
+                first = std::min(first, x);
+                end = x + 1;
             }
+        }
+        rowsShown_.emplace_back(std::min(first, end), end);
+        if (end > 0) {
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, end);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y + 1);
         }
     }
     shown_ = x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/storage.h"
 
@@ -28,6 +30,8 @@ class SdlTexture : public Texture {
     bool opaque() const { return opaque_; }
     // The smallest box holding every pixel that is not wholly clear (empty: none).
     const SDL_Rect& shown() const { return shown_; }
+    // For each row, the columns [first, end) between its first and last pixel that shows.
+    const std::vector<std::pair<int, int>>& rowsShown() const { return rowsShown_; }
     ~SdlTexture() override;
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -41,6 +45,7 @@ class SdlTexture : public Texture {
     int width_ = 0, height_ = 0;
     bool opaque_ = false;
     SDL_Rect shown_{};
+    std::vector<std::pair<int, int>> rowsShown_;
     mutable std::weak_ptr<RendererCore> owner_;
     mutable SDL_Texture* uploaded_ = nullptr;
 };

@@ -95,7 +95,31 @@ struct Source {
     const Pixel* pixels = nullptr;  // null: a plain colour
     int pitch = 0;                  // in pixels
     int width = 1, height = 1;
+    const std::pair<int, int>* rows = nullptr;  // each row's shown columns [first, end)
 };
+
+// A row of an upright picture at its own size, blended: runs of four clear texels are
+// skipped and runs of four solid ones copied, the rest blended one by one.
+void blendRow(Pixel* d, const Pixel* s, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const Pixel any = s[i] | s[i + 1] | s[i + 2] | s[i + 3];
+        if ((any >> 24) == 0) {
+            continue;
+        }
+        const Pixel all = s[i] & s[i + 1] & s[i + 2] & s[i + 3];
+        if ((all >> 24) == 255) {
+            std::memcpy(d + i, s + i, 4 * sizeof(Pixel));
+            continue;
+        }
+        for (int k = i; k < i + 4; ++k) {
+            put<Mode::Blend>(d[k], s[k]);
+        }
+    }
+    for (; i < n; ++i) {
+        put<Mode::Blend>(d[i], s[i]);
+    }
+}
 
 // One row of a quad: n pixels from `d`, texel (u, v) in 16.16 fixed point, stepping (du, dv).
 template <Mode M, bool Tinted>
@@ -105,9 +129,19 @@ void span(Pixel* d, int n, const Source& src, std::int64_t u, std::int64_t v, st
     const std::int64_t u0 = u >> 16, u1 = (u + du * last) >> 16;
     const std::int64_t v0 = v >> 16;
     if (dv == 0 && du == 0x10000 && u0 >= 0 && u1 < src.width && v0 >= 0 && v0 < src.height) {
-        // Upright at its own size: the texels lie side by side.
+        // Upright at its own size: the texels lie side by side, and only the row's shown
+        // columns need drawing.
+        const auto [shownFirst, shownEnd] = src.rows[v0];
+        const int from = std::max(0, shownFirst - static_cast<int>(u0));
+        const int to = std::min(n, shownEnd - static_cast<int>(u0));
         const Pixel* row = src.pixels + v0 * src.pitch + u0;
-        for (int i = 0; i < n; ++i) {
+        if constexpr (M == Mode::Blend && !Tinted) {
+            if (to > from) {
+                blendRow(d + from, row + from, to - from);
+            }
+            return;
+        }
+        for (int i = from; i < to; ++i) {
             put<M>(d[i], Tinted ? tinted(row[i], tint) : row[i]);
         }
         return;
@@ -279,15 +313,24 @@ void SoftRenderer::render(const DrawList& list, Color4B clear) {
             }
         }
     }
-    // The cache holds the first cached_ quads of an earlier list; it is good while those
-    // are still this list's first quads.
-    const bool cacheValid = cache_ && cache_->w == s->w && cache_->h == s->h &&
-                            cacheMapping_ == m && cacheBackground_ == background &&
-                            cached_ <= stable;
-    if (!cacheValid) {
+    // The cache holds the first cached_ quads of the last frame's list, drawn everywhere.
+    // Where this frame differs (the dirty areas) it is drawn again with this list's first
+    // quads, so it stays true without ever being drawn whole again; a longer bottom of the
+    // list that has stayed unchanged for a while joins it.
+    if (!continues || !cache_ || cache_->w != s->w || cache_->h != s->h) {
         cached_ = 0;
     }
-    if (stable > cached_ && dirtyCount_ > 0) {
+    cached_ = std::min(cached_, quads);
+    settled_ = stable > cached_ ? settled_ + 1 : 0;
+    if (cached_ > 0) {
+        for (int i = 0; i < dirtyCount_; ++i) {
+            Mapping part = m;
+            part.clip = dirty_[i];
+            fillRect(cache_, part.clip, background);
+            drawRange(cache_, part, list, 0, cached_);
+        }
+    }
+    if (settled_ >= kSettleFrames && dirtyCount_ > 0) {
         if (!cache_ || cache_->w != s->w || cache_->h != s->h) {
             SDL_FreeSurface(cache_);
             cache_ = makeSurface(s->w, s->h);
@@ -299,15 +342,16 @@ void SoftRenderer::render(const DrawList& list, Color4B clear) {
             }
             drawRange(cache_, m, list, cached_, stable);
             cached_ = stable;
-            cacheMapping_ = m;
-            cacheBackground_ = background;
         }
+        settled_ = 0;
     }
+    drawCalls_ = 0;  // what the frame itself takes
     for (int i = 0; i < dirtyCount_; ++i) {
         Mapping part = m;
         part.clip = dirty_[i];
         if (cached_ > 0) {
             copyRect(cache_, s, part.clip);
+            ++drawCalls_;
         } else {
             fillRect(s, part.clip, background);
         }
@@ -538,6 +582,7 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
         src.pitch = p->pitch / 4;
         src.width = p->w;
         src.height = p->h;
+        src.rows = tex->rowsShown().data();
         uOf[0] = v[0].uv.x * src.width;
         uOf[1] = (v[2].uv.x - v[0].uv.x) * src.width;
         uOf[2] = (v[1].uv.x - v[0].uv.x) * src.width;

@@ -66,18 +66,20 @@ class SoftRenderer final : public Renderer {
     SDL_Rect viewport_{};
     bool viewportSet_ = false;
 
-    // The bottom of the list kept drawn: the first cached_ quads, as drawn with
-    // cacheMapping_ over cacheBackground_.
+    // The bottom of the list kept drawn: the first cached_ quads of the last frame's list.
     SDL_Surface* cache_ = nullptr;
     std::size_t cached_ = 0;
+    // Frames in a row whose unchanged bottom reached past the cache.
+    int settled_ = 0;
+    static constexpr int kSettleFrames = 30;
     std::vector<Vertex> previous_;  // last frame's list
     std::vector<Key> previousKeys_, keys_;
     // Where this frame differs from the last, in pixels.
     static constexpr int kDirtyAreas = 8;
     SDL_Rect dirty_[kDirtyAreas]{};
     int dirtyCount_ = 0;
-    std::uint32_t lastBackground_ = 0, cacheBackground_ = 0;
-    Mapping lastMapping_{0, 0, 0, 0, {}}, cacheMapping_{0, 0, 0, 0, {}};
+    std::uint32_t lastBackground_ = 0;
+    Mapping lastMapping_{0, 0, 0, 0, {}};
 };
 
 }  // namespace engine::backend
