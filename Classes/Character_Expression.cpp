@@ -147,6 +147,8 @@ void Character_Expression::character_create_character() {
          {&leftBrowRest_, &rightBrowRest_, &leftBrowLifted_, &rightBrowLifted_}) {
         pictures_.push_back(cache.preload(*name));
     }
+    blinkFrames(true);  // the lists a blink plays, ready before the first one
+    blinkFrames(false);
 
     const Placement place = placementFor(characterNumber);
     auto layer = std::make_unique<engine::LayerColor>(
