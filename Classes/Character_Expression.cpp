@@ -134,6 +134,21 @@ void Character_Expression::character_create_character() {
     rightBrowRest_ = picture("char%d_eyebrow_R_5.png");
     leftBrowLifted_ = picture("char%d_eyebrow_L_3.png");
     rightBrowLifted_ = picture("char%d_eyebrow_R_3.png");
+    auto& cache = engine::Director::instance().textureCache();
+    for (const auto* names : {&leftLidNames_, &rightLidNames_}) {
+        for (const std::string& name : *names) {
+            pictures_.push_back(cache.preload(name));
+        }
+    }
+    for (const std::string& name : lipsNames_) {
+        pictures_.push_back(cache.preload(name));
+    }
+    for (const std::string* name :
+         {&leftBrowRest_, &rightBrowRest_, &leftBrowLifted_, &rightBrowLifted_}) {
+        pictures_.push_back(cache.preload(*name));
+    }
+    blinkFrames(true);  // the lists a blink plays, ready before the first one
+    blinkFrames(false);
 
     const Placement place = placementFor(characterNumber);
     auto layer = std::make_unique<engine::LayerColor>(
@@ -234,51 +249,85 @@ void Character_Expression::StopEyeRotation() {
 // --- the timed callbacks: building blocks ----------------------------------------------------
 using namespace engine;
 
-std::string Character_Expression::lips(int shape) const {
+const std::string& Character_Expression::lips(int shape) const {
     return lipsNames_.at(static_cast<std::size_t>(shape));
 }
 
-std::vector<std::string> Character_Expression::lipsFrames(std::initializer_list<int> shapes) const {
-    std::vector<std::string> frames;
-    frames.reserve(shapes.size());
-    for (int s : shapes) {
-        frames.push_back(lips(s));
+namespace {
+// A list's key: what it is (0 lips, 1 or 2 a lid's frames, 3 or 4 a lid's run from one frame
+// to another, 5 or 6 a blink) and up to ten numbers of five bits each.
+std::uint64_t frameKey(int kind, std::initializer_list<int> numbers) {
+    std::uint64_t key = static_cast<std::uint64_t>(kind);
+    int shift = 4;
+    for (const int n : numbers) {
+        key |= static_cast<std::uint64_t>(n & 31) << shift;
+        shift += 5;
     }
-    return frames;
+    return key | static_cast<std::uint64_t>(numbers.size()) << 60;
+}
+}  // namespace
+
+template <class Make>
+FrameList Character_Expression::remembered(std::uint64_t key, Make make) {
+    if (const auto it = frameLists_.find(key); it != frameLists_.end()) {
+        return it->second;
+    }
+    return frameLists_.emplace(key, frameList(make())).first->second;
 }
 
-std::vector<std::string> Character_Expression::lidFrames(bool left,
-                                                         std::initializer_list<int> frames) const {
-    const auto& names = left ? leftLidNames_ : rightLidNames_;
-    std::vector<std::string> out;
-    out.reserve(frames.size());
-    for (int k : frames) {
-        out.push_back(names.at(static_cast<std::size_t>(k - 1)));
-    }
-    return out;
+FrameList Character_Expression::lipsFrames(std::initializer_list<int> shapes) {
+    return remembered(frameKey(0, shapes), [&] {
+        std::vector<std::string> frames;
+        frames.reserve(shapes.size());
+        for (int s : shapes) {
+            frames.push_back(lips(s));
+        }
+        return frames;
+    });
+}
+
+FrameList Character_Expression::lidFrames(bool left, std::initializer_list<int> frames) {
+    return remembered(frameKey(left ? 1 : 2, frames), [&] {
+        const auto& names = left ? leftLidNames_ : rightLidNames_;
+        std::vector<std::string> out;
+        out.reserve(frames.size());
+        for (int k : frames) {
+            out.push_back(names.at(static_cast<std::size_t>(k - 1)));
+        }
+        return out;
+    });
 }
 
 // Frames from `from` to `to`, counting up or down.
-std::vector<std::string> Character_Expression::lidFrames(bool left, int from, int to) const {
-    const auto& names = left ? leftLidNames_ : rightLidNames_;
-    std::vector<std::string> out;
-    const int step = from <= to ? 1 : -1;
-    for (int k = from;; k += step) {
-        out.push_back(names.at(static_cast<std::size_t>(k - 1)));
-        if (k == to) {
-            break;
+FrameList Character_Expression::lidFrames(bool left, int from, int to) {
+    return remembered(frameKey(left ? 3 : 4, {from, to}), [&] {
+        const auto& names = left ? leftLidNames_ : rightLidNames_;
+        std::vector<std::string> out;
+        const int step = from <= to ? 1 : -1;
+        for (int k = from;; k += step) {
+            out.push_back(names.at(static_cast<std::size_t>(k - 1)));
+            if (k == to) {
+                break;
+            }
         }
-    }
-    return out;
+        return out;
+    });
+}
+
+// The lid closing and opening again: frames 1 to 10 and back to 1.
+FrameList Character_Expression::blinkFrames(bool left) {
+    return remembered(frameKey(left ? 5 : 6, {}), [&] {
+        std::vector<std::string> frames = *lidFrames(left, 1, 10);
+        const FrameList back = lidFrames(left, 9, 1);
+        frames.insert(frames.end(), back->begin(), back->end());
+        return frames;
+    });
 }
 
 // Both lids close and reopen; the brows dip by `drop` points with them.
 void Character_Expression::blink(float drop) {
     for (const bool left : {true, false}) {
-        std::vector<std::string> frames = lidFrames(left, 1, 10);
-        const std::vector<std::string> back = lidFrames(left, 9, 1);
-        frames.insert(frames.end(), back.begin(), back.end());
-        (left ? leftEyelidSprite : rightEyelidSprite)->runAction(animate(std::move(frames), 0.02f));
+        (left ? leftEyelidSprite : rightEyelidSprite)->runAction(animate(blinkFrames(left), 0.02f));
     }
     leftEyebrowSprite->stopAllActions();
     rightEyebrowSprite->stopAllActions();

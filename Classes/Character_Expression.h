@@ -9,7 +9,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,14 +97,23 @@ class Character_Expression : public Screen<Character_Expression> {
 
     // Picture names of this patient, made once so an expression only copies them.
     std::string picture(const char* pattern) const;
-    std::string lips(int shape) const;
-    std::vector<std::string> lipsFrames(std::initializer_list<int> shapes) const;
-    std::vector<std::string> lidFrames(bool left, std::initializer_list<int> frames) const;
-    std::vector<std::string> lidFrames(bool left, int from, int to) const;
+    const std::string& lips(int shape) const;
+    // Frame lists are built once per face and shared by every animation made from them, so
+    // a blink or an expression names no files anew.
+    engine::FrameList lipsFrames(std::initializer_list<int> shapes);
+    engine::FrameList lidFrames(bool left, std::initializer_list<int> frames);
+    engine::FrameList lidFrames(bool left, int from, int to);
+    engine::FrameList blinkFrames(bool left);
+    // The list kept under `key`, made by `make` the first time.
+    template <class Make>
+    engine::FrameList remembered(std::uint64_t key, Make make);
 
     std::array<std::string, 10> leftLidNames_;
     std::array<std::string, 10> rightLidNames_;
     std::array<std::string, 18> lipsNames_;  // by mouth shape number
+    std::map<std::uint64_t, engine::FrameList> frameLists_;
+    // Every picture the face can show, decoded when it is built and held while it lives.
+    std::vector<std::shared_ptr<engine::Texture>> pictures_;
     std::string leftBrowRest_, rightBrowRest_, leftBrowLifted_, rightBrowLifted_;
 
     // Every part's place at the end of construction, for the hard reset.

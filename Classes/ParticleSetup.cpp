@@ -16,6 +16,9 @@ bool ParticleSetup::init() {
         return false;
     }
     setTouchEnabled(true);  // touches are taken and not used
+    // Read and decoded with the screen, not in the frame that bursts.
+    levelPicture_ = engine::ParticleSystem::preload(kLevelBurst);
+    toolPicture_ = engine::ParticleSystem::preload(kToolBurst);
     return true;
 }
 

@@ -16,4 +16,8 @@ class ParticleSetup : public Screen<ParticleSetup> {
 
     bool isLevelBurst = false;
     engine::Vec2 burstPoint;  // design units
+
+  private:
+    // The bursts' pictures, decoded with the screen and held while it lives.
+    std::shared_ptr<engine::Texture> levelPicture_, toolPicture_;
 };

@@ -1,10 +1,23 @@
 #include "SoundCueAction.h"
 
+#include <set>
+
 #include "GameState.h"
 #include "Screen.h"
 
+namespace {
+const std::string& named(std::string_view file) {
+    static std::set<std::string, std::less<>> names;
+    const auto it = names.find(file);
+    return it != names.end() ? *it : *names.emplace(file).first;
+}
+}  // namespace
+
 SoundCueAction::SoundCueAction(std::string_view file, float seconds)
-    : engine::IntervalAction(seconds), fileName(file) {}
+    : engine::IntervalAction(seconds), fileName(named(file)) {
+    // Decoded now, while the screen that lines the cue up is built, not in the frame it plays.
+    engine::Director::instance().audio().preload(fileName);
+}
 
 std::unique_ptr<SoundCueAction> SoundCueAction::create(std::string_view file, float seconds) {
     return std::make_unique<SoundCueAction>(file, seconds);

@@ -25,7 +25,8 @@ class SoundCueAction : public engine::IntervalAction {
     unsigned int getID() const { return soundId; }
 
   private:
-    std::string fileName;
+    // One copy of each name for the whole game: cues are lined up all through play.
+    const std::string& fileName;
     unsigned int soundId = 0;
 };
 

@@ -6,9 +6,17 @@
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
+std::atomic<void (*)()> allocationHook{nullptr};
+
+void count() {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (auto* hook = allocationHook.load(std::memory_order_relaxed)) {
+        hook();
+    }
+}
 
 void* allocate(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     if (void* p = std::malloc(n == 0 ? 1 : n)) {
         return p;
     }
@@ -16,7 +24,7 @@ void* allocate(std::size_t n) {
 }
 
 void* allocateAligned(std::size_t n, std::align_val_t al) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     const auto a = static_cast<std::size_t>(al);
     // aligned_alloc wants a size that is a multiple of the alignment.
     if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a)) {
@@ -28,6 +36,10 @@ void* allocateAligned(std::size_t n, std::align_val_t al) {
 
 std::uint64_t bench::allocationCount() {
     return allocations.load(std::memory_order_relaxed);
+}
+
+void bench::setAllocationHook(void (*hook)()) {
+    allocationHook.store(hook, std::memory_order_relaxed);
 }
 
 void* operator new(std::size_t n) {
@@ -43,11 +55,11 @@ void* operator new[](std::size_t n, std::align_val_t al) {
     return allocateAligned(n, al);
 }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     return std::malloc(n == 0 ? 1 : n);
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     return std::malloc(n == 0 ? 1 : n);
 }
 void operator delete(void* p) noexcept {

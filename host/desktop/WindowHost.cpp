@@ -96,7 +96,8 @@ class Window {
         measureView();
         def.view = {static_cast<float>(view_.width), static_cast<float>(view_.height)};
         def.display = engine::Display::window(window_);
-        def.sound = engine::Sound::device();
+        // Silent until the first frame is on screen: the sound device opens then (loop()).
+        def.sound = engine::Sound::silent();
         def.seed = options_.seed != 0
                        ? options_.seed
                        : static_cast<std::uint64_t>(
@@ -163,6 +164,11 @@ class Window {
                 std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
             last = now;
             d.mainLoop(static_cast<float>(dt));
+            if (!audioOpen_) {
+                // The splash is showing: now the sound device, which can take a while.
+                audioOpen_ = true;
+                d.setAudio(engine::makeDeviceAudio(d.files(), d.trace()));
+            }
             expireNotice(now);
             if (background_) {
                 last = std::chrono::steady_clock::now();  // the time away is not a frame
@@ -391,6 +397,7 @@ class Window {
     SDL_Window* window_ = nullptr;
     bool sdlUp_ = false;
     bool quit_ = false;
+    bool audioOpen_ = false;
     bool background_ = false;
     bool shown_ = false;
     bool multiTouch_ = true;

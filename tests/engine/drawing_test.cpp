@@ -2,6 +2,8 @@
 // pixels (placement, flips, opacity), render-to-texture and PNG output with alpha.
 #include <SDL_image.h>
 
+#include <functional>
+
 #include "engine/backend.h"
 #include "support.h"
 
@@ -359,6 +361,67 @@ TEST_F(Drawing, RenderTextureSavesThePictureWithAlpha) {
     SDL_FreeSurface(back);
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
     EXPECT_EQ(traced("saved"), (std::vector<std::string>{"0.000 saved shot.png"}));
+}
+
+TEST_F(Drawing, AFrameOverTheKeptBottomOfTheListIsTheFrameDrawnAfresh) {
+    // The software renderer keeps the unchanged bottom of the list drawn from frame to
+    // frame; whatever changes, and wherever in the list, the frame must be the one a fresh
+    // renderer draws from the same list.
+    picture("back.png", 768, 1024, {40, 90, 160, 255});
+    picture("prop.png", 120, 80, {200, 60, 20, 200});
+    picture("other.png", 120, 80, {20, 200, 60, 255});
+    engine::Node root;
+    Sprite* back = root.addChild(Sprite::create("back.png"));
+    back->setPosition(384, 512);
+    back->setScale(1, 0.85f);  // squeezed, as every screen's layer is
+    Sprite* low = root.addChild(Sprite::create("prop.png"));
+    low->setPosition(200, 300);
+    auto* shade = root.addChild(std::make_unique<engine::LayerColor>(Color4B{0, 0, 0, 60}));
+    Sprite* high = root.addChild(Sprite::create("prop.png"));
+    high->setPosition(500, 700);
+    high->setRotation(20);
+    Sprite* glow = root.addChild(Sprite::create("other.png"));
+    glow->setPosition(520, 690);
+    glow->setAdditive(true);
+
+    auto kept = engine::makeOffscreenRenderer(768, 1024);
+    const Color4B clear{30, 10, 40, 255};
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"first frame", [] {}},
+        {"unchanged", [] {}},
+        {"unchanged again", [] {}},
+        {"the top moves", [&] { high->setPosition(510, 690); }},
+        {"the bottom fades", [&] { back->setOpacity(128); }},
+        {"unchanged after the fade", [] {}},
+        {"a middle picture is another", [&] { low->setTexture("other.png"); }},
+        {"the shade goes", [&] { shade->setVisible(false); }},
+        {"the top goes", [&] { glow->setVisible(false); }},
+        {"the shade is back", [&] { shade->setVisible(true); }},
+        {"unchanged at the end", [] {}},
+    };
+    DrawList list;
+    const auto frame = [&] {
+        list.clear();
+        engine::collect(root, engine::Affine::identity(), list);
+        kept->render(list, clear);
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        frame();
+        auto fresh = engine::makeOffscreenRenderer(768, 1024);
+        fresh->render(list, clear);
+        const engine::Image a = kept->readPixels(), b = fresh->readPixels();
+        ASSERT_EQ(a.rgba.size(), b.rgba.size());
+        EXPECT_TRUE(a.rgba == b.rgba);
+        // A while at rest, as between a child's moves: the still bottom of the list is kept.
+        for (int n = 0; n < 40; ++n) {
+            if (n % 2 == 0) {
+                glow->setOpacity(static_cast<std::uint8_t>(200 + n));
+            }
+            frame();
+        }
+    }
 }
 
 TEST_F(Drawing, MissingAndBrokenPicturesGiveEmptySpritesLoggedOnce) {

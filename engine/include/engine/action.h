@@ -19,16 +19,25 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/pool.h"
 
 namespace engine {
 
 class Node;
 class Action;
 using ActionPtr = std::unique_ptr<Action>;
+// The members of a sequence or a spawn.
+using ActionList = std::vector<ActionPtr, pool::Allocator<ActionPtr>>;
+// The pictures of a frame animation, shared by every animation made from one list: a face
+// builds its lists once and every blink reuses them.
+using FrameList = std::shared_ptr<const std::vector<std::string>>;
 
 class Action {
   public:
     virtual ~Action();
+    // Actions come and go all through play: their blocks are reused (see engine/pool.h).
+    static void* operator new(std::size_t n) { return pool::allocate(n); }
+    static void operator delete(void* p, std::size_t n) noexcept { pool::release(p, n); }
 
     // Called once when the action begins on its target.
     virtual void start(Node* target);
@@ -219,17 +228,17 @@ class Place : public InstantAction {
 };
 class CallFunc : public InstantAction {
   public:
-    explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
+    explicit CallFunc(SmallFunction<void()> fn) : fn_(std::move(fn)) {}
     void fire() override;
     ActionPtr clone() const override;
 
   private:
-    std::function<void()> fn_;
+    SmallFunction<void()> fn_;
 };
 
 class Sequence : public Action {
   public:
-    explicit Sequence(std::vector<ActionPtr> members);
+    explicit Sequence(ActionList members);
     void start(Node* target) override;
     float step(float dt) override;
     bool isDone() const override;
@@ -239,14 +248,14 @@ class Sequence : public Action {
     float duration() const;
 
   private:
-    std::vector<ActionPtr> members_;
+    ActionList members_;
     std::size_t current_ = 0;
     bool started_ = false;
 };
 
 class Spawn : public Action {
   public:
-    explicit Spawn(std::vector<ActionPtr> members);
+    explicit Spawn(ActionList members);
     void start(Node* target) override;
     float step(float dt) override;
     bool isDone() const override;
@@ -255,8 +264,8 @@ class Spawn : public Action {
     ActionPtr reverse() const override;
 
   private:
-    std::vector<ActionPtr> members_;
-    std::vector<bool> running_;
+    ActionList members_;
+    std::vector<bool, pool::Allocator<bool>> running_;
 };
 
 // Runs its inner action n times; the count 2 755 359 744 (and more) behaves as for ever.
@@ -309,13 +318,14 @@ class Ease : public IntervalAction {
 // Shows the pictures one after another, `delay` seconds each; leaves the last one showing.
 class Animate : public IntervalAction {
   public:
+    Animate(FrameList frames, float delay);
     Animate(std::vector<std::string> frames, float delay);
     void start(Node* target) override;
     void update(float t) override;
     ActionPtr clone() const override;
 
   private:
-    std::vector<std::string> frames_;
+    FrameList frames_;
     float delay_;
     int shown_ = -1;
 };
@@ -372,22 +382,25 @@ inline ActionPtr flipY(bool f) {
 inline ActionPtr place(Vec2 p) {
     return std::make_unique<Place>(p);
 }
-inline ActionPtr call(std::function<void()> fn) {
+inline ActionPtr call(SmallFunction<void()> fn) {
     return std::make_unique<CallFunc>(std::move(fn));
 }
 
 template <class... A>
 ActionPtr sequence(A&&... members) {
-    std::vector<ActionPtr> v;
+    ActionList v;
+    v.reserve(sizeof...(A));
     (v.push_back(std::forward<A>(members)), ...);
     return std::make_unique<Sequence>(std::move(v));
 }
 inline ActionPtr sequence(std::vector<ActionPtr> members) {
-    return std::make_unique<Sequence>(std::move(members));
+    return std::make_unique<Sequence>(ActionList(std::make_move_iterator(members.begin()),
+                                                 std::make_move_iterator(members.end())));
 }
 template <class... A>
 ActionPtr spawn(A&&... members) {
-    std::vector<ActionPtr> v;
+    ActionList v;
+    v.reserve(sizeof...(A));
     (v.push_back(std::forward<A>(members)), ...);
     return std::make_unique<Spawn>(std::move(v));
 }
@@ -416,6 +429,12 @@ inline ActionPtr easeExponentialOut(ActionPtr a) {
 }
 inline ActionPtr animate(std::vector<std::string> frames, float delayPerFrame) {
     return std::make_unique<Animate>(std::move(frames), delayPerFrame);
+}
+inline ActionPtr animate(FrameList frames, float delayPerFrame) {
+    return std::make_unique<Animate>(std::move(frames), delayPerFrame);
+}
+inline FrameList frameList(std::vector<std::string> frames) {
+    return std::make_shared<const std::vector<std::string>>(std::move(frames));
 }
 
 // Steps every running action of every running node, in the order they were started.

@@ -31,6 +31,13 @@ class Audio {
 
     // Advances headless playback by dt of game time; the device backend ignores it.
     virtual void tick(float dt) = 0;
+
+    // Decodes a sound now (a screen does this for every sound it can play while it is built)
+    // so that playing it later decodes nothing. Silent: a missing or broken file is reported
+    // when it is first played, as without a preload.
+    virtual void preload(std::string_view /*file*/) {}
+    // Sound files decoded so far.
+    virtual int decodeCount() const { return 0; }
 };
 
 class Files;

@@ -53,6 +53,10 @@ class ParticleSystem : public Node {
     // Loads a description through the asset search path; a missing file gives a system that
     // emits nothing (logged once).
     static std::unique_ptr<ParticleSystem> create(std::string_view file);
+    // Reads a description and decodes its picture ahead of the first burst (while a screen
+    // is built), returned for the screen to hold; silent: problems are reported when a system
+    // is made from it.
+    static std::shared_ptr<Texture> preload(std::string_view file);
 
     // Starts emitting again from an empty system.
     void resetSystem();

@@ -19,11 +19,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/pool.h"
+
 namespace engine {
 
 class Node;
 
-using TimerCallback = std::function<void(float dt)>;
+using TimerCallback = SmallFunction<void(float dt)>;
 
 template <class F>
 struct MemberClass;
@@ -95,6 +97,7 @@ class Scheduler {
     void compact();
     // Each timer lives at a fixed address, so a callback may schedule others while it runs.
     std::vector<std::unique_ptr<Timer>> timers_;
+    std::vector<std::unique_ptr<Timer>> spare_;  // timers that ended, for reuse
     std::vector<Due> due_;  // reused every tick, so a steady frame allocates nothing
     std::uint64_t nextOrder_ = 0;
     bool ticking_ = false;

@@ -65,13 +65,22 @@ class Renderer;
 // A decoded picture, owned by the renderer backend.
 class Texture {
   public:
+    Texture();
     virtual ~Texture() = default;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
     virtual int width() const = 0;
     virtual int height() const = 0;
     const std::string& name() const { return name_; }
+    // Unique for the life of the process: a renderer that remembers what it drew can tell a
+    // picture from a later one that happens to sit at the same address.
+    std::uint64_t serial() const { return serial_; }
 
   protected:
     std::string name_;
+
+  private:
+    std::uint64_t serial_;
 };
 
 // Every picture is decoded once and shared; a missing or broken file yields null (logged
@@ -81,6 +90,9 @@ class TextureCache {
     explicit TextureCache(Files& files) : files_(files) {}
     void setRenderer(Renderer* r) { renderer_ = r; }
     std::shared_ptr<Texture> get(std::string_view file);
+    // Decodes a picture ahead of its first use (while a screen is built), silently: a missing
+    // or broken file is reported when something first asks for it with get().
+    std::shared_ptr<Texture> preload(std::string_view file);
     // Drops every texture no sprite holds any more.
     void removeUnused();
     // Drops every texture from the cache; those still in use stay alive with their users.
@@ -90,6 +102,8 @@ class TextureCache {
     void clear();
     std::size_t size() const { return textures_.size(); }
     int decodeCount() const { return decodes_; }
+    // The bytes of decoded pixels the cache holds (4 a pixel).
+    std::size_t decodedBytes() const;
 
   private:
     Files& files_;

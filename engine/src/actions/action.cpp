@@ -247,10 +247,13 @@ ActionPtr CallFunc::clone() const {
 
 // --- frame animation -----------------------------------------------------------------------
 
-Animate::Animate(std::vector<std::string> frames, float delay)
-    : IntervalAction(static_cast<float>(frames.size()) * std::max(delay, 0.0f)),
-      frames_(std::move(frames)),
+Animate::Animate(FrameList frames, float delay)
+    : IntervalAction(static_cast<float>(frames ? frames->size() : 0) * std::max(delay, 0.0f)),
+      frames_(frames ? std::move(frames) : frameList({})),
       delay_(std::max(delay, 0.0f)) {}
+
+Animate::Animate(std::vector<std::string> frames, float delay)
+    : Animate(frameList(std::move(frames)), delay) {}
 
 void Animate::start(Node* target) {
     IntervalAction::start(target);
@@ -258,10 +261,10 @@ void Animate::start(Node* target) {
 }
 
 void Animate::update(float t) {
-    if (frames_.empty()) {
+    if (frames_->empty()) {
         return;
     }
-    const int last = static_cast<int>(frames_.size()) - 1;
+    const int last = static_cast<int>(frames_->size()) - 1;
     int index = last;
     if (t < 1 && delay_ > 0) {
         index = std::min(last, static_cast<int>(std::floor(elapsed_ / delay_ + kTimeTolerance)));
@@ -271,7 +274,7 @@ void Animate::update(float t) {
     }
     shown_ = index;
     if (auto* s = dynamic_cast<Sprite*>(target())) {
-        s->setTexture(frames_[static_cast<std::size_t>(index)]);
+        s->setTexture((*frames_)[static_cast<std::size_t>(index)]);
     }
 }
 

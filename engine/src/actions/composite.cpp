@@ -6,7 +6,7 @@ namespace engine {
 
 // --- sequence ------------------------------------------------------------------------------
 
-Sequence::Sequence(std::vector<ActionPtr> members) : members_(std::move(members)) {
+Sequence::Sequence(ActionList members) : members_(std::move(members)) {
     std::erase(members_, nullptr);
 }
 
@@ -66,7 +66,7 @@ float Sequence::duration() const {
 }
 
 ActionPtr Sequence::clone() const {
-    std::vector<ActionPtr> copy;
+    ActionList copy;
     copy.reserve(members_.size());
     for (const auto& m : members_) {
         copy.push_back(m->clone());
@@ -75,7 +75,7 @@ ActionPtr Sequence::clone() const {
 }
 
 ActionPtr Sequence::reverse() const {
-    std::vector<ActionPtr> copy;
+    ActionList copy;
     copy.reserve(members_.size());
     for (auto it = members_.rbegin(); it != members_.rend(); ++it) {
         copy.push_back((*it)->reverse());
@@ -85,7 +85,7 @@ ActionPtr Sequence::reverse() const {
 
 // --- spawn ---------------------------------------------------------------------------------
 
-Spawn::Spawn(std::vector<ActionPtr> members) : members_(std::move(members)) {
+Spawn::Spawn(ActionList members) : members_(std::move(members)) {
     std::erase(members_, nullptr);
 }
 
@@ -131,7 +131,7 @@ void Spawn::stop() {
 }
 
 ActionPtr Spawn::clone() const {
-    std::vector<ActionPtr> copy;
+    ActionList copy;
     copy.reserve(members_.size());
     for (const auto& m : members_) {
         copy.push_back(m->clone());
@@ -140,7 +140,7 @@ ActionPtr Spawn::clone() const {
 }
 
 ActionPtr Spawn::reverse() const {
-    std::vector<ActionPtr> copy;
+    ActionList copy;
     copy.reserve(members_.size());
     for (const auto& m : members_) {
         copy.push_back(m->reverse());

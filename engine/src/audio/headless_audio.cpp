@@ -59,6 +59,9 @@ class HeadlessAudio final : public Audio {
                            [id](const Playing& p) { return p.id == id; });
     }
 
+    void preload(std::string_view file) override { lookUp(file); }
+    int decodeCount() const override { return decodes_; }
+
     void tick(float dt) override {
         // An effect started during this frame has not been heard for any of it yet.
         for (auto& p : playing_) {
@@ -82,25 +85,35 @@ class HeadlessAudio final : public Audio {
         bool fresh;  // started since the last tick
     };
 
-    // The file's length, read once per name; nothing for a missing or undecodable file.
-    std::optional<double> length(std::string_view file) {
+    struct Known {
+        std::optional<double> seconds;  // nothing: missing or undecodable
+        std::string problem;
+    };
+
+    // The file's length, read once per name.
+    const Known& lookUp(std::string_view file) {
         if (const auto it = lengths_.find(file); it != lengths_.end()) {
             return it->second;
         }
-        std::string problem;
-        std::optional<double> seconds;
-        if (const auto bytes = audio::readSound(files_, file, problem)) {
+        ++decodes_;
+        Known k;
+        if (const auto bytes = audio::readSound(files_, file, k.problem)) {
             std::string reason;
-            seconds = audio::mp3Length(*bytes, reason);
-            if (!seconds) {
-                problem = "undecodable sound " + std::string{file} + ": " + reason;
+            k.seconds = audio::mp3Length(*bytes, reason);
+            if (!k.seconds) {
+                k.problem = "undecodable sound " + std::string{file} + ": " + reason;
             }
         }
-        if (!seconds) {
-            problems_.report(file, problem);
+        return lengths_.emplace(std::string{file}, std::move(k)).first->second;
+    }
+
+    // The length of a sound being played; nothing (reported once) when it has none.
+    std::optional<double> length(std::string_view file) {
+        const Known& k = lookUp(file);
+        if (!k.seconds) {
+            problems_.report(file, k.problem);
         }
-        lengths_.emplace(std::string{file}, seconds);
-        return seconds;
+        return k.seconds;
     }
 
     Files& files_;
@@ -108,7 +121,8 @@ class HeadlessAudio final : public Audio {
     float musicVolume_ = 1;
     float effectsVolume_ = 1;
     std::vector<Playing> playing_;
-    std::map<std::string, std::optional<double>, std::less<>> lengths_;
+    std::map<std::string, Known, std::less<>> lengths_;
+    int decodes_ = 0;
     audio::ProblemLog problems_;
 };
 

@@ -115,6 +115,9 @@ class DeviceAudio final : public Audio {
 
     void tick(float) override {}
 
+    void preload(std::string_view file) override { load(file); }
+    int decodeCount() const override { return decodes_; }
+
   private:
     int channelOf(std::uint32_t id) const {
         if (id == 0) {
@@ -128,23 +131,36 @@ class DeviceAudio final : public Audio {
         return -1;
     }
 
-    Mix_Chunk* chunk(std::string_view file) {
+    struct Loaded {
+        std::unique_ptr<Mix_Chunk, ChunkFree> chunk;  // null: missing or undecodable
+        std::string problem;
+    };
+
+    // The effect decoded once per name.
+    const Loaded& load(std::string_view file) {
         if (const auto it = chunks_.find(file); it != chunks_.end()) {
-            return it->second.get();
+            return it->second;
         }
-        std::unique_ptr<Mix_Chunk, ChunkFree> c;
+        ++decodes_;
+        Loaded l;
         if (const auto path = files_.find(file)) {
-            c.reset(Mix_LoadWAV(path->string().c_str()));
-            if (!c) {
-                problems_.report(file,
-                                 "undecodable sound " + std::string{file} + ": " + Mix_GetError());
+            l.chunk.reset(Mix_LoadWAV(path->string().c_str()));
+            if (!l.chunk) {
+                l.problem = "undecodable sound " + std::string{file} + ": " + Mix_GetError();
             }
         } else {
-            problems_.report(file, "missing sound " + std::string{file});
+            l.problem = "missing sound " + std::string{file};
         }
-        Mix_Chunk* raw = c.get();
-        chunks_.emplace(std::string{file}, std::move(c));
-        return raw;
+        return chunks_.emplace(std::string{file}, std::move(l)).first->second;
+    }
+
+    // An effect about to play; null (reported once) when it cannot.
+    Mix_Chunk* chunk(std::string_view file) {
+        const Loaded& l = load(file);
+        if (!l.chunk) {
+            problems_.report(file, l.problem);
+        }
+        return l.chunk.get();
     }
 
     Mix_Music* music(std::string_view file) {
@@ -171,7 +187,8 @@ class DeviceAudio final : public Audio {
     float musicVolume_ = 1;
     float effectsVolume_ = 1;
     std::vector<std::uint32_t> owners_;  // the effect id each channel last played
-    std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>, std::less<>> chunks_;
+    std::map<std::string, Loaded, std::less<>> chunks_;
+    int decodes_ = 0;
     std::map<std::string, std::unique_ptr<Mix_Music, MusicFree>, std::less<>> music_;
     audio::ProblemLog problems_;
 };
@@ -187,7 +204,8 @@ std::unique_ptr<Audio> makeDeviceAudio(Files& files, Trace& trace) {
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         engine::log(std::string{"no audio device ("} + Mix_GetError() + "): sound is silent");
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The audio subsystem stays up until the game ends: shutting it down now waits about
+        // a tenth of a second for SDL's device-watching thread, in the middle of the launch.
         return makeHeadlessAudio(files, trace);
     }
     return std::make_unique<DeviceAudio>(files, trace);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "backend/decode.h"
 #include "backend/sdl_texture.h"
+#include "backend/soft_renderer.h"
 #include "engine/backend.h"
 #include "engine/trace.h"
 
@@ -17,14 +19,10 @@ SDL_BlendMode toSdl(Blend b) {
     return b == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
-// One SDL renderer, drawing onto a window or onto an offscreen surface.
+// SDL's GPU renderer for a window (the software path is SoftRenderer).
 class SdlRenderer final : public Renderer {
   public:
-    explicit SdlRenderer(std::shared_ptr<backend::RendererCore> core) : core_(std::move(core)) {
-        SDL_RendererInfo info{};
-        software_ = SDL_GetRendererInfo(core_->renderer, &info) == 0 &&
-                    (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    }
+    explicit SdlRenderer(std::shared_ptr<backend::RendererCore> core) : core_(std::move(core)) {}
 
     std::shared_ptr<Texture> loadTexture(const std::filesystem::path& file,
                                          std::string_view name) override {
@@ -55,7 +53,10 @@ class SdlRenderer final : public Renderer {
         drawBatches(list, static_cast<float>(area.x), static_cast<float>(area.y + area.h), sx, sy);
     }
 
-    void present() override { SDL_RenderPresent(core_->renderer); }
+    void present() override {
+        SDL_RenderPresent(core_->renderer);
+        backend::notePresent();
+    }
 
     Image readPixels() override {
         SDL_Renderer* r = core_->renderer;
@@ -130,7 +131,7 @@ class SdlRenderer final : public Renderer {
             }
             scratch_.clear();
             for (std::size_t q = b.firstVertex; q + 6 <= b.firstVertex + b.vertexCount; q += 6) {
-                addQuad(r, tex, b, &in[q], left, bottom, sx, sy, targetW, targetH);
+                addQuad(&in[q], left, bottom, sx, sy, targetW, targetH);
             }
             flushGeometry(r, tex, b.blend);
         }
@@ -151,121 +152,10 @@ class SdlRenderer final : public Renderer {
         ++drawCalls_;
     }
 
-    // The software renderer draws triangles pixel by pixel, many times slower than its blits:
-    // there, a quad that is a plain rectangle of a whole picture (turned and mirrored as may
-    // be) is blitted instead, keeping the drawing order.
-    bool blitQuad(SDL_Renderer* r, SDL_Texture* tex, const DrawList::Batch& batch, const Vertex* v,
-                  Vec2 tl, Vec2 across, Vec2 down) {
-        constexpr float eps = 1e-3f;
-        const float lenA = std::hypot(across.x, across.y);
-        const float lenD = std::hypot(down.x, down.y);
-        if (lenA < eps || lenD < eps ||
-            std::fabs(across.x * down.x + across.y * down.y) > eps * lenA * lenD) {
-            return false;  // collapsed or skewed
-        }
-        const SDL_Color c{v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a};
-        // Nothing shows through an opaque rectangle: copying beats blending by far.
-        const bool cover =
-            batch.blend == Blend::Normal && c.a == 255 &&
-            (!tex || static_cast<const backend::SdlTexture*>(batch.texture)->opaque());
-        if (!tex) {
-            const bool upright = (std::fabs(across.y) < eps && std::fabs(down.x) < eps) ||
-                                 (std::fabs(across.x) < eps && std::fabs(down.y) < eps);
-            if (!upright) {
-                return false;
-            }
-            flushGeometry(r, tex, batch.blend);
-            const Vec2 far = tl + across + down;
-            const SDL_FRect rect{std::min(tl.x, far.x), std::min(tl.y, far.y),
-                                 std::fabs(far.x - tl.x), std::fabs(far.y - tl.y)};
-            SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-            SDL_SetRenderDrawBlendMode(r, cover ? SDL_BLENDMODE_NONE : toSdl(batch.blend));
-            SDL_RenderFillRectF(r, &rect);
-            ++drawCalls_;
-            return true;
-        }
-        const Vec2 uvAcross = v[2].uv - v[0].uv, uvDown = v[1].uv - v[0].uv;
-        if (uvAcross.y != 0 || uvDown.x != 0 || std::fabs(uvAcross.x) != 1 ||
-            std::fabs(uvDown.y) != 1) {
-            return false;  // not the whole picture
-        }
-        bool flipH = uvAcross.x < 0;
-        const bool flipV = uvDown.y < 0;
-        Vec2 origin = tl;
-        if (across.x * down.y - across.y * down.x < 0) {
-            // Mirrored on screen: the same as a flipped picture seen from the other corner.
-            origin = tl + across;
-            across = across * -1;
-            flipH = !flipH;
-        }
-        const Vec2 centre = origin + across * 0.5f + down * 0.5f;
-        const SDL_FRect rect{centre.x - lenA / 2, centre.y - lenD / 2, lenA, lenD};
-        double angle = std::atan2(across.y, across.x) * 180.0 / 3.14159265358979323846;
-        if (std::fabs(angle) < 1e-3) {
-            angle = 0;
-        }
-        // SDL's software blits of turned pictures beat its triangles only without a tint, so a
-        // tinted or faded turned picture stays triangles, unless it stands square to the
-        // axes: SDL takes such triangles for a plain rectangle and loses the turn.
-        const bool square = (std::fabs(across.y) < eps && std::fabs(down.x) < eps) ||
-                            (std::fabs(across.x) < eps && std::fabs(down.y) < eps);
-        const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
-        if (angle != 0 && !plain && !square) {
-            return false;
-        }
-        flushGeometry(r, tex, batch.blend);
-        // A turned picture leaves transparent corners in its rectangle: only an upright one covers.
-        setLook(tex, c, cover && angle == 0 ? SDL_BLENDMODE_NONE : toSdl(batch.blend));
-        const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-        if (flip == 0 && angle == 0) {
-            copyClipped(r, tex, rect);
-        } else {
-            SDL_RenderCopyExF(r, tex, nullptr, &rect, angle, nullptr,
-                              static_cast<SDL_RendererFlip>(flip));
-        }
-        ++drawCalls_;
-        return true;
-    }
-
-    // Copies only the part of the picture that lands on the target. SDL's software renderer
-    // stretches into a scratch surface as large as the whole destination, so a small picture
-    // blown up far beyond the screen (a full-screen backdrop) would cost gigabytes.
-    void copyClipped(SDL_Renderer* r, SDL_Texture* tex, const SDL_FRect& rect) {
-        int tw = 0, th = 0, targetW = 0, targetH = 0;
-        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        if (SDL_Texture* target = SDL_GetRenderTarget(r)) {
-            SDL_QueryTexture(target, nullptr, nullptr, &targetW, &targetH);
-        } else {
-            SDL_GetRendererOutputSize(r, &targetW, &targetH);
-        }
-        const float kx = rect.w / static_cast<float>(tw), ky = rect.h / static_cast<float>(th);
-        // The source pixels under the visible part, widened to whole pixels.
-        const float vx0 = std::max(rect.x, 0.0f), vy0 = std::max(rect.y, 0.0f);
-        const float vx1 = std::min(rect.x + rect.w, static_cast<float>(targetW));
-        const float vy1 = std::min(rect.y + rect.h, static_cast<float>(targetH));
-        if (tw <= 0 || th <= 0 || vx1 <= vx0 || vy1 <= vy0) {
-            return;
-        }
-        const int sx0 = std::clamp(static_cast<int>(std::floor((vx0 - rect.x) / kx)), 0, tw);
-        const int sy0 = std::clamp(static_cast<int>(std::floor((vy0 - rect.y) / ky)), 0, th);
-        const int sx1 = std::clamp(static_cast<int>(std::ceil((vx1 - rect.x) / kx)), 0, tw);
-        const int sy1 = std::clamp(static_cast<int>(std::ceil((vy1 - rect.y) / ky)), 0, th);
-        if (sx0 == 0 && sy0 == 0 && sx1 == tw && sy1 == th) {
-            SDL_RenderCopyF(r, tex, nullptr, &rect);
-            return;
-        }
-        const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-        const SDL_FRect dst{rect.x + static_cast<float>(sx0) * kx,
-                            rect.y + static_cast<float>(sy0) * ky, static_cast<float>(src.w) * kx,
-                            static_cast<float>(src.h) * ky};
-        SDL_RenderCopyF(r, tex, &src, &dst);
-    }
-
     // One quad of the draw list (top-left, bottom-left, top-right, top-right, bottom-left,
-    // bottom-right) in target pixels. Quads wholly off the target are dropped. The software
-    // renderer crashes on very large textured triangles, so there big quads go in pieces.
-    void addQuad(SDL_Renderer* r, SDL_Texture* tex, const DrawList::Batch& batch, const Vertex* v,
-                 float left, float bottom, float sx, float sy, int targetW, int targetH) {
+    // bottom-right) in target pixels. Quads wholly off the target are dropped.
+    void addQuad(const Vertex* v, float left, float bottom, float sx, float sy, int targetW,
+                 int targetH) {
         const auto px = [&](Vec2 p) { return Vec2{left + p.x * sx, bottom - p.y * sy}; };
         const Vec2 tl = px(v[0].pos), bl = px(v[1].pos), tr = px(v[2].pos), br = px(v[5].pos);
         const float x0 = std::min({tl.x, bl.x, tr.x, br.x});
@@ -276,34 +166,14 @@ class SdlRenderer final : public Renderer {
             y0 >= static_cast<float>(targetH)) {
             return;
         }
-        const Vec2 across = tr - tl, down = bl - tl;
-        if (software_ && blitQuad(r, tex, batch, v, tl, across, down)) {
-            return;
-        }
         const SDL_Color c{v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a};
-        const Vec2 uv = v[0].uv, uvAcross = v[2].uv - v[0].uv, uvDown = v[1].uv - v[0].uv;
-        int ns = 1, nt = 1;
-        if (software_) {
-            ns = std::max(1, static_cast<int>(std::ceil(std::hypot(across.x, across.y) / kPiece)));
-            nt = std::max(1, static_cast<int>(std::ceil(std::hypot(down.x, down.y) / kPiece)));
-        }
-        const auto at = [&](int i, int j) {
-            const float s = static_cast<float>(i) / static_cast<float>(ns);
-            const float t = static_cast<float>(j) / static_cast<float>(nt);
-            const Vec2 p = tl + across * s + down * t;
-            const Vec2 u = uv + uvAcross * s + uvDown * t;
-            return SDL_Vertex{{p.x, p.y}, c, {u.x, u.y}};
-        };
-        for (int j = 0; j < nt; ++j) {
-            for (int i = 0; i < ns; ++i) {
-                const SDL_Vertex a = at(i, j), b = at(i, j + 1), d = at(i + 1, j),
-                                 e = at(i + 1, j + 1);
-                scratch_.insert(scratch_.end(), {a, b, d, d, b, e});
-            }
-        }
+        const auto at = [&](Vec2 p, Vec2 u) { return SDL_Vertex{{p.x, p.y}, c, {u.x, u.y}}; };
+        const SDL_Vertex a = at(tl, v[0].uv), b = at(bl, v[1].uv), d = at(tr, v[2].uv),
+                         e = at(br, v[5].uv);
+        scratch_.insert(scratch_.end(), {a, b, d, d, b, e});
     }
 
-    // Changing how SDL blits a texture is costly in software, so only what differs is set.
+    // Only what differs is set: some drivers redo work on every change.
     static void setLook(SDL_Texture* tex, SDL_Color c, SDL_BlendMode blend) {
         Uint8 r = 0, g = 0, b = 0, a = 0;
         SDL_BlendMode now = SDL_BLENDMODE_INVALID;
@@ -321,9 +191,7 @@ class SdlRenderer final : public Renderer {
         }
     }
 
-    static constexpr float kPiece = 200;  // pixels along an edge, at most, for software
     std::shared_ptr<backend::RendererCore> core_;
-    bool software_ = false;
     SDL_Rect viewport_{};
     bool viewportSet_ = false;
     std::vector<SDL_Vertex> scratch_;  // reused every frame
@@ -332,18 +200,11 @@ class SdlRenderer final : public Renderer {
 }  // namespace
 
 std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height) {
-    auto core = std::make_shared<backend::RendererCore>();
-    core->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!core->surface) {
-        log(std::string("cannot make the offscreen surface: ") + SDL_GetError());
+    auto renderer = std::make_unique<backend::SoftRenderer>(width, height);
+    if (!renderer->usable()) {
         return nullptr;
     }
-    core->renderer = SDL_CreateSoftwareRenderer(core->surface);
-    if (!core->renderer) {
-        log(std::string("cannot make the software renderer: ") + SDL_GetError());
-        return nullptr;
-    }
-    return std::make_unique<SdlRenderer>(std::move(core));
+    return renderer;
 }
 
 std::unique_ptr<Renderer> makeWindowRenderer(void* sdlWindow) {
@@ -351,17 +212,26 @@ std::unique_ptr<Renderer> makeWindowRenderer(void* sdlWindow) {
     if (!window) {
         return nullptr;
     }
+    // Our own loops draw the window unless SDL is asked for one of its renderers by name
+    // (SDL_RENDER_DRIVER=opengl, for a machine with a GPU): making a GPU renderer costs most
+    // of a tenth of a second before the first frame, and on a machine without a GPU it is a
+    // software rasterizer slower than ours.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!driver || !*driver || std::string_view(driver) == "software") {
+        // The window's own framebuffer, not one SDL would make through a GPU renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return std::make_unique<backend::SoftRenderer>(window);
+    }
     auto core = std::make_shared<backend::RendererCore>();
     core->renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!core->renderer) {
-        // A machine without a GPU still gets a picture.
-        core->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        log(std::string("no ") + driver + " renderer (" + SDL_GetError() +
+            "): drawing with our own loops");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return std::make_unique<backend::SoftRenderer>(window);
     }
-    if (!core->renderer) {
-        log(std::string("cannot make a renderer for the window: ") + SDL_GetError());
-        return nullptr;
-    }
+    core->keepsCopies = true;
     return std::make_unique<SdlRenderer>(std::move(core));
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "backend/decode.h"
 
 namespace engine::backend {
@@ -11,25 +13,38 @@ RendererCore::~RendererCore() {
     if (renderer) {
         SDL_DestroyRenderer(renderer);
     }
-    if (surface) {
-        SDL_FreeSurface(surface);
-    }
 }
 
-SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name) : pixels_(pixels) {
+SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name)
+    : pixels_(pixels), width_(pixels->w), height_(pixels->h) {
     name_ = name;
-    // RGBA32 pixels: the alpha is every fourth byte.
+    // Whether anything shows through, and the box of the pixels that show at all (many
+    // canvases are large and mostly clear, so their parts line up frame to frame).
     opaque_ = true;
+    int x0 = pixels_->w, y0 = pixels_->h, x1 = 0, y1 = 0;
+    rowsShown_.reserve(static_cast<std::size_t>(pixels_->h));
     const auto* rows = static_cast<const Uint8*>(pixels_->pixels);
-    for (int y = 0; y < pixels_->h && opaque_; ++y) {
-        const Uint8* row = rows + static_cast<std::ptrdiff_t>(y) * pixels_->pitch;
+    for (int y = 0; y < pixels_->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(rows + static_cast<std::ptrdiff_t>(y) * pixels_->pitch);
+        int first = pixels_->w, end = 0;
         for (int x = 0; x < pixels_->w; ++x) {
-            if (row[x * 4 + 3] != 255) {
-                opaque_ = false;
-                break;
+            const Uint32 a = row[x] >> 24;
+            opaque_ = opaque_ && a == 255;
+            if (a != 0) {
+                first = std::min(first, x);
+                end = x + 1;
             }
         }
+        rowsShown_.emplace_back(std::min(first, end), end);
+        if (end > 0) {
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, end);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y + 1);
+        }
     }
+    shown_ = x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
 }
 
 SdlTexture::~SdlTexture() {
@@ -44,6 +59,9 @@ SDL_Texture* SdlTexture::on(const std::shared_ptr<RendererCore>& core) const {
     if (owner == core && uploaded_) {
         return uploaded_;
     }
+    if (!pixels_) {
+        return nullptr;  // given to another renderer, which kept the only copy
+    }
     if (owner && uploaded_) {
         SDL_DestroyTexture(uploaded_);
     }
@@ -51,6 +69,10 @@ SDL_Texture* SdlTexture::on(const std::shared_ptr<RendererCore>& core) const {
     owner_ = core;
     if (uploaded_) {
         SDL_SetTextureBlendMode(uploaded_, SDL_BLENDMODE_BLEND);
+        if (core->keepsCopies) {
+            SDL_FreeSurface(pixels_);
+            pixels_ = nullptr;
+        }
     }
     return uploaded_;
 }
@@ -60,8 +82,8 @@ std::shared_ptr<Texture> decodePicture(const std::filesystem::path& file, std::s
     if (!loaded) {
         return nullptr;
     }
-    // One pixel layout for everything: straight RGBA, bytes in that order.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    // One pixel layout for everything: straight alpha, 0xAARRGGBB.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
         return nullptr;

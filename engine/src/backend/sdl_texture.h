@@ -1,11 +1,14 @@
-// A picture decoded by SDL2_image, kept in memory as an RGBA surface; each renderer that
-// draws it makes its own SDL texture from it once.
+// A picture decoded by SDL2_image, kept in memory as an ARGB8888 surface (the layout both the
+// software loops and SDL's GPU renderers take as they are); an SDL renderer that draws it
+// makes its own SDL texture from it once.
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/storage.h"
 
@@ -14,7 +17,9 @@ namespace engine::backend {
 // Owns one SDL_Renderer; textures hold it weakly, so a renderer that is gone is never touched.
 struct RendererCore {
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;  // the offscreen target, when there is no window
+    // The renderer keeps its own copy of every picture it is given (a GPU renderer): the
+    // decoded pixels are let go once uploaded, so each picture is held once.
+    bool keepsCopies = false;
     ~RendererCore();
 };
 
@@ -23,15 +28,24 @@ class SdlTexture : public Texture {
     SdlTexture(SDL_Surface* pixels, std::string_view name);
     // No pixel lets anything behind it show through.
     bool opaque() const { return opaque_; }
+    // The smallest box holding every pixel that is not wholly clear (empty: none).
+    const SDL_Rect& shown() const { return shown_; }
+    // For each row, the columns [first, end) between its first and last pixel that shows.
+    const std::vector<std::pair<int, int>>& rowsShown() const { return rowsShown_; }
     ~SdlTexture() override;
-    int width() const override { return pixels_->w; }
-    int height() const override { return pixels_->h; }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    // The decoded pixels (ARGB8888); null once a renderer that keeps its own copy has them.
+    const SDL_Surface* pixels() const { return pixels_; }
     // The SDL texture for this renderer, made on first use; null when it cannot be made.
     SDL_Texture* on(const std::shared_ptr<RendererCore>& core) const;
 
   private:
-    SDL_Surface* pixels_;
+    mutable SDL_Surface* pixels_;
+    int width_ = 0, height_ = 0;
     bool opaque_ = false;
+    SDL_Rect shown_{};
+    std::vector<std::pair<int, int>> rowsShown_;
     mutable std::weak_ptr<RendererCore> owner_;
     mutable SDL_Texture* uploaded_ = nullptr;
 };

@@ -161,9 +161,13 @@ void Director::changeScene() {
 
 void Director::emptyGraveyard() {
     // Destroying a node can release others (a destructor removing children): go round again.
+    const bool any = !graveyard_.empty();
     while (!graveyard_.empty()) {
         dying_.swap(graveyard_);
         dying_.clear();
+    }
+    if (any) {
+        textures_.removeUnused();  // the pictures only the scene that went had used
     }
 }
 

@@ -6,8 +6,10 @@
 // same particles.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <numbers>
 
 #include "engine/director.h"
@@ -43,31 +45,70 @@ ParticleSystem::ParticleSystem(ParticleConfig config) : config_(std::move(config
 
 ParticleSystem::~ParticleSystem() = default;
 
+namespace {
+
+// A description read and parsed once: bursts come all through play, and reading the file
+// again each time would cost a parse and its allocations in the frame that bursts. A file
+// that changed on disk (a test writing another of the same name) is read again.
+struct Description {
+    std::filesystem::file_time_type written{};
+    std::uintmax_t size = 0;
+    ParticleConfig config;
+    std::string errors;  // one line, empty when the file read clean
+};
+
+std::map<std::string, Description, std::less<>>& descriptions() {
+    static std::map<std::string, Description, std::less<>> known;
+    return known;
+}
+
+// The description at `path`, or null when it cannot be read.
+const Description* describe(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(path, ec);
+    const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
+    if (ec) {
+        return nullptr;
+    }
+    auto& known = descriptions();
+    const auto it = known.find(path.native());
+    if (it != known.end() && it->second.written == written && it->second.size == size) {
+        return &it->second;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return nullptr;
+    }
+    const std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Description d;
+    d.written = written;
+    d.size = size;
+    std::vector<std::string> errors;
+    d.config = ParticleConfig::parse(xml, &errors);
+    for (std::size_t n = 0; n < errors.size(); ++n) {
+        d.errors += (n ? "; " : "") + errors[n];
+    }
+    return &(known[path.native()] = std::move(d));
+}
+
+}  // namespace
+
 std::unique_ptr<ParticleSystem> ParticleSystem::create(std::string_view file) {
     Director& director = Director::instance();
     director.trace().write("particle", file);
     Files& files = director.files();
     ParticleConfig config;
-    bool found = false;
+    const Description* d = nullptr;
     if (const auto path = files.find(file)) {
-        std::ifstream in(*path, std::ios::binary);
-        if (in) {
-            const std::string xml{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-            found = true;
-            std::vector<std::string> errors;
-            config = ParticleConfig::parse(xml, &errors);
-            if (!errors.empty()) {
-                // One line for the file, the first time it is read: "what in FILE".
-                std::string line;
-                for (std::size_t n = 0; n < errors.size(); ++n) {
-                    line += (n ? "; " : "") + errors[n];
-                }
-                files.reportOnce(file, line + " in");
-            }
-        }
+        d = describe(*path);
     }
-    if (!found) {
+    if (d) {
+        config = d->config;
+        if (!d->errors.empty()) {
+            // One line for the file, the first time it is read: "what in FILE".
+            files.reportOnce(file, d->errors + " in");
+        }
+    } else {
         // Nothing to show: a system that never emits.
         files.reportOnce(file, "missing particle description");
         config.maxParticles = 0;
@@ -75,10 +116,21 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(std::string_view file) {
     }
     auto system = std::make_unique<ParticleSystem>(std::move(config));
     system->file_ = file;
-    if (!found) {
+    if (!d) {
         system->active_ = false;
     }
     return system;
+}
+
+std::shared_ptr<Texture> ParticleSystem::preload(std::string_view file) {
+    const auto path = Director::instance().files().find(file);
+    if (!path) {
+        return nullptr;  // reported when a system is made from it
+    }
+    if (const Description* d = describe(*path); d && !d->config.textureFileName.empty()) {
+        return Director::instance().textureCache().preload(d->config.textureFileName);
+    }
+    return nullptr;
 }
 
 float ParticleSystem::emissionRate() const {

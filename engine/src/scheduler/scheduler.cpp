@@ -33,7 +33,14 @@ void Scheduler::schedule(Node* target, TimerKey key, TimerCallback fn, float int
         }
         return;
     }
-    auto t = std::make_unique<Timer>();
+    std::unique_ptr<Timer> t;
+    if (spare_.empty()) {
+        t = std::make_unique<Timer>();
+    } else {
+        t = std::move(spare_.back());
+        spare_.pop_back();
+        *t = Timer{};
+    }
     t->target = target;
     t->key = std::move(key);
     t->fn = std::move(fn);
@@ -78,7 +85,19 @@ void Scheduler::compact() {
     if (ticking_) {
         return;
     }
-    std::erase_if(timers_, [](const auto& t) { return !t->alive; });
+    std::size_t kept = 0;
+    for (auto& t : timers_) {
+        if (t->alive) {
+            if (&timers_[kept] != &t) {
+                timers_[kept] = std::move(t);
+            }
+            ++kept;
+        } else {
+            t->fn = nullptr;  // lets go of what the callback held
+            spare_.push_back(std::move(t));
+        }
+    }
+    timers_.resize(kept);
 }
 
 void Scheduler::clear() {

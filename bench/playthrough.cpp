@@ -1,0 +1,403 @@
+// Every frame of a scripted playthrough, measured: the built-in demo (host/desktop/demo) or
+// any runner scripts given on the command line, replayed as the headless runner plays them
+// (frames of 1/60 s, touches through the director's input path), with every frame drawn on
+// the software renderer. Per screen it reports the frames, the heap allocations and picture
+// or sound decodes made inside frames outside scene builds (the frame in which a new screen
+// is built and starts is a scene build), and the software render time and draw calls of the
+// typical (median) frame and of the worst one.
+//
+//   plumwick_playthrough [--no-draw] [--callgrind N,N,...] [SCRIPT...]
+//
+// Timings are wall clock on a shared machine; for the stable figure run it under callgrind
+// with the frames it names (bench/callgrind-frames does both): only those frames and the
+// ones before them are drawn, and only the named frames' drawing is collected, one dump each.
+#include <execinfo.h>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "GameState.h"
+#include "alloc_counter.h"
+#include "engine/backend.h"
+#include "engine/engine.h"
+#include "engine/runner.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// With PLUMWICK_ALLOC_STACKS set, the call stacks of allocations in frames outside scene
+// builds are kept (without allocating) and printed at the end, to find where they come from.
+constexpr int kStackDepth = 10;
+constexpr std::size_t kStacks = 50000;
+void* stacks[kStacks][kStackDepth];
+std::size_t stackCount = 0;
+void keepStack() {
+    if (stackCount < kStacks) {
+        const int n = backtrace(stacks[stackCount], kStackDepth);
+        for (int i = n; i < kStackDepth; ++i) {
+            stacks[stackCount][i] = nullptr;
+        }
+        ++stackCount;
+    }
+}
+void printStacks() {
+    std::map<std::vector<void*>, int> counted;
+    for (std::size_t i = 0; i < stackCount; ++i) {
+        ++counted[std::vector<void*>(stacks[i] + 3, stacks[i] + kStackDepth)];
+    }
+    std::vector<std::pair<int, std::vector<void*>>> byCount;
+    for (const auto& [stack, n] : counted) {
+        byCount.emplace_back(n, stack);
+    }
+    std::sort(byCount.rbegin(), byCount.rend());
+    for (const auto& [n, stack] : byCount) {
+        std::fprintf(stderr, "== %d allocations\n", n);
+        std::vector<void*> frames;
+        for (void* f : stack) {
+            if (f) {
+                frames.push_back(f);
+            }
+        }
+        backtrace_symbols_fd(frames.data(), static_cast<int>(frames.size()), 2);
+    }
+}
+
+struct Frame {
+    std::string screen;
+    bool build = false;
+    std::uint64_t allocations = 0;      // in the tick (input, timers, actions, scene change)
+    std::uint64_t drawAllocations = 0;  // in the drawing
+    int decodes = 0;
+    double renderMicros = 0;
+    int drawCalls = 0;
+    std::size_t residentBytes = 0;  // the process, after the frame
+    std::size_t decodedBytes = 0;   // pictures in the texture cache
+};
+
+std::size_t residentBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) {
+        return 0;
+    }
+    unsigned long pages = 0, resident = 0;
+    const int n = std::fscanf(f, "%lu %lu", &pages, &resident);
+    std::fclose(f);
+    return n == 2 ? resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+class Playthrough {
+  public:
+    Playthrough(bool draw, std::set<std::size_t> collect)
+        : draw_(draw), collect_(std::move(collect)) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "plumwick-playthrough-XXXXXX").string();
+        data_ = ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern)
+                                          : std::filesystem::temp_directory_path();
+    }
+    ~Playthrough() {
+        std::error_code ec;
+        std::filesystem::remove_all(data_, ec);
+    }
+    Playthrough(const Playthrough&) = delete;
+    Playthrough& operator=(const Playthrough&) = delete;
+
+    // Launches the game afresh and plays the script.
+    void run(const engine::Script& script) {
+        auto& d = engine::Director::instance();
+        d.reset();
+        d.resume();
+        resetSharedState();
+        d.files().setWritableFolder(data_);
+        d.files().addSearchPath(PLUMWICK_ASSET_DIR);
+        d.settings().open(data_ / AppDelegate::kSettingsFile);
+        d.setAudio(engine::makeHeadlessAudio(d.files(), d.trace()));
+        d.setRenderer(engine::makeOffscreenRenderer(768, 1024));
+        d.random().seed(1);
+        d.setFrameSize({768, 1024});
+        AppDelegate app;
+        app.didFinishLaunching();
+        for (const engine::ScriptCommand& c : script.commands) {
+            command(c);
+        }
+        d.reset();
+        resetSharedState();
+    }
+
+    const std::vector<Frame>& frames() const { return frames_; }
+
+  private:
+    void frame() {
+        auto& d = engine::Director::instance();
+        const engine::Scene* before = d.runningScene();
+        const int decodes = d.textureCache().decodeCount() + d.audio().decodeCount();
+        const std::uint64_t start = bench::allocationCount();
+        const std::size_t stacksBefore = stackCount;
+        if (keepStacks_) {
+            bench::setAllocationHook(keepStack);
+        }
+        d.mainLoop(kFrame, false);
+        bench::setAllocationHook(nullptr);
+        Frame f;
+        f.allocations = bench::allocationCount() - start;
+        f.build = d.runningScene() != before;
+        if (f.build) {
+            stackCount = stacksBefore;  // a scene build may allocate
+        }
+        f.screen = d.runningScene() ? engine::runningScreenName(*d.runningScene()) : "none";
+        // Under callgrind only the frames measured are drawn, each after the frame before it
+        // (what the renderer keeps from one frame to the next is then as in play).
+        const bool drawn = draw_ && (collect_.empty() || collect_.contains(frames_.size()) ||
+                                     collect_.contains(frames_.size() + 1));
+        if (drawn) {
+            const bool collect = collect_.contains(frames_.size());
+            const std::uint64_t drawStart = bench::allocationCount();
+            const auto t0 = std::chrono::steady_clock::now();
+            if (collect) {
+                CALLGRIND_ZERO_STATS;
+                CALLGRIND_TOGGLE_COLLECT;
+            }
+            d.drawScene();
+            if (collect) {
+                CALLGRIND_TOGGLE_COLLECT;
+                const std::string label = "frame " + std::to_string(frames_.size());
+                CALLGRIND_DUMP_STATS_AT(label.c_str());
+            }
+            const auto t1 = std::chrono::steady_clock::now();
+            f.drawAllocations = bench::allocationCount() - drawStart;
+            f.renderMicros = std::chrono::duration<double, std::micro>(t1 - t0).count();
+            f.drawCalls = d.renderer()->drawCalls();
+        }
+        f.decodes = d.textureCache().decodeCount() + d.audio().decodeCount() - decodes;
+        f.residentBytes = residentBytes();
+        f.decodedBytes = d.textureCache().decodedBytes();
+        frames_.push_back(std::move(f));
+    }
+
+    static void touch(engine::TouchPhase phase, int finger, engine::Vec2 design) {
+        engine::Director::instance().queueTouch(phase, finger, {design.x, 1024 - design.y});
+    }
+
+    void glide(engine::Vec2 from, engine::Vec2 to, int frames, int finger) {
+        const int n = std::max(frames, 1);
+        for (int i = 1; i <= n; ++i) {
+            const engine::Vec2 p = i == n ? to : from + (to - from) * (static_cast<float>(i) / n);
+            touch(engine::TouchPhase::Moved, finger, p);
+            frame();
+        }
+    }
+
+    void command(const engine::ScriptCommand& c) {
+        using K = engine::ScriptCommand::Kind;
+        auto& d = engine::Director::instance();
+        switch (c.kind) {
+            case K::Frames:
+                for (int i = 0; i < c.frames; ++i) {
+                    frame();
+                }
+                break;
+            case K::Down:
+                touch(engine::TouchPhase::Began, c.finger, c.to);
+                break;
+            case K::Move:
+                touch(engine::TouchPhase::Moved, c.finger, c.to);
+                break;
+            case K::Up:
+                touch(engine::TouchPhase::Ended, c.finger, c.to);
+                break;
+            case K::Cancel:
+                touch(engine::TouchPhase::Cancelled, c.finger, c.to);
+                break;
+            case K::Glide:
+                glide(c.from, c.to, c.frames, c.finger);
+                break;
+            case K::Tap:
+                touch(engine::TouchPhase::Began, 0, c.to);
+                frame();
+                touch(engine::TouchPhase::Ended, 0, c.to);
+                break;
+            case K::Drag:
+                touch(engine::TouchPhase::Began, 0, c.from);
+                glide(c.from, c.to, c.frames, 0);
+                touch(engine::TouchPhase::Ended, 0, c.to);
+                break;
+            case K::Back:
+                d.queueBackKey();
+                break;
+            // Lifecycle and host lines, shots, dumps and expectations do not change what a
+            // frame costs; the playthroughs measured here have no lifecycle or host lines.
+            default:
+                break;
+        }
+    }
+
+    bool draw_;
+    bool keepStacks_ = std::getenv("PLUMWICK_ALLOC_STACKS") != nullptr;
+    std::set<std::size_t> collect_;
+    std::filesystem::path data_;
+    std::vector<Frame> frames_;
+};
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The built-in demo: every part, in name order.
+std::string demoScript() {
+    std::vector<std::filesystem::path> parts;
+    for (const auto& e :
+         std::filesystem::directory_iterator(PLUMWICK_SOURCE_DIR "/host/desktop/demo")) {
+        if (e.path().extension() == ".script") {
+            parts.push_back(e.path());
+        }
+    }
+    std::sort(parts.begin(), parts.end());
+    std::string text;
+    for (const auto& p : parts) {
+        text += readFile(p) + "\n";
+    }
+    return text;
+}
+
+struct Summary {
+    std::size_t frames = 0, builds = 0, allocatingFrames = 0;
+    std::uint64_t allocations = 0, drawAllocations = 0;
+    int decodes = 0;
+    std::vector<std::pair<double, std::size_t>> renders;  // (µs, frame index)
+};
+
+double median(std::vector<std::pair<double, std::size_t>> v, std::size_t* at) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    *at = v[v.size() / 2].second;
+    return v[v.size() / 2].first;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool draw = true;
+    std::set<std::size_t> collect;
+    std::vector<std::string> scripts;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--no-draw") {
+            draw = false;
+        } else if (a == "--callgrind" && i + 1 < argc) {
+            std::stringstream list(argv[++i]);
+            for (std::string n; std::getline(list, n, ',');) {
+                collect.insert(std::stoul(n));
+            }
+        } else {
+            scripts.push_back(a);
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> runs;  // (name, text)
+    if (scripts.empty()) {
+        runs.emplace_back("demo", demoScript());
+    }
+    for (const auto& s : scripts) {
+        runs.emplace_back(s, readFile(s));
+    }
+
+    Playthrough play(draw, collect);
+    int status = 0;
+    for (const auto& [name, text] : runs) {
+        std::string error;
+        const auto script = engine::parseScript(text, error);
+        if (!script) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+            return 2;
+        }
+        const std::size_t first = play.frames().size();
+        play.run(*script);
+        std::map<std::string, Summary> screens;
+        std::vector<std::string> order;
+        Summary all;
+        for (std::size_t i = first; i < play.frames().size(); ++i) {
+            const Frame& f = play.frames()[i];
+            if (!screens.contains(f.screen)) {
+                order.push_back(f.screen);
+            }
+            for (Summary* s : {&screens[f.screen], &all}) {
+                ++s->frames;
+                if (f.build) {
+                    ++s->builds;
+                    continue;
+                }
+                s->allocatingFrames += f.allocations + f.drawAllocations > 0 ? 1 : 0;
+                s->allocations += f.allocations;
+                s->drawAllocations += f.drawAllocations;
+                s->decodes += f.decodes;
+                if (draw) {
+                    s->renders.emplace_back(f.renderMicros, i);
+                }
+            }
+        }
+        std::size_t peakAt = first;
+        for (std::size_t i = first; i < play.frames().size(); ++i) {
+            if (play.frames()[i].residentBytes > play.frames()[peakAt].residentBytes) {
+                peakAt = i;
+            }
+        }
+        std::size_t peakDecoded = 0;
+        for (std::size_t i = first; i < play.frames().size(); ++i) {
+            peakDecoded = std::max(peakDecoded, play.frames()[i].decodedBytes);
+        }
+        const Frame& peak = play.frames()[peakAt];
+        std::printf(
+            "%s: %zu frames; peak resident %.1f MB at frame %zu (%s) with %.1f MB of "
+            "decoded pictures cached (most at any frame: %.1f MB)\n",
+            name.c_str(), play.frames().size() - first, peak.residentBytes / 1e6, peakAt,
+            peak.screen.c_str(), peak.decodedBytes / 1e6, peakDecoded / 1e6);
+        std::printf("%-28s %6s %6s %8s %7s %7s %8s %8s %7s %7s  %s\n", "screen", "frames", "builds",
+                    "allocing", "allocs", "decodes", "typ_us", "worst_us", "typ_dc", "wst_dc",
+                    "typical/worst frame");
+        order.push_back("(all)");
+        screens["(all)"] = all;
+        for (const std::string& screen : order) {
+            Summary& s = screens[screen];
+            std::size_t typicalAt = 0, worstAt = 0;
+            const double typical = median(s.renders, &typicalAt);
+            double worst = 0;
+            for (const auto& [us, at] : s.renders) {
+                if (us > worst) {
+                    worst = us;
+                    worstAt = at;
+                }
+            }
+            const auto calls = [&](std::size_t at) {
+                return s.renders.empty() ? 0 : play.frames()[at].drawCalls;
+            };
+            std::printf("%-28s %6zu %6zu %8zu %7llu %7d %8.0f %8.0f %7d %7d  %zu/%zu\n",
+                        screen.c_str(), s.frames, s.builds, s.allocatingFrames,
+                        static_cast<unsigned long long>(s.allocations + s.drawAllocations),
+                        s.decodes, typical, worst, calls(typicalAt), calls(worstAt), typicalAt,
+                        worstAt);
+            if (s.allocations + s.drawAllocations + static_cast<std::uint64_t>(s.decodes) > 0) {
+                status = 1;
+            }
+        }
+    }
+    if (std::getenv("PLUMWICK_ALLOC_STACKS")) {
+        printStacks();
+    }
+    return status;
+}

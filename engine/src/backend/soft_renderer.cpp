@@ -1,0 +1,669 @@
+// The software path: the draw list drawn straight onto 32-bit ARGB pixels by our own loops.
+// SDL's software renderer turns every squeezed sprite into a generic scaled blend (several
+// nanoseconds a pixel), every turned one into a rotated copy made anew, and every particle
+// into a call of its own; here each quad is one pass over the pixels it covers, sampling its
+// picture through the inverse of its transform (nearest texel at the pixel's centre), which
+// costs about what a 1:1 blit does whatever the scale, turn or mirror. The unchanged bottom
+// of the list (backgrounds, furniture) is kept drawn in a surface of its own and copied in
+// whole while nothing in it changes.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "backend/decode.h"
+#include "backend/sdl_texture.h"
+#include "backend/soft_renderer.h"
+#include "engine/trace.h"
+
+namespace engine::backend {
+
+namespace {
+
+using Pixel = std::uint32_t;  // 0xAARRGGBB
+
+// round(x / 255) for x in [0, 65535], in each 16-bit lane of a packed pair.
+constexpr Pixel div255Lanes(Pixel x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+constexpr Pixel div255(Pixel x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+enum class Mode { Copy, Blend, Add };
+
+// A colour and opacity laid over a picture's own (255 everywhere: none).
+struct Tint {
+    Pixel r = 255, g = 255, b = 255, a = 255;
+    bool plain() const { return (r & g & b & a) == 255; }
+};
+
+inline Pixel tinted(Pixel s, const Tint& t) {
+    const Pixel a = div255((s >> 24) * t.a);
+    const Pixel r = div255(((s >> 16) & 0xFF) * t.r);
+    const Pixel g = div255(((s >> 8) & 0xFF) * t.g);
+    const Pixel b = div255((s & 0xFF) * t.b);
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+// Straight alpha over straight alpha, as SDL blends: rgb = src * a + dst * (1 - a) and
+// alpha = a + dst alpha * (1 - a). Additive: rgb = dst + src * a (saturated), alpha kept.
+template <Mode M>
+inline void put(Pixel& d, Pixel s) {
+    if constexpr (M == Mode::Copy) {
+        d = s;
+    } else if constexpr (M == Mode::Blend) {
+        const Pixel sa = s >> 24;
+        if (sa == 0) {
+            return;
+        }
+        if (sa == 255) {
+            d = s;
+            return;
+        }
+        const Pixel ia = 255 - sa;
+        const Pixel rb = div255Lanes((s & 0x00FF00FFu) * sa + (d & 0x00FF00FFu) * ia);
+        // The alpha lane blends a source alpha of 255 weighted by sa: sa + da * (1 - sa).
+        const Pixel ag = div255Lanes((((s >> 8) & 0x000000FFu) | 0x00FF0000u) * sa +
+                                     ((d >> 8) & 0x00FF00FFu) * ia);
+        d = ag << 8 | rb;
+    } else {
+        const Pixel sa = s >> 24;
+        if (sa == 0) {
+            return;
+        }
+        Pixel rb = div255Lanes((s & 0x00FF00FFu) * sa) + (d & 0x00FF00FFu);
+        Pixel g = div255(((s >> 8) & 0xFF) * sa) + ((d >> 8) & 0xFF);
+        // A lane that passed 255 has its bit 8 set: fill the lane with ones.
+        const Pixel over = rb & 0x01000100u;
+        rb = (rb | (over - (over >> 8))) & 0x00FF00FFu;
+        g = g > 255 ? 255 : g;
+        d = (d & 0xFF000000u) | rb | g << 8;
+    }
+}
+
+// A picture's pixels as the loops read them.
+struct Source {
+    const Pixel* pixels = nullptr;  // null: a plain colour
+    int pitch = 0;                  // in pixels
+    int width = 1, height = 1;
+    const std::pair<int, int>* rows = nullptr;  // each row's shown columns [first, end)
+};
+
+// A row of an upright picture at its own size, blended: runs of four clear texels are
+// skipped and runs of four solid ones copied, the rest blended one by one.
+void blendRow(Pixel* d, const Pixel* s, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const Pixel any = s[i] | s[i + 1] | s[i + 2] | s[i + 3];
+        if ((any >> 24) == 0) {
+            continue;
+        }
+        const Pixel all = s[i] & s[i + 1] & s[i + 2] & s[i + 3];
+        if ((all >> 24) == 255) {
+            std::memcpy(d + i, s + i, 4 * sizeof(Pixel));
+            continue;
+        }
+        for (int k = i; k < i + 4; ++k) {
+            put<Mode::Blend>(d[k], s[k]);
+        }
+    }
+    for (; i < n; ++i) {
+        put<Mode::Blend>(d[i], s[i]);
+    }
+}
+
+// One row of a quad: n pixels from `d`, texel (u, v) in 16.16 fixed point, stepping (du, dv).
+template <Mode M, bool Tinted>
+void span(Pixel* d, int n, const Source& src, std::int64_t u, std::int64_t v, std::int64_t du,
+          std::int64_t dv, const Tint& tint) {
+    const std::int64_t last = static_cast<std::int64_t>(n - 1);
+    const std::int64_t u0 = u >> 16, u1 = (u + du * last) >> 16;
+    const std::int64_t v0 = v >> 16;
+    if (dv == 0 && du == 0x10000 && u0 >= 0 && u1 < src.width && v0 >= 0 && v0 < src.height) {
+        // Upright at its own size: the texels lie side by side, and only the row's shown
+        // columns need drawing.
+        const auto [shownFirst, shownEnd] = src.rows[v0];
+        const int from = std::max(0, shownFirst - static_cast<int>(u0));
+        const int to = std::min(n, shownEnd - static_cast<int>(u0));
+        const Pixel* row = src.pixels + v0 * src.pitch + u0;
+        if constexpr (M == Mode::Blend && !Tinted) {
+            if (to > from) {
+                blendRow(d + from, row + from, to - from);
+            }
+            return;
+        }
+        for (int i = from; i < to; ++i) {
+            put<M>(d[i], Tinted ? tinted(row[i], tint) : row[i]);
+        }
+        return;
+    }
+    const int w1 = src.width - 1, h1 = src.height - 1;
+    for (int i = 0; i < n; ++i) {
+        const int x = std::clamp(static_cast<int>(u >> 16), 0, w1);
+        const int y = std::clamp(static_cast<int>(v >> 16), 0, h1);
+        const Pixel s = src.pixels[static_cast<std::ptrdiff_t>(y) * src.pitch + x];
+        put<M>(d[i], Tinted ? tinted(s, tint) : s);
+        u += du;
+        v += dv;
+    }
+}
+
+template <Mode M>
+void fill(Pixel* d, int n, Pixel s) {
+    if constexpr (M == Mode::Copy) {
+        std::fill(d, d + n, s);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            put<M>(d[i], s);
+        }
+    }
+}
+
+using SpanFn = void (*)(Pixel*, int, const Source&, std::int64_t, std::int64_t, std::int64_t,
+                        std::int64_t, const Tint&);
+using FillFn = void (*)(Pixel*, int, Pixel);
+
+SpanFn spanFor(Mode m, bool tint) {
+    switch (m) {
+        case Mode::Copy:
+            return tint ? span<Mode::Copy, true> : span<Mode::Copy, false>;
+        case Mode::Blend:
+            return tint ? span<Mode::Blend, true> : span<Mode::Blend, false>;
+        case Mode::Add:
+            return tint ? span<Mode::Add, true> : span<Mode::Add, false>;
+    }
+    return nullptr;
+}
+
+FillFn fillFor(Mode m) {
+    switch (m) {
+        case Mode::Copy:
+            return fill<Mode::Copy>;
+        case Mode::Blend:
+            return fill<Mode::Blend>;
+        case Mode::Add:
+            return fill<Mode::Add>;
+    }
+    return nullptr;
+}
+
+SDL_Surface* makeSurface(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        log(std::string("cannot make a surface to draw on: ") + SDL_GetError());
+        return nullptr;
+    }
+    // Copied whole onto a window's screen, never blended.
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    return s;
+}
+
+// What a quad of the list is, for telling an unchanged bottom of the list from last frame's.
+bool sameQuads(const Vertex* a, const Vertex* b, std::size_t quads) {
+    return std::memcmp(a, b, quads * 6 * sizeof(Vertex)) == 0;
+}
+
+}  // namespace
+
+SoftRenderer::SoftRenderer(int width, int height) {
+    own_ = makeSurface(width, height);
+}
+
+SoftRenderer::SoftRenderer(SDL_Window* window) : window_(window) {}
+
+SoftRenderer::~SoftRenderer() {
+    SDL_FreeSurface(own_);
+    SDL_FreeSurface(cache_);
+}
+
+bool SoftRenderer::usable() const {
+    return own_ != nullptr || window_ != nullptr;
+}
+
+std::shared_ptr<Texture> SoftRenderer::loadTexture(const std::filesystem::path& file,
+                                                   std::string_view name) {
+    return decodePicture(file, name);
+}
+
+void SoftRenderer::setViewport(int x, int y, int width, int height) {
+    viewport_ = {x, y, width, height};
+    viewportSet_ = width > 0 && height > 0;
+}
+
+SDL_Rect SoftRenderer::area(const SDL_Surface* s) const {
+    if (viewportSet_) {
+        return viewport_;
+    }
+    return {0, 0, s->w, s->h};
+}
+
+void SoftRenderer::render(const DrawList& list, Color4B clear) {
+    drawCalls_ = 0;
+    if (window_) {
+        // A window's screen is written whole from our own frame when presenting: the frame
+        // stays ours between frames whatever the screen does with its buffers.
+        SDL_Surface* screen = SDL_GetWindowSurface(window_);
+        if (!screen) {
+            return;
+        }
+        if (!own_ || own_->w != screen->w || own_->h != screen->h) {
+            SDL_FreeSurface(own_);
+            own_ = makeSurface(screen->w, screen->h);
+            frameValid_ = false;
+        }
+    }
+    SDL_Surface* s = own_;
+    if (!s) {
+        return;
+    }
+    const SDL_Rect view = area(s);
+    Mapping m;
+    m.left = static_cast<float>(view.x);
+    m.bottom = static_cast<float>(view.y + view.h);
+    m.sx = static_cast<float>(view.w) / design_.width;
+    m.sy = static_cast<float>(view.h) / design_.height;
+    SDL_Rect whole{0, 0, s->w, s->h};
+    SDL_IntersectRect(&view, &whole, &m.clip);
+    const Pixel background = 0xFF000000u | static_cast<Pixel>(clear.r) << 16 |
+                             static_cast<Pixel>(clear.g) << 8 | clear.b;
+
+    const std::size_t quads = list.vertices().size() / 6;
+    const Vertex* now = list.vertices().data();
+    keys_.clear();
+    for (const DrawList::Batch& b : list.batches()) {
+        const Key key{b.texture ? b.texture->serial() : 0, b.blend};
+        keys_.insert(keys_.end(), b.vertexCount / 6, key);
+    }
+
+    const bool continues = frameValid_ && m == lastMapping_ && background == lastBackground_;
+    dirtyCount_ = 0;
+    std::size_t stable = 0;
+    if (!continues) {
+        // The bars around a letterboxed view are black.
+        SDL_FillRect(s, nullptr, 0xFF000000u);
+        markDirty(m.clip);
+    } else {
+        // Only where a quad changed, came or went is drawn again; the rest of last frame's
+        // pixels stand. The unchanged bottom of the list is how far the lists agree.
+        const std::size_t before = previousKeys_.size();
+        const std::size_t n = std::max(quads, before);
+        bool agree = true;
+        for (std::size_t q = 0; q < n; ++q) {
+            const bool same = q < quads && q < before && keys_[q] == previousKeys_[q] &&
+                              sameQuads(now + q * 6, previous_.data() + q * 6, 1);
+            if (same) {
+                stable += agree ? 1 : 0;
+                continue;
+            }
+            agree = false;
+            if (q < before) {
+                markDirty(pixelBox(m, previous_.data() + q * 6));
+            }
+            if (q < quads) {
+                markDirty(pixelBox(m, now + q * 6));
+            }
+        }
+    }
+    // The cache holds the first cached_ quads of the last frame's list, drawn everywhere.
+    // Where this frame differs (the dirty areas) it is drawn again with this list's first
+    // quads, so it stays true without ever being drawn whole again; a longer bottom of the
+    // list that has stayed unchanged for a while joins it.
+    if (!continues || !cache_ || cache_->w != s->w || cache_->h != s->h) {
+        cached_ = 0;
+    }
+    cached_ = std::min(cached_, quads);
+    settled_ = stable > cached_ ? settled_ + 1 : 0;
+    if (cached_ > 0) {
+        for (int i = 0; i < dirtyCount_; ++i) {
+            Mapping part = m;
+            part.clip = dirty_[i];
+            fillRect(cache_, part.clip, background);
+            drawRange(cache_, part, list, 0, cached_);
+        }
+    }
+    if (settled_ >= kSettleFrames && dirtyCount_ > 0) {
+        if (!cache_ || cache_->w != s->w || cache_->h != s->h) {
+            SDL_FreeSurface(cache_);
+            cache_ = makeSurface(s->w, s->h);
+            cached_ = 0;
+        }
+        if (cache_) {
+            if (cached_ == 0) {
+                fillRect(cache_, m.clip, background);
+            }
+            drawRange(cache_, m, list, cached_, stable);
+            cached_ = stable;
+        }
+        settled_ = 0;
+    }
+    drawCalls_ = 0;  // what the frame itself takes
+    for (int i = 0; i < dirtyCount_; ++i) {
+        Mapping part = m;
+        part.clip = dirty_[i];
+        if (cached_ > 0) {
+            copyRect(cache_, s, part.clip);
+            ++drawCalls_;
+        } else {
+            fillRect(s, part.clip, background);
+        }
+        drawRange(s, part, list, cached_, quads);
+    }
+
+    previous_.assign(list.vertices().begin(), list.vertices().end());
+    std::swap(previousKeys_, keys_);
+    lastMapping_ = m;
+    lastBackground_ = background;
+    frameValid_ = true;
+}
+
+// The pixels a quad may touch, a pixel wider all round for rounding, within the view.
+SDL_Rect SoftRenderer::pixelBox(const Mapping& m, const Vertex* v) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const int i : {0, 1, 2, 5}) {
+        const float x = m.left + v[i].pos.x * m.sx, y = m.bottom - v[i].pos.y * m.sy;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    const auto lo = [](float f, int floor) {
+        return static_cast<int>(std::max(static_cast<float>(floor), std::floor(f) - 1));
+    };
+    const auto hi = [](float f, int ceil) {
+        return static_cast<int>(std::min(static_cast<float>(ceil), std::ceil(f) + 1));
+    };
+    const int left = lo(x0, m.clip.x), top = lo(y0, m.clip.y);
+    const int right = hi(x1, m.clip.x + m.clip.w), bottom = hi(y1, m.clip.y + m.clip.h);
+    if (right <= left || bottom <= top) {
+        return {0, 0, 0, 0};
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+// Adds an area to draw again; overlapping areas become one, and past the few kept the new
+// one joins whichever grows least.
+void SoftRenderer::markDirty(SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) {
+        return;
+    }
+    for (int i = 0; i < dirtyCount_;) {
+        if (SDL_HasIntersection(&r, &dirty_[i])) {
+            SDL_UnionRect(&r, &dirty_[i], &r);
+            dirty_[i] = dirty_[--dirtyCount_];
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    if (dirtyCount_ < kDirtyAreas) {
+        dirty_[dirtyCount_++] = r;
+        return;
+    }
+    const auto area = [](const SDL_Rect& a) {
+        return static_cast<long long>(a.w) * static_cast<long long>(a.h);
+    };
+    int best = 0;
+    long long growth = 0;
+    for (int i = 0; i < dirtyCount_; ++i) {
+        SDL_Rect u{};
+        SDL_UnionRect(&r, &dirty_[i], &u);
+        const long long g = area(u) - area(dirty_[i]);
+        if (i == 0 || g < growth) {
+            best = i;
+            growth = g;
+        }
+    }
+    SDL_Rect u{};
+    SDL_UnionRect(&r, &dirty_[best], &u);
+    dirty_[best] = dirty_[--dirtyCount_];
+    markDirty(u);
+}
+
+void notePresent() {
+    static bool shown = false;
+    if (shown) {
+        return;
+    }
+    shown = true;
+    if (std::getenv("PLUMWICK_LAUNCH_TIMING")) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::fprintf(stderr, "first frame %lld.%09ld\n", static_cast<long long>(now.tv_sec),
+                     now.tv_nsec);
+    }
+}
+
+void SoftRenderer::present() {
+    if (!window_ || !own_) {
+        return;
+    }
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen) {
+        return;
+    }
+    SDL_BlitSurface(own_, nullptr, screen, nullptr);
+    SDL_UpdateWindowSurface(window_);
+    notePresent();
+}
+
+Image SoftRenderer::readPixels() {
+    SDL_Surface* s = own_;
+    if (!s) {
+        return {};
+    }
+    SDL_Rect view = area(s);
+    SDL_Rect whole{0, 0, s->w, s->h}, visible{};
+    if (!SDL_IntersectRect(&view, &whole, &visible)) {
+        return {};
+    }
+    view = visible;
+    Image img;
+    img.width = view.w;
+    img.height = view.h;
+    img.rgba.resize(static_cast<std::size_t>(view.w) * static_cast<std::size_t>(view.h) * 4);
+    const auto* from = static_cast<const std::uint8_t*>(s->pixels) +
+                       static_cast<std::ptrdiff_t>(view.y) * s->pitch + view.x * 4;
+    if (SDL_ConvertPixels(view.w, view.h, SDL_PIXELFORMAT_ARGB8888, from, s->pitch,
+                          SDL_PIXELFORMAT_RGBA32, img.rgba.data(), view.w * 4) != 0) {
+        return {};
+    }
+    return img;
+}
+
+Image SoftRenderer::renderOffscreen(const DrawList& list, int width, int height) {
+    SDL_Surface* s = makeSurface(width, height);
+    if (!s) {
+        return {};
+    }
+    SDL_FillRect(s, nullptr, 0);
+    Mapping m;
+    m.bottom = static_cast<float>(height);  // one design unit is one pixel of the target
+    m.clip = {0, 0, width, height};
+    drawRange(s, m, list, 0, list.vertices().size() / 6);
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch,
+                          SDL_PIXELFORMAT_RGBA32, img.rgba.data(), width * 4) != 0) {
+        img = {};
+    }
+    SDL_FreeSurface(s);
+    return img;
+}
+
+void SoftRenderer::fillRect(SDL_Surface* s, const SDL_Rect& r, std::uint32_t pixel) {
+    SDL_FillRect(s, &r, pixel);
+}
+
+void SoftRenderer::copyRect(SDL_Surface* from, SDL_Surface* to, const SDL_Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const auto* src = static_cast<const std::uint8_t*>(from->pixels) +
+                          static_cast<std::ptrdiff_t>(y) * from->pitch + r.x * 4;
+        auto* dst = static_cast<std::uint8_t*>(to->pixels) +
+                    static_cast<std::ptrdiff_t>(y) * to->pitch + r.x * 4;
+        std::memcpy(dst, src, static_cast<std::size_t>(r.w) * 4);
+    }
+}
+
+// Quads [from, to) of the list, in order.
+void SoftRenderer::drawRange(SDL_Surface* s, const Mapping& m, const DrawList& list,
+                             std::size_t from, std::size_t to) {
+    const Vertex* v = list.vertices().data();
+    for (const DrawList::Batch& b : list.batches()) {
+        const std::size_t first = b.firstVertex / 6, end = first + b.vertexCount / 6;
+        const std::size_t lo = std::max(first, from), hi = std::min(end, to);
+        if (lo >= hi) {
+            continue;
+        }
+        for (std::size_t q = lo; q < hi; ++q) {
+            drawQuad(s, m, b, v + q * 6);
+        }
+        ++drawCalls_;
+    }
+}
+
+// One quad (top-left, bottom-left, top-right, top-right, bottom-left, bottom-right): every
+// pixel whose centre lies inside it takes the texel under that centre.
+void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Batch& batch,
+                            const Vertex* v) {
+    const auto px = [&](Vec2 p) {
+        return std::pair<double, double>{m.left + static_cast<double>(p.x) * m.sx,
+                                         m.bottom - static_cast<double>(p.y) * m.sy};
+    };
+    const auto [tlx, tly] = px(v[0].pos);
+    const auto [blx, bly] = px(v[1].pos);
+    const auto [trx, try_] = px(v[2].pos);
+    const auto [brx, bry] = px(v[5].pos);
+    const double ax = trx - tlx, ay = try_ - tly;  // across
+    const double dx = blx - tlx, dy = bly - tly;   // down
+    const double det = ax * dy - ay * dx;
+    if (std::fabs(det) < 1e-9) {
+        return;
+    }
+    const double y0 = std::min({tly, bly, try_, bry}), y1 = std::max({tly, bly, try_, bry});
+    const double x0 = std::min({tlx, blx, trx, brx}), x1 = std::max({tlx, blx, trx, brx});
+    const int clipX0 = m.clip.x, clipX1 = m.clip.x + m.clip.w;
+    const int clipY0 = m.clip.y, clipY1 = m.clip.y + m.clip.h;
+    if (x1 <= clipX0 || x0 >= clipX1 || y1 <= clipY0 || y0 >= clipY1) {
+        return;
+    }
+    const int rowFirst = std::max(clipY0, static_cast<int>(std::ceil(y0 - 0.5)));
+    const int rowEnd = std::min(clipY1, static_cast<int>(std::ceil(y1 - 0.5)));
+
+    // (s, t) in [0, 1) across and down the quad, as functions of the pixel centre.
+    const double dsdx = dy / det, dsdy = -dx / det;
+    const double dtdx = -ay / det, dtdy = ax / det;
+    const double s0 = -(dsdx * tlx + dsdy * tly), t0 = -(dtdx * tlx + dtdy * tly);
+
+    const Color4B c = v[0].color;
+    Source src;
+    Tint tint{c.r, c.g, c.b, c.a};
+    Mode mode = batch.blend == Blend::Additive ? Mode::Add : Mode::Blend;
+    double uOf[3] = {0, 0, 0}, vOf[3] = {0, 0, 0};  // texel = k0 + k1 * s + k2 * t
+    Pixel solid = 0;
+    SDL_Rect shown{};
+    if (batch.texture) {
+        const auto* tex = static_cast<const SdlTexture*>(batch.texture);
+        const SDL_Surface* p = tex->pixels();
+        if (!p || p->w <= 0 || p->h <= 0) {
+            return;
+        }
+        src.pixels = static_cast<const Pixel*>(p->pixels);
+        src.pitch = p->pitch / 4;
+        src.width = p->w;
+        src.height = p->h;
+        src.rows = tex->rowsShown().data();
+        uOf[0] = v[0].uv.x * src.width;
+        uOf[1] = (v[2].uv.x - v[0].uv.x) * src.width;
+        uOf[2] = (v[1].uv.x - v[0].uv.x) * src.width;
+        vOf[0] = v[0].uv.y * src.height;
+        vOf[1] = (v[2].uv.y - v[0].uv.y) * src.height;
+        vOf[2] = (v[1].uv.y - v[0].uv.y) * src.height;
+        shown = tex->shown();
+        if (shown.w <= 0) {
+            return;  // wholly clear
+        }
+        if (mode == Mode::Blend && tex->opaque() && tint.plain()) {
+            mode = Mode::Copy;
+        }
+    } else {
+        solid = static_cast<Pixel>(c.a) << 24 | static_cast<Pixel>(c.r) << 16 |
+                static_cast<Pixel>(c.g) << 8 | c.b;
+        if (mode == Mode::Blend && c.a == 255) {
+            mode = Mode::Copy;
+        }
+    }
+    if (c.a == 0) {
+        return;  // nothing shows, whatever the blend
+    }
+    const bool tintOn = !tint.plain();
+    const SpanFn spanFn = spanFor(mode, tintOn);
+    const FillFn fillFn = fillFor(mode);
+    // Texel steps along a row, in 16.16 fixed point.
+    const double dudx = uOf[1] * dsdx + uOf[2] * dtdx, dvdx = vOf[1] * dsdx + vOf[2] * dtdx;
+    const auto fixed = [](double f) {
+        return static_cast<std::int64_t>(std::llround(f * 65536.0));
+    };
+    const std::int64_t du = fixed(dudx), dv = fixed(dvdx);
+
+    auto* base = static_cast<std::uint8_t*>(s->pixels);
+    for (int y = rowFirst; y < rowEnd; ++y) {
+        const double yc = y + 0.5;
+        const double sRow = s0 + dsdy * yc, tRow = t0 + dtdy * yc;
+        // The centres x + 0.5 whose (s, t) fall inside.
+        double lo = x0 - 1, hi = x1 + 1;
+        bool empty = false;
+        const auto limit = [&](double at, double step) {
+            if (std::fabs(step) < 1e-12) {
+                empty = empty || at < 0 || at >= 1;
+                return;
+            }
+            double a = -at / step, b = (1 - at) / step;
+            if (a > b) {
+                std::swap(a, b);
+            }
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+        };
+        limit(sRow, dsdx);
+        limit(tRow, dtdx);
+        if (src.pixels) {
+            // Only where the texel lies in the picture's shown box: clear margins cost nothing.
+            const double uRow = uOf[0] + uOf[1] * sRow + uOf[2] * tRow;
+            const double vRow = vOf[0] + vOf[1] * sRow + vOf[2] * tRow;
+            limit((uRow - shown.x) / shown.w, dudx / shown.w);
+            limit((vRow - shown.y) / shown.h, dvdx / shown.h);
+        }
+        if (empty || hi <= lo) {
+            continue;
+        }
+        const int first = std::max(clipX0, static_cast<int>(std::ceil(lo - 0.5)));
+        const int end = std::min(clipX1, static_cast<int>(std::ceil(hi - 0.5)));
+        if (end <= first) {
+            continue;
+        }
+        Pixel* d =
+            reinterpret_cast<Pixel*>(base + static_cast<std::ptrdiff_t>(y) * s->pitch) + first;
+        if (!src.pixels) {
+            fillFn(d, end - first, solid);
+            continue;
+        }
+        const double xc = first + 0.5;
+        const double sc = sRow + dsdx * xc, tc = tRow + dtdx * xc;
+        const double u = uOf[0] + uOf[1] * sc + uOf[2] * tc;
+        const double w = vOf[0] + vOf[1] * sc + vOf[2] * tc;
+        spanFn(d, end - first, src, fixed(u), fixed(w), du, dv, tint);
+    }
+}
+
+}  // namespace engine::backend
