@@ -77,6 +77,17 @@ constexpr auto kAboveCells = props::table(std::array{
 });
 constexpr float kSpeed = 5;  // design units a frame
 
+// What the level shows and plays beyond its rows' pictures (frames, pictures a prop changes
+// to, voices, tool sounds, bursts), decoded while it is built.
+constexpr std::array kPlayAssets{
+    "blood_cells1.png",
+    "blood_cells2.png",
+    "blood_cells3.png",
+    "blood_cells4.png",
+    "LET'S EXAMIN IT PROPERLY .mp3",
+    "Other button.mp3",
+};
+
 }  // namespace
 
 // --- the build ----------------------------------------------------------------------------
@@ -84,6 +95,7 @@ bool Blood_Bacteria1::init() {
     if (!Screen<Blood_Bacteria1>::init()) {
         return false;
     }
+    assets.hold(kPlayAssets);
     setting_soundstop = true;
     setKeypadEnabled(true);
     demoClass::ZEMPromotion_ShowHomeScreenPopup(false);

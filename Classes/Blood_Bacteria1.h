@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "LevelAssets.h"
 #include "LevelSounds.h"
 #include "Screen.h"
 
@@ -50,6 +51,9 @@ class Blood_Bacteria1 : public Screen<Blood_Bacteria1> {
 
     // Plays only while the voice-cue switch is on.
     LevelSounds sounds{LevelSounds::Switch::VoiceCues};
+
+    // Decoded with the level and held for its life.
+    LevelAssets assets;
 
   private:
     void endSteering();

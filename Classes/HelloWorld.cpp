@@ -89,6 +89,9 @@ bool HelloWorld::init() {
     if (!Screen<HelloWorld>::init()) {
         return false;
     }
+    // The menu's voice, buttons and fireworks, decoded before the first tap.
+    assets.hold(
+        std::array{kTitleVoice, kClickSound, kSwitchSound, kPlaySound, kBurstSound, kFirework});
     isclosebutton = 0;
     setKeypadEnabled(true);
     Current_View = 1;

@@ -2,6 +2,7 @@
 // leads to the level selection and the music switch.
 #pragma once
 
+#include "LevelAssets.h"
 #include "Screen.h"
 
 class HelloWorld : public Screen<HelloWorld> {
@@ -33,6 +34,7 @@ class HelloWorld : public Screen<HelloWorld> {
     engine::ParticleSystem* musicNotesParticle = nullptr;
 
   private:
+    LevelAssets assets;
     void addLayout();
     void showMusicNotes();
 };

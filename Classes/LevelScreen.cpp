@@ -1,5 +1,6 @@
 #include "LevelScreen.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ bool LevelScreen::init() {
     if (!Screen<LevelScreen>::init()) {
         return false;
     }
+    // The buttons' and pages' sounds and the choice's fireworks, decoded before the first tap.
+    assets.hold(std::array{kClickSound, kBurstSound, kFirework, "play button.mp3"});
     isclosebutton = 0;
     Phase3_AllDone = false;
     audio().stopAllEffects();

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "LevelAssets.h"
 #include "Screen.h"
 
 class PagedScrollLayer;
@@ -37,6 +38,7 @@ class LevelScreen : public Screen<LevelScreen> {
     std::array<engine::MenuItemImage*, kLevelCount> levelItems{};
     PagedScrollLayer* levelScroller = nullptr;
     engine::MenuItemImage* previousButton = nullptr;
+    LevelAssets assets;
     engine::Sprite* backBackground = nullptr;
     engine::Sprite* frontBackground = nullptr;
 };

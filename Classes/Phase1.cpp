@@ -113,6 +113,37 @@ const std::vector<std::string> kEmptyFrames{"phase2syringe_4.png", "phase2syring
                                             "phase2syringe_2.png", "phase2syringe_1.png",
                                             "phase2syringe_0.png"};
 
+// What the level shows and plays beyond its rows' pictures (frames, pictures a prop changes
+// to, voices, tool sounds, bursts), decoded while it is built.
+constexpr std::array kPlayAssets{
+    "Phase-1a.png",
+    "phase2syringe_1.png",
+    "phase2syringe_2.png",
+    "phase2syringe_3.png",
+    "phase2syringe_4.png",
+    "phase2syringe_2botetl_icon.png",
+    "hint_syringe.png",
+    "phase1tweezers.png",
+    "phase2fullsyringe_icon.png",
+    "phase1syringe3.png",
+    "tap button.mp3",
+    "THIS PATIETS NEEDS TREATMENT .mp3",
+    "pop up window.mp3",
+    "put sound.mp3",
+    "FILL THE MEDICINE IN THE INJECTION .mp3",
+    "APPLY SOME ANTISEPTIC LIQUID WITH COTTON .mp3",
+    "cotton rub.mp3",
+    "HMM TIME TO GIVE THE INJECTION .mp3",
+    "CLEAN IT WITH THE COTTON BUD .mp3",
+    "cotton bud rub.mp3",
+    "injection suck liquid.mp3",
+    "injection pain.mp3",
+    "injection.mp3",
+    "I KNOW IT MUST BE PAINFUL .mp3",
+    "particle.mp3",
+    "ToolCompleteParticle.plist",
+};
+
 }  // namespace
 
 // --- the build ----------------------------------------------------------------------------
@@ -127,6 +158,7 @@ bool Phase1::init() {
     if (!Screen<Phase1>::init()) {
         return false;
     }
+    assets.hold(kPlayAssets);
     isclosebutton = 0;
     RunningPhase = 1;
     setKeypadEnabled(true);

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "LevelAssets.h"
 #include "Screen.h"
 #include "TouchRows.h"
 #include "TreatmentChecklist.h"
@@ -75,6 +76,9 @@ class Phase1 : public Screen<Phase1>, public TreatmentChecklist {
     int highlightIndex = 0;
     bool rubReady = false;
     int cleanVoiceState = 0;
+
+    // Decoded with the level and held for its life.
+    LevelAssets assets;
 
   private:
     void addLayout();

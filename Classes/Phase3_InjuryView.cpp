@@ -190,6 +190,52 @@ engine::ActionPtr pointing(const std::array<engine::Vec2, 2>& path) {
                                            engine::Repeat::kForever));
 }
 
+// What the level shows and plays beyond its rows' pictures (frames, pictures a prop changes
+// to, voices, tool sounds, bursts), decoded while it is built.
+constexpr std::array kPlayAssets{
+    // the blood examination, opened over the level
+    "Blood_backgrounds_iphone5.png",
+    "Blood_pre.png",
+    "blood_cells1.png",
+    "blood_cells2.png",
+    "blood_cells3.png",
+    "blood_cells4.png",
+    "Blood_backgrounds_iphone0 (2).png",
+    "Blood_Round.png",
+    "Blood_BACKPART.png",
+    "Blood_BTN.png",
+    "Blood_CIRCLE.png",
+    "LET'S EXAMIN IT PROPERLY .mp3",
+    "Phase3_chartSmall.png",
+    "phase-3_Chart.png",
+    "Phase3_syringe_1.png",
+    "Phase3_syringe_2.png",
+    "Phase3_syringe_3.png",
+    "Phase3_Belt02.png",
+    "Other button.mp3",
+    "particle.mp3",
+    "tap button.mp3",
+    "TIME TO DO SOME BLOOD TEST.mp3",
+    "belt pull tie.mp3",
+    "POUR THE BLOOD FOR TESTING .mp3",
+    "APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3",
+    "hand rub.mp3",
+    "cotton rub.mp3",
+    "cotton bud rub.mp3",
+    "FIX A BAND ON THE HAND .mp3",
+    "TIGHTEN IT .mp3",
+    "RUB THE HAND TO FIND THE VEIN .mp3",
+    "TAKE SOME BLOOD WITH THE HELP OF AN INJECTION .mp3",
+    "injection suck blood.mp3",
+    "REMOVE THE BAND .mp3",
+    "CLEAN THE AREA WITH THE COTTON BUD.mp3",
+    "TIME TO DO THE BLOOD TEST .mp3",
+    "injection blood out.mp3",
+    "light on.mp3",
+    "ToolCompleteParticle.plist",
+    "PhaseCompleteParticle.plist",
+};
+
 }  // namespace
 
 // --- the build ----------------------------------------------------------------------------
@@ -197,6 +243,7 @@ bool Phase3_InjuryView::init() {
     if (!Screen<Phase3_InjuryView>::init()) {
         return false;
     }
+    assets.hold(kPlayAssets);
     isclosebutton = 0;
     demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
     demoClass::ZEMPromotion_HideMoreButton();

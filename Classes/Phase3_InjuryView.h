@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "LevelAssets.h"
 #include "LevelSounds.h"
 #include "Screen.h"
 #include "TreatmentChecklist.h"
@@ -172,6 +173,9 @@ class Phase3_InjuryView : public Screen<Phase3_InjuryView>, public TreatmentChec
 
     // Plays only while the voice-cue switch is on.
     LevelSounds sounds{LevelSounds::Switch::VoiceCues};
+
+    // Decoded with the level and held for its life.
+    LevelAssets assets;
 
   private:
     bool addHints();

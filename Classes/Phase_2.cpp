@@ -198,6 +198,46 @@ const std::vector<std::string> kEmptyFrames{"phase2syringe_4.png", "phase2syring
                                             "phase2syringe_2.png", "phase2syringe_1.png",
                                             "phase2syringe_0.png"};
 
+// What the level shows and plays beyond its rows' pictures (frames, pictures a prop changes
+// to, voices, tool sounds, bursts), decoded while it is built.
+constexpr std::array kPlayAssets{
+    // the clock overlay, made when the treatment is done
+    "clock.png",
+    "Chngdown.png",
+    "Chngup.png",
+    "Phase-2_chat_.png",
+    "phase2syringe_1.png",
+    "phase2syringe_2.png",
+    "phase2syringe_3.png",
+    "phase2syringe_4.png",
+    "phase2syringe_2botetl_icon.png",
+    "hint_syringe.png",
+    "hint_botteal.png",
+    "phase2fullsyringe_icon.png",
+    "hint_tweezers.png",
+    "hint_Needles_hend.png",
+    "hint_plaster.png",
+    "tap button.mp3",
+    "TIME TO DO THE FURTHER TREATMENT.mp3",
+    "particle.mp3",
+    "pop up window.mp3",
+    "HAND IT ON THE SALINE ROD .mp3",
+    "INSERT THE INJECTION IN THE BLOOD BOTTLE .mp3",
+    "RUB THE HAND .mp3",
+    "PUT A BANDAGE STRIP ON IT .mp3",
+    "FILL MEDICINE IN THE INJECTION.mp3",
+    "put sound.mp3",
+    "injection suck liquid.mp3",
+    "TAKE AN INJECTION.mp3",
+    "injection.mp3",
+    "TIME TO FIND THE VEIN.mp3",
+    "cotton rub.mp3",
+    "needle push in body.mp3",
+    "TAKE A BOTTLE OF BLOOD .mp3",
+    "clock.mp3",
+    "ToolCompleteParticle.plist",
+};
+
 }  // namespace
 
 // --- the build ----------------------------------------------------------------------------
@@ -205,6 +245,7 @@ bool Phase_2::init() {
     if (!Screen<Phase_2>::init()) {
         return false;
     }
+    assets.hold(kPlayAssets);
     isclosebutton = 0;
     demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
     demoClass::ZEMPromotion_HideMoreButton();

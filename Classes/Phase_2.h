@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "LevelAssets.h"
 #include "LevelSounds.h"
 #include "Screen.h"
 #include "TouchRows.h"
@@ -113,6 +114,9 @@ class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
     engine::Vec2 swipeEnd;
     // The voice and the tool sound; the once-voices are numbered 1 to 10.
     LevelSounds sounds;
+
+    // Decoded with the level and held for its life.
+    LevelAssets assets;
 
   private:
     bool addLayout();

@@ -38,6 +38,7 @@ bool SettingPanel::init() {
     if (!Screen<SettingPanel>::init()) {
         return false;
     }
+    assets.hold(std::array{kMusicOnPicture, kMusicOffPicture, kClickSound});
     isBusy = false;
     setTouchEnabled(true);
 

@@ -3,6 +3,7 @@
 // Levels hide it while a tool is held and lock it while a popup of their own is open.
 #pragma once
 
+#include "LevelAssets.h"
 #include "Screen.h"
 
 class SettingPanel : public Screen<SettingPanel> {
@@ -45,6 +46,7 @@ class SettingPanel : public Screen<SettingPanel> {
     unsigned int clickSoundId = 0;
 
   private:
+    LevelAssets assets;
     void clickSound();
     void openFan();
     void closeFan();

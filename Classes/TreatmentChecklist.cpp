@@ -45,6 +45,8 @@ void TreatmentChecklist::buildChecklist(engine::Layer& level, SettingPanel* pane
     config_ = config;
     config_.ticks = std::min(config_.ticks, ChecklistConfig::kMaxTicks);
     config_.items = std::min(config_.items, config_.ticks);
+    assets_.hold(std::array{kCelebrationSound, kToolBurst, kLevelBurst, config_.openSound,
+                            config_.closeSound});
 
     dashboard = level.addChild(std::make_unique<engine::Layer>(), kDashboardZ);
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 
+#include "LevelAssets.h"
 #include "engine/engine.h"
 
 class SettingPanel;
@@ -85,6 +86,7 @@ class TreatmentChecklist {
   private:
     void playSound(const char* file, float seconds);
 
+    LevelAssets assets_;  // the celebrations' bursts and sounds, decoded with the level
     engine::Layer* level_ = nullptr;
     SettingPanel* panel_ = nullptr;
     ChecklistConfig config_;

@@ -115,6 +115,23 @@ const std::vector<std::string> kFillFrames{"phase_4_syringe_0.png", "phase_4_syr
                                            "phase_4_syringe_2.png", "phase_4_syringe_3.png",
                                            "phase_4_syringe_4.png"};
 
+// What the level shows and plays beyond its rows' pictures (frames, pictures a prop changes
+// to, voices, tool sounds, bursts), decoded while it is built.
+constexpr std::array kPlayAssets{
+    "phase_4_syringe_1.png",
+    "phase_4_syringe_2.png",
+    "phase_4_syringe_3.png",
+    "phase_4_syringe_4.png",
+    "phase2syringe_2botetl_icon.png",
+    "Phase_4_Hint_syringe.png",
+    "Phase_4_tap button.mp3",
+    "Phase_4_put sound.mp3",
+    "LET'S EXAMIN THE PATIENT PROPERLY.mp3",
+    "FILL MEDICINE IN THE INJECTION .mp3",
+    "Phase_4_injection suck.mp3",
+    "ToolCompleteParticle.plist",
+};
+
 }  // namespace
 
 // --- the build ----------------------------------------------------------------------------
@@ -122,6 +139,7 @@ bool injection_simulator_phase_4::init() {
     if (!Screen<injection_simulator_phase_4>::init()) {
         return false;
     }
+    assets.hold(kPlayAssets);
     isclosebutton = 0;
     RunningPhase = 4;
     demoClass::ZEMPromotion_ShowHomeScreenPopup(false);

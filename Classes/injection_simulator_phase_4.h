@@ -4,6 +4,7 @@
 // scene hands over to the close-up of the throat (next_pross_phase_4).
 #pragma once
 
+#include "LevelAssets.h"
 #include "LevelSounds.h"
 #include "Screen.h"
 #include "TreatmentChecklist.h"
@@ -105,6 +106,9 @@ class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
     bool pulseStarted = false;
 
     LevelSounds sounds;
+
+    // Decoded with the level and held for its life.
+    LevelAssets assets;
 
   private:
     bool addLayout();

@@ -218,6 +218,46 @@ void restartHint(HintAnimation* hint, engine::Vec2 at) {
     hint->RoundHint(at, kHintDelay);
 }
 
+// What the level shows and plays beyond its rows' pictures (frames, pictures a prop changes
+// to, voices, tool sounds, bursts), decoded while it is built.
+constexpr std::array kPlayAssets{
+    "phase_4_syringe_3.png",
+    "phase_4_syringe_2.png",
+    "phase_4_syringe_1.png",
+    "phase_4_syringe_0.png",
+    "Phase4_Red_syringe_1.png",
+    "Phase4_Red_syringe_2.png",
+    "Phase4_Red_syringe_3.png",
+    "Phase4_Red_syringe_4.png",
+    "Phase4_suction_tool_5.png",
+    "Phase4_suction_tool_4.png",
+    "Phase4_suction_tool_3.png",
+    "Phase4_suction_tool_2.png",
+    "Phase4_suction_tool_1.png",
+    "Phase_4_Hint_spray.png",
+    "Phase_4_Hint_syringe_tonsil.png",
+    "Phase_4_Hint_syringe_blisters.png",
+    "Phase_4_Hint_ointment.png",
+    "Phase_4_Hint_suction_tool.png",
+    "Phase_4_tap button.mp3",
+    "Phase_4_put sound.mp3",
+    "Phase_4_spray.mp3",
+    "Phase_4_injection suck.mp3",
+    "THE PATIENT HAS THROAT INFECTION .mp3",
+    "TIME TO REMOVE THE TONCILS .mp3",
+    "Phase_4_cream use.mp3",
+    "REMOVE ALL THE LIQUID FROM THE MOUTH.mp3",
+    "Phase_4_water suck.mp3",
+    "THE PATIENT WILL BE ALL OK NOW .mp3",
+    "REPEAT THE PROCESS .mp3",
+    "IT MUST BE VERY PAINFUL.mp3",
+    "AW 1 MORE HERE .mp3",
+    "AW HE HAS SOME ULSERS IN THE MOUTH .mp3",
+    "APPLY THE ANTISEPTIC CREAM.mp3",
+    "ToolCompleteParticle.plist",
+    "GunSparyParticle.plist",
+};
+
 }  // namespace
 
 // --- the build ----------------------------------------------------------------------------
@@ -225,6 +265,7 @@ bool next_pross_phase_4::init() {
     if (!Screen<next_pross_phase_4>::init()) {
         return false;
     }
+    assets.hold(kPlayAssets);
     isclosebutton = 0;
     demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
     demoClass::ZEMPromotion_HideMoreButton();

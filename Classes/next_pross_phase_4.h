@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "LevelAssets.h"
 #include "LevelSounds.h"
 #include "Screen.h"
 #include "TouchRows.h"
@@ -99,6 +100,9 @@ class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentCh
     unsigned int spraySoundId = 0;
 
     LevelSounds sounds;
+
+    // Decoded with the level and held for its life.
+    LevelAssets assets;
 
   private:
     bool addLayout();
