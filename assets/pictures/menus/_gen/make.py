@@ -699,10 +699,11 @@ def splash():
 
 
 def dim_overlay():
-    # A see-through veil that levels stretch tenfold over the scene behind a popup; 160 x 208
-    # so that five times its size still covers the whole screen.
-    pic = Picture(160, 208)
-    pic.add(rect(0, 0, 160, 208, 0, OUT, opacity=0.55))
+    # A see-through veil that levels stretch tenfold over the scene behind a popup; 160 x 320
+    # so that five times its size, centred on the screen, still covers the whole window down
+    # to design y -256, the lowest row a layer squeezed to 0.8 about its top shows.
+    pic = Picture(160, 320)
+    pic.add(rect(0, 0, 160, 320, 0, OUT, opacity=0.55))
     return pic
 
 
