@@ -27,17 +27,21 @@ def save(name, pic):
 
 # --- the room --------------------------------------------------------------------------
 # Level 1 stretches its background by 1.25 and squeezes the whole layer by 0.8 about its
-# centre, so this picture shows on screen at its own size, rows 102 to 922 of the view. It
-# is drawn in view coordinates; the gear and the chart button sit in the strip above it.
+# centre, so this picture shows on screen at its own size, centred on the view. It is drawn
+# in view coordinates: the room's valance hangs at row TOP, the gear and the chart button
+# sit on the wall above it, and the picture reaches from row -106 to 1130, past both edges
+# of the view, so no empty band shows above or below the room.
 TOP, BOTTOM = 102, 922
+SPAN = 1236
+FIRST_ROW = 512 - SPAN // 2
 
 
 def background():
-    pic = Picture(768, BOTTOM - TOP)
-    pic.add('<g transform="translate(0 %d)">' % -TOP)
-    paint(pic, rect(0, TOP, 768, BOTTOM - TOP, 0), WALL)
-    # wallpaper: soft dots
-    for row in range(11):
+    pic = Picture(768, SPAN)
+    pic.add('<g transform="translate(0 %d)">' % -FIRST_ROW)
+    paint(pic, rect(0, FIRST_ROW, 768, SPAN, 0), WALL)
+    # wallpaper: soft dots, on the wall above the valance too
+    for row in range(-4, 11):
         for col in range(13):
             x = 30 + col * 60 + (30 if row % 2 else 0)
             y = 190 + row * 40
@@ -46,8 +50,8 @@ def background():
     blob(pic, rect(-10, 560, 788, 240, 0), LILAC, sw=5, hi=False)
     for x in range(40, 768, 96):
         paint(pic, rect(x, 590, 64, 180, 14), light(LILAC, 0.25), stroke=dark(LILAC), sw=3)
-    blob(pic, rect(-10, 790, 788, 250, 0), WOOD, sw=5, hi=False)
-    for y in (840, 900):
+    blob(pic, rect(-10, 790, 788, FIRST_ROW + SPAN - 780, 0), WOOD, sw=5, hi=False)
+    for y in range(840, FIRST_ROW + SPAN, 60):
         line(pic, "M-10 %d L778 %d" % (y, y), GRAIN, 3)
     # the window with a sunny sky
     blob(pic, rect(40, 176, 200, 214, 26), WHITE, sw=6)

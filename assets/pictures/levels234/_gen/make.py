@@ -14,9 +14,9 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "_kit"))
 
 from svgkit import (CORAL, CREAM, GLASS, LILAC, MEDICINE, MINT, OUT, PINK, PLUM,  # noqa: E402
-                    RED, SKIN1, SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Look,
+                    HAIR3, IRIS3, RED, SKIN1, SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Look,
                     Picture, arrow, blob, circle, dark, ellipse, group, heart, light, line, n,
-                    paint, path, poly, rect, save, sparkle, tube)
+                    paint, path, poly, pts, rect, save, sparkle, tube)
 import props as pr  # noqa: E402
 import scenes as sc  # noqa: E402
 
@@ -47,7 +47,7 @@ def frames(stem, count, w, h, fn, first=0):
 # Level 2: the drip and the injection (patient 1)
 # ---------------------------------------------------------------------------------------
 
-@picture("phase2backgrounds_ipad.png", 768, 820)
+@picture("phase2backgrounds_ipad.png", 768, sc.ROOM_H)
 def l2_background(p):
     def extras(q):
         sc.bunting(q, 26, 150, 620)
@@ -304,7 +304,7 @@ def hint_plaster(p):
 # Level 3: the blood test (patient 2)
 # ---------------------------------------------------------------------------------------
 
-@picture("Phase3_bg.png", 768, 820)
+@picture("Phase3_bg.png", 768, sc.ROOM_H)
 def l3_background(p):
     def extras(q):
         sc.bunting(q, 24, 300, 700, (MINT, SKY, YELLOW, CORAL))
@@ -564,13 +564,13 @@ def germ(q, x, y, r, colour):
                                     n(r * 0.6)), OUT, 2.5)
 
 
-# tall enough, at scale 10 round (385, 510), to hide the room's shelf that reaches below the
-# squeezed layer's lower edge
-@picture("Blood_backgrounds_iphone5.png", 80, 124)
+# tall enough, at scale 10 round (385, 510), to cover the whole window down to design y -290,
+# below the lowest row (-256) a layer squeezed to 0.8 about its top shows
+@picture("Blood_backgrounds_iphone5.png", 80, 160)
 def blood_backdrop(p):
     p.defs.append('<radialGradient id="g"><stop offset="0" stop-color="%s"/>'
                   '<stop offset="1" stop-color="%s"/></radialGradient>' % (dark(PLUM, 0.55), OUT))
-    p.add('<rect width="80" height="124" fill="url(#g)"/>')
+    p.add('<rect width="80" height="160" fill="url(#g)"/>')
 
 
 @picture("Blood_backgrounds_iphone0 (2).png", 340, 340)
@@ -667,7 +667,7 @@ def cells4(p):
 # Level 4, first scene: the examination and the syringe (patient 3)
 # ---------------------------------------------------------------------------------------
 
-@picture("phase_4_backgrounds_ipad.png", 768, 820)
+@picture("phase_4_backgrounds_ipad.png", 768, sc.ROOM_H)
 def l4_background(p):
     def extras(q):
         sc.bunting(q, 24, 140, 560, (YELLOW, SKY, PINK, MINT))
@@ -761,12 +761,23 @@ def throat_background(p):
     # The throat scene stretches this by 1.25 and squeezes it by 0.8: it fills the screen.
     paint(p, rect(0, 0, 768, 1024, 0), SKIN3)
     paint(p, ellipse(384, 1080, 520, 260), dark(SKIN3, 0.9))
-    for x in (70, 698):
-        paint(p, ellipse(x, screen_y(700), 70, 50), PINK, opacity=0.45)
-    # the tip of the nose peeks in at the top, out of the way of the card and the chart button
-    blob(p, ellipse(384, 16, 118, 78), light(SKIN3, 0.12), sw=5, sdx=0.4, sdy=1, hi_at=(0.35, 0.55))
-    for x in (338, 430):
-        paint(p, ellipse(x, 70, 20, 9), dark(SKIN3, 0.65))
+    for x in (60, 708):
+        paint(p, ellipse(x, screen_y(700), 50, 36), PINK, opacity=0.4)
+    # she is still there above her open mouth: eyes looking up at the doctor under raised
+    # brows, between the gear and the chart button, and her nose between them
+    for side in (-1, 1):
+        ex, ey = 384 + side * 178, 92
+        blob(p, ellipse(ex, ey, 50, 40), WHITE, sw=5, shade=False, hi=False)
+        paint(p, circle(ex + side * 4, ey - 6, 24), IRIS3)
+        paint(p, circle(ex + side * 4, ey - 6, 12), OUT)
+        paint(p, circle(ex + side * 4 - 8, ey - 15, 7), WHITE)
+        line(p, "M%s %s Q%s %s %s %s" % (n(ex - 52), n(ey - 8), n(ex), n(ey - 54), n(ex + 52),
+                                         n(ey - 8)), OUT, 6)
+        line(p, "M%s %s Q%s %s %s %s" % (n(ex - 44), n(ey - 66), n(ex + side * 6), n(ey - 92),
+                                         n(ex + 46), n(ey - 66)), HAIR3, 14)
+    blob(p, ellipse(384, 132, 62, 46), light(SKIN3, 0.12), sw=5, sdx=0.4, sdy=1, hi_at=(0.35, 0.5))
+    for x in (360, 408):
+        paint(p, ellipse(x, 158, 12, 7), dark(SKIN3, 0.65))
     # lips round the open mouth; the mouth picture fills the opening
     cy = screen_y(614)
     blob(p, ellipse(375, cy, 318, 214), dark(CORAL, 0.9), sw=6, sdx=0, sdy=0.8)
@@ -806,7 +817,15 @@ def tongue(p):
 
 @picture("phase_4_teeth.png", 580, 460)
 def teeth(p):
-    # the rows follow the upper and lower edges of the open mouth
+    # the rows follow the upper and lower edges of the open mouth, each set in a band of gum
+    for sign in (-1, 1):
+        gum = []
+        for i in range(13):
+            t = -0.72 + i * (1.44 / 12)
+            gum.append((290 + 268 * math.sin(t), 222 + sign * 216 * math.cos(t)))
+        d = "M" + " L".join(pts(x, y) for x, y in gum)
+        line(p, d, OUT, 40)
+        line(p, d, dark(PINK, 0.9), 32)
     for sign in (-1, 1):
         for i in range(6):
             t = -0.62 + i * (1.24 / 5)
@@ -852,9 +871,11 @@ for k in (1, 2, 3):
 
 @picture("phase_4_ointment.png", 70, 60)
 def ulcer_spot(p):
-    paint(p, ellipse(35, 30, 30, 25), light(CORAL, 0.3), opacity=0.9)
-    blob(p, ellipse(35, 30, 17, 14), CORAL, sw=3)
-    paint(p, ellipse(35, 31, 7, 6), RED)
+    # a sore, red and uneven with little bumps: nothing round and ringed like an eye
+    paint(p, path("M10 34 C6 18 22 8 34 14 C46 4 64 12 60 28 C68 42 54 54 40 50 C28 58 8 50 10 34"
+                  " Z", (6, 6, 62, 50)), light(RED, 0.35), opacity=0.85)
+    for x, y, r in ((26, 28, 6), (40, 22, 5), (44, 38, 7), (30, 42, 4)):
+        paint(p, circle(x, y, r), RED, stroke=dark(RED, 0.7), sw=1.5)
 
 
 @picture("Phase4_ointment (2).png", 84, 70)
