@@ -83,9 +83,9 @@ constexpr auto kProps = props::table(std::array{
         .scaled(Scale::icon(0.7f))
         .turned(-120)
         .hidden(),
+    // Points up the syringe's barrel from below, on the shirt rather than the face.
     row(&P::pushHand, "General_Indication Hand.png", {300, 430}, 1)
         .scaled(Scale::icon(0.7f))
-        .turned(-120)
         .hidden(),
     row(&P::targetMarker, "indication.png", {300, 430}, 1).hidden(),
     row(&P::rubHand, "General_Indication Hand.png", {300, 430}, 1)
@@ -143,8 +143,11 @@ constexpr engine::Vec2 kFillSwipeAt{282, 429};
 constexpr engine::Vec2 kRodMarker{85, 880};
 constexpr engine::Vec2 kBottleHung{80, 810};
 constexpr engine::Vec2 kBottleMarker{118, 799};
-constexpr engine::Vec2 kSyringeInBottle{240, 800};
-constexpr engine::Vec2 kInjectSwipeAt{360, 807};
+// In the bottle, the syringe slants down and away from the boy's face: its needle in the
+// bottle's lower corner, its plunger over his shoulder, where the push starts.
+constexpr engine::Vec2 kSyringeInBottle{194, 665};
+constexpr float kSyringeInBottleTurn = -45;
+constexpr engine::Vec2 kInjectSwipeAt{266, 596};
 constexpr engine::Vec2 kTweezersMarker{274, 394};
 constexpr engine::Vec2 kNeedleMarker{274, 397};
 constexpr engine::Vec2 kPlasterMarker{276, 401};
@@ -156,6 +159,9 @@ constexpr float kRubStroke = 10;
 constexpr float kRubSquare = 150;
 constexpr float kPickSquare = 5;
 constexpr int kVeinStep = 85;
+// "Rub the hand" is said as the rub begins; "time to find the vein" follows when it is done,
+// not on the first stroke, which would cut it a frame after it starts.
+constexpr float kRubTheHandLasts = 1;
 
 constexpr engine::Vec2 kTweezersShelf{100, 175};
 constexpr engine::Vec2 kNeedleShelf{42, 5};
@@ -164,8 +170,8 @@ constexpr std::array<engine::Vec2, 2> kDab{{{238, 333}, {264, 228}}};
 
 constexpr engine::Vec2 kPullHint1{301, 583};
 constexpr engine::Vec2 kPullHint2{197, 572};
-constexpr engine::Vec2 kPushHint1{367, 950};
-constexpr engine::Vec2 kPushHint2{288, 944};
+constexpr engine::Vec2 kPushHint1{392, 503};
+constexpr engine::Vec2 kPushHint2{347, 548};
 constexpr engine::Vec2 kRubHint1{375, 462};
 constexpr engine::Vec2 kRubHint2{380, 350};
 
@@ -420,6 +426,7 @@ bool Phase_2::startRub() {
     const engine::Rect atFinger{touchPoint, square};
     if (atVeins.intersects(atFinger)) {
         sounds.voiceOnce(6, "RUB THE HAND .mp3");
+        scheduleOnce(&Phase_2::FindTheVeinVoice, kRubTheHandLasts);
         unschedule(&Phase_2::CallExtraActivity);
         activeTool = 7;
         swipeStart = touchPoint;
@@ -634,7 +641,7 @@ void Phase_2::moveFullSyringe() {
     pushHand->setVisible(true);
     targetMarker->setPosition(design(kInjectSwipeAt));
     targetMarker->setOpacity(0);
-    syringe->setRotation(-90);
+    syringe->setRotation(kSyringeInBottleTurn);
     syringe->setPosition(design(kSyringeInBottle));
     activeTool = 0;
     currentStep = 6;
@@ -679,7 +686,6 @@ void Phase_2::swipeInject() {
 }
 
 void Phase_2::rubHandBack() {
-    sounds.voiceOnce(5, "TIME TO FIND THE VEIN.mp3");
     swipeEnd = touchPoint;
     const engine::Vec2 d = swipeEnd - swipeStart;
     // The start of the rub stays put: every move far enough from it counts.
@@ -939,6 +945,15 @@ void Phase_2::PLuckerEffectStop() {
 
 void Phase_2::stopsfx() {
     sounds.stopTool();
+}
+
+// Said while the hand is rubbed or the vein has just shown; once the tweezers are in hand the
+// next step speaks instead.
+void Phase_2::FindTheVeinVoice() {
+    const bool rubbing = currentStep == 7 || (currentStep == 8 && activeTool == 0);
+    if (rubbing) {
+        sounds.voiceOnce(5, "TIME TO FIND THE VEIN.mp3");
+    }
 }
 
 void Phase_2::ClockLayer() {

@@ -57,13 +57,13 @@ class Level2 : public LevelTest<Phase_2> {
         game.wait(0.4f);
         drag({77, 130}, {118, 739});
     }
-    void pushPlunger() { drag({360, 807}, {300, 807}, 0.2f); }
+    void pushPlunger() { drag({266, 596}, {206, 656}, 0.2f); }
     void rubTheHand() {
         game.wait(1.6f);
         drag({278, 398}, {300, 420}, 0.1f);
     }
     void dabCotton() {
-        game.wait(0.2f);
+        game.wait(1.0f);  // both lines of the rub are said first
         drag({100, 175}, {244, 334});
         game.wait(3.1f);
     }
@@ -297,8 +297,8 @@ TEST_F(Level2, SwipesNeedFiftyUnitsToTheLeft) {
     EXPECT_EQ(level->currentStep, 4);
     hangBottle();
     laySyringeInBottle();
-    drag({360, 807}, {420, 807}, 0.2f);  // the wrong way
-    drag({360, 807}, {315, 807}, 0.2f);  // 45 left: not enough
+    drag({266, 596}, {326, 596}, 0.2f);  // the wrong way
+    drag({266, 596}, {221, 641}, 0.2f);  // 45 left: not enough
     EXPECT_EQ(level->currentStep, 6);
     EXPECT_FALSE(level->isStepDone(4));
     pushPlunger();
@@ -341,6 +341,34 @@ TEST_F(Level2, ThreeStrokesOnTheHandFindTheVein) {
     EXPECT_EQ(game.since(start, "effect play RUB THE HAND .mp3").size(), 1U);
     EXPECT_EQ(game.since(start, "effect play TIME TO FIND THE VEIN.mp3").size(), 1U);
     EXPECT_EQ(level->tweezersIcon->opacity(), 255);
+}
+
+// "Rub the hand" is said whole as the rub begins; "time to find the vein" follows when it is
+// done, and not once the tweezers are in hand.
+TEST_F(Level2, TheRubInstructionIsHeardWhole) {
+    playToTheRub();
+    rubTheHand();
+    game.wait(1.1f);
+    const auto played = [&](const char* file) {
+        return "effect play " + std::string(file) +
+               " id=" + std::to_string(game.effectId(file, start));
+    };
+    const double rub = game.timeOf(played("RUB THE HAND .mp3"), start);
+    const double vein = game.timeOf(played("TIME TO FIND THE VEIN.mp3"), start);
+    ASSERT_GT(rub, 0);
+    EXPECT_GE(vein - rub, 0.95);
+    const std::string stop =
+        "effect stop id=" + std::to_string(game.effectId("RUB THE HAND .mp3", start));
+    EXPECT_GE(game.timeOf(stop, start), vein) << "nothing cuts it before the next line";
+}
+
+TEST_F(Level2, TheVeinLineIsLeftOutOnceTheTweezersAreTaken) {
+    playToTheRub();
+    rubTheHand();
+    down({100, 175});
+    game.wait(1.2f);
+    up({100, 175});
+    EXPECT_TRUE(game.since(start, "effect play TIME TO FIND THE VEIN.mp3").empty());
 }
 
 // A once-voice plays the first time its tool is picked, however often it is let go.
