@@ -80,14 +80,14 @@ constexpr auto kProps = props::table(std::array{
     row(&P::lamp, "Phase3_light.png", {3000, 429}),
 });
 
-// The instruction cards, shown at the top right while their tool is held. They are added
-// after the chart button, so a card covers it for as long as it shows.
+// The instruction cards, shown at the top right while their tool is held: below the chart
+// button, moved down with the top strip, so the button stays free to tap.
 constexpr auto kCards = props::table(std::array{
-    row(&P::hintPicture1, "Phase3_Hint1.png", {706, 963}).scaled(Scale::exact(0)),
-    row(&P::hintPicture2, "Phase3_Hint2.png", {706, 963}).scaled(Scale::exact(0)),
-    row(&P::hintPicture3, "Phase3_Hint3.png", {706, 963}).scaled(Scale::exact(0)),
-    row(&P::hintPicture4, "Phase3_Hint4.png", {706, 963}).scaled(Scale::exact(0)),
-    row(&P::hintPicture5, "Phase3_Hint5.png", {706, 963}).scaled(Scale::exact(0)),
+    row(&P::hintPicture1, "Phase3_Hint1.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
+    row(&P::hintPicture2, "Phase3_Hint2.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
+    row(&P::hintPicture3, "Phase3_Hint3.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
+    row(&P::hintPicture4, "Phase3_Hint4.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
+    row(&P::hintPicture5, "Phase3_Hint5.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
 });
 
 // The chart button sits in the top right corner, on the row of the settings gear: like the
@@ -156,7 +156,10 @@ constexpr engine::Vec2 kTweezersHeld{30, 100};
 constexpr engine::Vec2 kCottonHeld{70, 170};
 constexpr engine::Vec2 kSyringeHeld{20, -80};
 constexpr float kNeedleBelow = 150;
-constexpr engine::Vec2 kSyringeLaid{382, 609};
+// Laid on the inner elbow, the syringe leans away from her face: its needle stays where it
+// went in, its plunger rises beside her cheek instead of at her chin.
+constexpr engine::Vec2 kSyringeLaid{322, 590};
+constexpr float kSyringeLaidTurn = -35;
 constexpr engine::Vec2 kBudHeld{5, 0};
 constexpr engine::Vec2 kBudTipHeld{-60, 100};
 constexpr engine::Vec2 kBloodSyringeHeld{20, -100};
@@ -165,7 +168,7 @@ constexpr float kPlungerSwipe = 50;
 
 constexpr std::array<engine::Vec2, 2> kDab{{{335, 440}, {300, 400}}};
 constexpr int kDabs = 10;
-constexpr std::array<engine::Vec2, 2> kPullHandPath{{{455, 651}, {444, 576}}};
+constexpr std::array<engine::Vec2, 2> kPullHandPath{{{335, 613}, {324, 538}}};
 constexpr std::array<engine::Vec2, 2> kPushHandPath{{{478, 301}, {487, 391}}};
 constexpr engine::Vec2 kToolRing3Parked{15000, 9000};  // points
 
@@ -504,6 +507,7 @@ void Phase3_InjuryView::dragSyringe() {
     if (meets(syringeTip, syringeTarget)) {
         dropSettle();
         syringe->setPosition(design(kSyringeLaid));
+        syringe->setRotation(kSyringeLaidTurn);
         pullHand->setScale(POSX(), POSY());
         pullHand->runAction(pointing(kPullHandPath));
         injectionReady = false;

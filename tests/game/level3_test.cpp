@@ -323,6 +323,18 @@ TEST_F(Level3, ThePouringVoicePlaysOnce) {
     EXPECT_TRUE(level->pushArmed);
 }
 
+// The card of a held tool shows below the chart button, not over it.
+TEST_F(Level3, TheCardOfAHeldToolLeavesTheChartButtonFree) {
+    down({170, 140});
+    move({250, 300});
+    ASSERT_GT(level->hintPicture1->scale(), 0);
+    const engine::Rect card = level->hintPicture1->worldBoundingBox();
+    const engine::Rect chart = level->chartButton->worldBoundingBox();
+    EXPECT_FALSE(card.intersects(chart));
+    EXPECT_LT(card.maxY(), 1024);
+    up({250, 300});
+}
+
 TEST_F(Level3, TheChartOpensAtAnyStepButNotUnderTheMicroscope) {
     const Vec2 chart = GameHarness::centreOf(*level->chartButton);
     const engine::Rect view{{0, 0}, {768, 1024}};
