@@ -34,7 +34,9 @@ constexpr auto kBehindFace = props::table(std::array{
         .atWindowCentre()
         .scaled(Scale::design(1, 1.25f)),
     row(&P::chair, "phase2Chair.png", {}).atWindowCentre(),
-    row(&P::sideDecoration, "phase2saten.png", {12, 552}),
+    // The drip stand stands low enough that the settings gear above it leaves its hook free; the
+    // blood bottle hangs from the hook, 50 below where the gear would cover it.
+    row(&P::sideDecoration, "phase2saten.png", {12, 502}),
 });
 
 constexpr auto kProps = props::table(std::array{
@@ -140,14 +142,14 @@ constexpr engine::Vec2 kPanelGone{1500, 445};
 constexpr engine::Vec2 kVialDrop{501, 381};
 constexpr engine::Vec2 kVialTipped{480, 465};
 constexpr engine::Vec2 kFillSwipeAt{282, 429};
-constexpr engine::Vec2 kRodMarker{85, 880};
-constexpr engine::Vec2 kBottleHung{80, 810};
-constexpr engine::Vec2 kBottleMarker{118, 799};
+constexpr engine::Vec2 kRodMarker{85, 830};
+constexpr engine::Vec2 kBottleHung{80, 760};
+constexpr engine::Vec2 kBottleMarker{118, 749};
 // In the bottle, the syringe slants down and away from the boy's face: its needle in the
 // bottle's lower corner, its plunger over his shoulder, where the push starts.
-constexpr engine::Vec2 kSyringeInBottle{194, 665};
+constexpr engine::Vec2 kSyringeInBottle{194, 615};
 constexpr float kSyringeInBottleTurn = -45;
-constexpr engine::Vec2 kInjectSwipeAt{266, 596};
+constexpr engine::Vec2 kInjectSwipeAt{266, 546};
 constexpr engine::Vec2 kTweezersMarker{274, 394};
 constexpr engine::Vec2 kNeedleMarker{274, 397};
 constexpr engine::Vec2 kPlasterMarker{276, 401};
@@ -170,8 +172,8 @@ constexpr std::array<engine::Vec2, 2> kDab{{{238, 333}, {264, 228}}};
 
 constexpr engine::Vec2 kPullHint1{301, 583};
 constexpr engine::Vec2 kPullHint2{197, 572};
-constexpr engine::Vec2 kPushHint1{392, 503};
-constexpr engine::Vec2 kPushHint2{347, 548};
+constexpr engine::Vec2 kPushHint1{392, 453};
+constexpr engine::Vec2 kPushHint2{347, 498};
 constexpr engine::Vec2 kRubHint1{375, 462};
 constexpr engine::Vec2 kRubHint2{380, 350};
 
@@ -623,7 +625,7 @@ void Phase_2::moveBloodBottle() {
     syringeIcon->setOpacity(255);
     highlight(1, 0.2f);
     LevelSounds::cue(*this, "TAKE AN INJECTION.mp3", 2, 0.2f);
-    tick(3, {78, 828});
+    tick(3, {78, 778});
 }
 
 void Phase_2::moveFullSyringe() {
@@ -679,7 +681,7 @@ void Phase_2::swipeInject() {
     arrive(plasterIcon, kPlasterShelf);
     highlight(5, 1.5f);
     scheduleOnce(&Phase_2::SetTouchOn, 1.5f);
-    tick(4, {78, 828});
+    tick(4, {78, 778});
     // Already pending: touches still come back 1.5 s after the push.
     setTouchEnabled(false);
     scheduleOnce(&Phase_2::SetTouchOn, 1.75f);

@@ -51,13 +51,13 @@ class Level2 : public LevelTest<Phase_2> {
     }
     void hangBottle() {
         game.wait(2.3f);
-        drag({627, 130}, {85, 780});
+        drag({627, 130}, {85, 730});
     }
     void laySyringeInBottle() {
         game.wait(0.4f);
-        drag({77, 130}, {118, 739});
+        drag({77, 130}, {118, 689});
     }
-    void pushPlunger() { drag({266, 596}, {206, 656}, 0.2f); }
+    void pushPlunger() { drag({266, 546}, {206, 606}, 0.2f); }
     void rubTheHand() {
         game.wait(1.6f);
         drag({278, 398}, {300, 420}, 0.1f);
@@ -102,7 +102,7 @@ TEST_F(Level2, PlaysFromTheStartToTheLevelSelection) {
     EXPECT_EQ(level->currentStep, 4);
     hangBottle();
     EXPECT_EQ(level->currentStep, 5);
-    EXPECT_EQ(level->Img_BloodBottleCage->position(), Vec2(80, 810));
+    EXPECT_EQ(level->Img_BloodBottleCage->position(), Vec2(80, 760));
     laySyringeInBottle();
     EXPECT_EQ(level->currentStep, 6);
     pushPlunger();
@@ -227,7 +227,7 @@ TEST_F(Level2, ToolsReleasedAwayGoHome) {
                   &Phase_2::Img_BloodBottleCage,
                   &Phase_2::bloodBottleIcon},
                  4);
-    drag({627, 130}, {85, 780});
+    drag({627, 130}, {85, 730});
     game.wait(0.4f);
     missAndCheck({"full syringe", {77, 130}, {600, 600}, &Phase_2::syringe, &Phase_2::syringeIcon},
                  5);
@@ -297,8 +297,8 @@ TEST_F(Level2, SwipesNeedFiftyUnitsToTheLeft) {
     EXPECT_EQ(level->currentStep, 4);
     hangBottle();
     laySyringeInBottle();
-    drag({266, 596}, {326, 596}, 0.2f);  // the wrong way
-    drag({266, 596}, {221, 641}, 0.2f);  // 45 left: not enough
+    drag({266, 546}, {326, 546}, 0.2f);  // the wrong way
+    drag({266, 546}, {221, 591}, 0.2f);  // 45 left: not enough
     EXPECT_EQ(level->currentStep, 6);
     EXPECT_FALSE(level->isStepDone(4));
     pushPlunger();
@@ -381,7 +381,7 @@ TEST_F(Level2, OnceVoicesPlayOnce) {
         drag({627, 130}, {500, 700});
         game.wait(1);
     }
-    drag({627, 130}, {85, 780});
+    drag({627, 130}, {85, 730});
     game.wait(0.4f);
     for (int k = 0; k < 2; ++k) {
         drag({77, 130}, {600, 600});
