@@ -130,7 +130,7 @@ TEST_F(Level3, PlaysFromTheStartToTheLevelSelection) {
     drag({663, 217}, {700, 217}, 0.2f);
     game.wait(4);
     EXPECT_EQ(view->doneButton->opacity(), 255);
-    const Vec2 tab = onScreen({60, 990});  // this room goes with the tap
+    const Vec2 tab = onScreen({85, 780});  // this room goes with the tap
     game.tap(tab.x, tab.y);
     EXPECT_EQ(game.screenName(), "Phase3_InjuryView");
     level = game.screenAs<Phase3_InjuryView>();
