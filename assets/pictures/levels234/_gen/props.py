@@ -192,10 +192,12 @@ def tweezers_cotton(pic, cotton_at, base_at, width=12, cotton_r=17, cotton=ANTIS
                            (ln * 0.55, side * (4 + (width - 2) * 0.55)),
                            (ln * 0.55, side * 1.5), (ln * 0.3, side * 1.2)]), LILAC, sw=2.5)
         blob(p, circle(0, 0, 8), STEEL, sw=3, hi=False)
-    group(pic, "translate(%s %s) rotate(%s)" % (n(x0), n(y0), n(ang)), arms)
+    # the cotton first, then the arms, whose tips bite into its near side: the tweezers are
+    # seen to hold it
     blob(pic, circle(x1, y1, cotton_r), cotton, sw=3)
     paint(pic, circle(x1 - cotton_r * 0.35, y1 - cotton_r * 0.3, cotton_r * 0.32), WHITE,
           opacity=0.8)
+    group(pic, "translate(%s %s) rotate(%s)" % (n(x0), n(y0), n(ang)), arms)
 
 
 def cotton_bud(pic, w, h):
@@ -431,19 +433,22 @@ STETHO_W, STETHO_H = 880, 1140
 
 
 def stethoscope(pic):
-    """The examination tool, 880 x 1140.
+    """The examination tool, 880 x 1140, the same stethoscope as on its hint card and the
+    chart: a plum tube, steel ear tubes with coral earpieces, a steel chest piece.
 
     Its chest piece is at (40, 40), 400 left of and 530 above the centre; the child holds
-    the tube near (240, 90). The tube winds down to the ear pieces at the lower right.
+    the tube at (240, 90), where the finger is. From there the tube falls to the fork and
+    the ear tubes, close below the finger, so the whole stethoscope is seen in the hand.
     """
-    tube_d = "M70 56 C170 110 260 60 300 150 S240 420 420 540 S700 620 700 820"
+    tube_d = "M70 56 C150 100 210 60 240 90 S330 200 310 290"
     tube(pic, tube_d, PLUM, 22)
     line(pic, tube_d, light(PLUM, 0.4), 5, opacity=0.7)
     for side in (-1, 1):
-        d = "M700 820 Q%s 920 %s 1010" % (n(700 + side * 90), n(700 + side * 70))
-        tube(pic, d, STEEL, 9, outline=3.5)
-        blob(pic, circle(700 + side * 70, 1016, 13), CORAL, sw=3.5, hi=False)
-    blob(pic, circle(700, 820, 14), STEEL, sw=4, hi=False)
+        d = "M310 296 C%s 330 %s 420 %s 450" % (n(310 + side * 70), n(310 + side * 80),
+                                                 n(310 + side * 46))
+        tube(pic, d, STEEL, 10, outline=3.5)
+        blob(pic, ellipse(310 + side * 40, 458, 15, 12), CORAL, sw=3.5, hi=False)
+    blob(pic, circle(310, 294, 15), STEEL, sw=4, hi=False)
     # chest piece
     blob(pic, circle(40, 40, 34), STEEL, sw=4)
     blob(pic, circle(40, 40, 21), SKY, sw=3, hi=False)
