@@ -373,3 +373,13 @@ def arrow(pic, x1, y1, x2, y2, colour=CORAL, sw=None, bend=0.0):
     p2 = (x2 - ty * s - tx * s * barb, y2 + tx * s - ty * s * barb)
     p3 = (x2 + ty * s - tx * s * barb, y2 - tx * s - ty * s * barb)
     paint(pic, poly([p1, p2, p3]), colour, stroke=OUT, sw=head_sw)
+
+
+# --- the shelf -----------------------------------------------------------------------------
+def shelf_plate(pic, cx, cy, rx, ry):
+    """The plate every tool on every shelf lies on: a white dish with a plum rim, a sky-blue
+    inner ring and a soft shadow under it, so a tool stands out from the wood, the drawers
+    and the glass it lies on, and every level's shelf reads the same."""
+    paint(pic, ellipse(cx + rx * 0.06, cy + ry * 0.86, rx * 0.92, ry * 0.24), OUT, opacity=0.2)
+    blob(pic, ellipse(cx, cy, rx, ry), WHITE, sw=4, hi=False, shade_size=0.06)
+    paint(pic, ellipse(cx, cy, rx * 0.84, ry * 0.8), stroke=light(SKY, 0.25), sw=3)

@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from svgkit import (CORAL, CREAM, GRAIN, HAIR1, IRIS1, LILAC, MINT, OUT, PINK,  # noqa: E402
                     PLUM, RED, SKIN1, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Picture, arrow,
                     begin, blob, circle, dark, ellipse, end, light, line, n, paint, path, pts,
-                    rect, save as save_text, smooth, sparkle, tube)
+                    rect, save as save_text, shelf_plate, smooth, sparkle, tube)
 import props as P  # noqa: E402
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -223,37 +223,29 @@ def panel():
     save("phase2panel.png", pic)
 
 
-# --- shelf icons: a soft shadow under each so they sit on the shelf -------------------------
-def icon_shadow(pic, cx, cy, rx):
-    paint(pic, ellipse(cx, cy, rx, 7), OUT, opacity=0.18)
-
-
+# --- shelf icons: each tool lies big on the shared shelf plate ---------------------------
 def shelf_icons():
     for name, fill in (("phase2syringe_icon.png", 0.0), ("phase2fullsyringe_icon.png", 1.0)):
         pic = Picture(116, 100, sy=1.2)
-        icon_shadow(pic, 58, pic.fh - 9, 46)
+        shelf_plate(pic, 58, pic.fh / 2, 54, pic.fh / 2 - 5)
         P.syringe_lying(pic, 56, pic.fh / 2 - 2, 124, fill, -28)
         save(name, pic)
-    pic = Picture(84, 110, sy=1.2)
-    icon_shadow(pic, 42, pic.fh - 7, 32)
-    begin(pic, "translate(12 2) scale(0.62 0.6)")
-    P.vial(pic, with_liquid=True, sw=5)
-    end(pic)
-    save("phase2syringe_2-botetl_icon.png", pic)
-    pic = Picture(84, 110, sy=1.2)
-    icon_shadow(pic, 42, pic.fh - 7, 32)
-    begin(pic, "translate(12 2) scale(0.62 0.6)")
-    P.vial(pic, ghost=True)
-    end(pic)
-    save("phase2syringe_2botetl_icon.png", pic)
+    for name, kw in (("phase2syringe_2-botetl_icon.png", dict(with_liquid=True, sw=5)),
+                     ("phase2syringe_2botetl_icon.png", dict(ghost=True))):
+        pic = Picture(84, 110, sy=1.2)
+        shelf_plate(pic, 42, pic.fh / 2 + 4, 40, pic.fh / 2 - 8)
+        begin(pic, "translate(12 2) scale(0.62 0.6)")
+        P.vial(pic, **kw)
+        end(pic)
+        save(name, pic)
     pic = Picture(120, 120, sy=1.2)
-    icon_shadow(pic, 60, pic.fh - 8, 44)
+    shelf_plate(pic, 60, pic.fh / 2, 56, pic.fh / 2 - 5)
     begin(pic, "translate(64 48) rotate(30) scale(0.46) translate(-50 -105)")
     P.tweezers(pic, sw=6)
     end(pic)
     save("phase2tweezers_icon sedow.png", pic)
     pic = Picture(110, 110, sy=1.2)
-    icon_shadow(pic, 55, pic.fh - 7, 42)
+    shelf_plate(pic, 55, pic.fh / 2, 52, pic.fh / 2 - 5)
     for k, a in enumerate((-18, 0, 16)):
         begin(pic, "translate(%s) rotate(%s) scale(0.3) translate(-28 -150)" %
               (pts(44 + k * 11, 38), a))

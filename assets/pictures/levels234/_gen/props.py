@@ -8,7 +8,7 @@ import math
 
 from svgkit import (CORAL, CREAM, GLASS, LILAC, MINT, OUT, PINK, PLUM, RED, SKY, STEEL,
                     WHITE, WOOD, YELLOW, blob, circle, dark, ellipse, group, heart, light,
-                    line, n, paint, path, poly, rect, sparkle, tube)
+                    line, n, paint, path, poly, rect, shelf_plate, sparkle, tube)
 
 ANTISEPTIC = light(YELLOW, 0.35)
 
@@ -73,9 +73,9 @@ BLISTER_FLUID = light(YELLOW, 0.25)
 
 
 def syringe_icon(pic, size, accent, liquid, fill):
-    """A shelf icon: the syringe lying diagonally on a soft round badge."""
-    blob(pic, circle(size / 2, size / 2, size / 2 - 4), light(accent, 0.65), sw=3, hi=False)
-    place(pic, size / 2, size / 2, size / 300,
+    """A shelf icon: the syringe lying big and diagonally on the shelf plate."""
+    shelf_plate(pic, size / 2, size / 2 + 4, size / 2 - 4, size / 2 - 12)
+    place(pic, size / 2, size / 2, size / 235,
           lambda p: syringe_v(p, 40, 285, 112, 243, fill, liquid, accent, bw=38), rotate=45,
           cx=40, cy=160)
 
