@@ -336,7 +336,9 @@ def l3_cushion(p):
     sc.cushion(p, 270, 90, LILAC)
 
 
-L3_UPPER = [(199, 112), (166, 244)]
+# The arm comes out of the body's own sleeve at the shoulder line (design y about 600), so
+# no sleeve stands above the shoulders.
+L3_UPPER = [(196, 160), (166, 244)]
 L3_FORE = [(168, 244), (92, 280)]
 
 
@@ -351,7 +353,7 @@ def l3_hand(p):
     pr.limb_shade(p, L3_UPPER, 66, skin)
     pr.limb_shade(p, L3_FORE, 58, skin)
     line(p, "M150 232 Q164 252 184 246", dark(skin, 0.75), 3)
-    sleeve(p, 199, 104, 14, MINT)
+    sleeve(p, 194, 160, 18, MINT)
 
 
 @picture("Phase3_vain.png", 150, 100)
