@@ -321,9 +321,10 @@ def l3_chair(p):
     sc.armchair(p, 520, 600, MINT, SKY)
 
 
-@picture("Phase3_saten.png", 170, 640)
+# wide enough for every leaf: the stand stands in the middle, where the level places it
+@picture("Phase3_saten.png", 420, 640)
 def l3_plant(p):
-    sc.plant_stand(p, 170, 640)
+    sc.plant_stand(p, 420, 640)
 
 
 @picture("Phase3_table.png", 800, 290)
@@ -687,7 +688,9 @@ def l4_chair(p):
 
 @picture("phase_4_nest_11.png", 300, 150)
 def l4_headrest(p):
-    sc.cushion(p, 300, 150, CREAM)
+    # narrower than its canvas and in the chair's own blue, so it stays behind her curls and
+    # no cream sliver shows beside them
+    pr.place(p, 140, 75, 1, lambda q: sc.cushion(q, 210, 130, light(SKY, 0.35)), cx=105, cy=65)
 
 
 @picture("phase_4_saten.png", 170, 700)
