@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from svgkit import (CORAL, CREAM, GLASS, LILAC, MEDICINE, MINT, OUT, PINK, PLUM,  # noqa: E402
                     HAIR3, IRIS3, RED, SKIN1, SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Look,
                     Picture, arrow, blob, circle, dark, ellipse, group, heart, light, line, n,
-                    paint, path, poly, pts, rect, save, sparkle, tube)
+                    paint, path, poly, pts, rect, save, shelf_plate, sparkle, tube)
 import props as pr  # noqa: E402
 import scenes as sc  # noqa: E402
 
@@ -145,7 +145,9 @@ def l2_cotton(p):
 
 @picture("phase2botteal_icon.png", 110, 150)
 def l2_bottle_icon(p):
-    pr.bottle_upright(p, 110, 150, RED, CORAL, level=0.7)
+    shelf_plate(p, 55, 92, 53, 54)
+    pr.place(p, 55, 72, 0.9, lambda q: pr.bottle_upright(q, 110, 150, RED, CORAL, level=0.7),
+             cx=55, cy=75)
 
 
 @picture("phase23stand.png", 118, 192)
@@ -191,8 +193,8 @@ def l2_plaster(p):
 
 @picture("phase2plaster_icon.png", 130, 90)
 def l2_plaster_icon(p):
-    blob(p, circle(65, 45, 42), light(PINK, 0.5), sw=3, hi=False)
-    pr.place(p, 65, 45, 1.1, lambda q: pr.plaster(q, 100, 46), rotate=-20, cx=50, cy=23)
+    shelf_plate(p, 65, 45, 62, 40)
+    pr.place(p, 65, 45, 1.15, lambda q: pr.plaster(q, 100, 46), rotate=-20, cx=50, cy=23)
 
 
 @picture("phase2Needles_hend.png", 860, 420)
@@ -319,9 +321,10 @@ def l3_chair(p):
     sc.armchair(p, 520, 600, MINT, SKY)
 
 
-@picture("Phase3_saten.png", 170, 640)
+# wide enough for every leaf: the stand stands in the middle, where the level places it
+@picture("Phase3_saten.png", 420, 640)
 def l3_plant(p):
-    sc.plant_stand(p, 170, 640)
+    sc.plant_stand(p, 420, 640)
 
 
 @picture("Phase3_table.png", 800, 290)
@@ -334,7 +337,9 @@ def l3_cushion(p):
     sc.cushion(p, 270, 90, LILAC)
 
 
-L3_UPPER = [(199, 112), (166, 244)]
+# The arm comes out of the body's own sleeve at the shoulder line (design y about 600), so
+# no sleeve stands above the shoulders.
+L3_UPPER = [(196, 160), (166, 244)]
 L3_FORE = [(168, 244), (92, 280)]
 
 
@@ -349,7 +354,7 @@ def l3_hand(p):
     pr.limb_shade(p, L3_UPPER, 66, skin)
     pr.limb_shade(p, L3_FORE, 58, skin)
     line(p, "M150 232 Q164 252 184 246", dark(skin, 0.75), 3)
-    sleeve(p, 199, 104, 14, MINT)
+    sleeve(p, 194, 160, 18, MINT)
 
 
 @picture("Phase3_vain.png", 150, 100)
@@ -463,41 +468,41 @@ def l3_hand_hint(p):
 
 # Shelf icons of Level 3
 
-def badge(p, w, h, colour):
-    blob(p, ellipse(w / 2, h / 2 + 6, w / 2 - 6, h / 2 - 12), light(colour, 0.6), sw=3, hi=False)
+def badge(p, w, h):
+    shelf_plate(p, w / 2, h / 2 + 4, w / 2 - 5, h / 2 - 12)
 
 
 @picture("Phase3_tool1.png", 150, 120)
 def l3_tool_band(p):
-    badge(p, 150, 120, CORAL)
+    badge(p, 150, 120)
     pr.place(p, 75, 60, 0.95, lambda q: pr.band(q, False), cx=75, cy=45)
 
 
 @picture("Phase3_tool2.png", 150, 120)
 def l3_tool_tweezers(p):
-    badge(p, 150, 120, YELLOW)
-    pr.place(p, 75, 62, 0.7, lambda q: pr.tweezers_cotton(q, (100, 22), (28, 168)), rotate=30,
+    badge(p, 150, 120)
+    pr.place(p, 75, 60, 0.8, lambda q: pr.tweezers_cotton(q, (100, 22), (28, 168)), rotate=35,
              cx=60, cy=90)
 
 
 @picture("Phase3_tool3.png", 150, 120)
 def l3_tool_syringe(p):
-    badge(p, 150, 120, MINT)
-    pr.place(p, 75, 62, 0.62, lambda q: pr.syringe_l3(q, 0), rotate=50, cx=50, cy=105)
+    badge(p, 150, 120)
+    pr.place(p, 75, 60, 0.7, lambda q: pr.syringe_l3(q, 0), rotate=62, cx=50, cy=105)
 
 
 @picture("Phase3_tool4.png", 150, 120)
 def l3_tool_bud(p):
-    badge(p, 150, 120, SKY)
-    for dx, rot in ((-12, 60), (12, 70)):
-        pr.place(p, 75 + dx, 62, 0.5, lambda q: pr.cotton_bud(q, 50, 250), rotate=rot, cx=25,
+    badge(p, 150, 120)
+    for dx, rot in ((-10, 60), (10, 70)):
+        pr.place(p, 75 + dx, 60, 0.52, lambda q: pr.cotton_bud(q, 50, 250), rotate=rot, cx=25,
                  cy=125)
 
 
 @picture("Phase3_tool5.png", 150, 120)
 def l3_tool_full(p):
-    badge(p, 150, 120, RED)
-    pr.place(p, 75, 62, 0.62, lambda q: pr.syringe_l3(q, 1), rotate=50, cx=50, cy=105)
+    badge(p, 150, 120)
+    pr.place(p, 75, 60, 0.7, lambda q: pr.syringe_l3(q, 1), rotate=62, cx=50, cy=105)
 
 
 # Instruction cards of Level 3 (shown at their own size)
@@ -683,7 +688,9 @@ def l4_chair(p):
 
 @picture("phase_4_nest_11.png", 300, 150)
 def l4_headrest(p):
-    sc.cushion(p, 300, 150, CREAM)
+    # narrower than its canvas and in the chair's own blue, so it stays behind her curls and
+    # no cream sliver shows beside them
+    pr.place(p, 140, 75, 1, lambda q: sc.cushion(q, 210, 130, light(SKY, 0.35)), cx=105, cy=65)
 
 
 @picture("phase_4_saten.png", 170, 700)
@@ -913,8 +920,8 @@ def l4_spray(p):
 
 @picture("Phase4_spray_icon.png", 110, 150)
 def l4_spray_icon(p):
-    blob(p, ellipse(55, 80, 50, 66), light(SKY, 0.6), sw=3, hi=False)
-    pr.place(p, 55, 76, 0.56, pr.spray, cx=50, cy=125)
+    shelf_plate(p, 55, 84, 52, 58)
+    pr.place(p, 55, 74, 0.58, pr.spray, cx=50, cy=125)
 
 
 frames("Phase4_Red_syringe_", 5, 80, 320,

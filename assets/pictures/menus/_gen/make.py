@@ -350,8 +350,11 @@ def hand():
 
 
 def bottle():
-    # A syrup bottle standing on the chair's left arm, at (129, 352): 90 x 120.
-    pic = Picture(90, 120)
+    # A syrup bottle standing on the chair's left arm, at (129, 352): 150 x 480, the bottle
+    # drawn in the canvas's upper part so that it stands on the armrest's top (design y 471,
+    # centred on x 165) rather than floating in front of it.
+    pic = Picture(150, 480)
+    pic.add('<g transform="translate(66 7)">')
     d = "M30,30 L60,30 L60,44 Q80,52 80,72 L80,104 Q80,114 70,114 L20,114 Q10,114 10,104 " \
         "L10,72 Q10,52 30,44 Z"
     blob(pic, s_path(d, (10, 30, 70, 84)), light(GLASS, 0.2), outline=4, shade=False)
@@ -362,6 +365,7 @@ def bottle():
     pic.add(rect(22, 64, 46, 30, 6, CREAM, OUT, 3))
     pic.add(path(menu_heart(45, 79, 9), fill=RED, stroke=OUT, width=2))
     pic.add(ellipse(24, 58, 5, 10, WHITE, opacity=0.6))
+    pic.add("</g>")
     return pic
 
 
