@@ -34,5 +34,7 @@ class HelloWorld : public Screen<HelloWorld> {
 
   private:
     void addLayout();
-    void showMusicNotes();
+    // The notes rise and the switch is lit while the music plays; off, the notes stop and the
+    // switch dims.
+    void showMusicSwitch();
 };
