@@ -75,6 +75,7 @@ constexpr ChecklistConfig kChecklist{
 
 constexpr float kStartVoiceAfter = 0.3f;
 constexpr float kPlayAfter = 3;
+constexpr float kCheerHop = 24;  // how high the boy hops for joy at the end
 constexpr float kPulseSmall = 0.7f;
 constexpr float kPulseBeat = 0.5f;
 
@@ -511,7 +512,17 @@ void Phase1::finishRubbing() {
     burstAt({376, 613});
     settingPanel->DisabledAll();
     scheduleOnce(
-        "LevelCompleteParticle", [this](float) { LevelCompleteParticle(); }, 3);
+        "LevelCompleteParticle",
+        [this](float) {
+            // The boy cheers as the level celebrates; the marks on his arm hop with him.
+            for (engine::Node* part : {static_cast<engine::Node*>(patientSprite),
+                                       static_cast<engine::Node*>(antisepticStain),
+                                       static_cast<engine::Node*>(injectionMark)}) {
+                SpriteEffects::cheer(part, kCheerHop);
+            }
+            LevelCompleteParticle();
+        },
+        3);
 }
 
 // --- the touch handlers: ended ------------------------------------------------------------

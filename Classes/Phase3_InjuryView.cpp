@@ -129,6 +129,7 @@ constexpr const char* kTapSound = "tap button.mp3";
 constexpr engine::Vec2 kBeltRing{371, 535};
 constexpr std::array<engine::Vec2, 4> kToolRings{{{352, 486}, {357, 483}, {353, 471}, {361, 187}}};
 constexpr float kRingDelay = 0.1f;
+constexpr float kCheerAfter = 0.05f;  // the grin comes just after the face is reset
 constexpr engine::Vec2 kBuckleRing{296, 567};
 constexpr engine::Vec2 kRubHintFrom{410, 465};
 constexpr engine::Vec2 kRubHintTo{380, 420};
@@ -1006,6 +1007,10 @@ void Phase3_InjuryView::all_DoneAction() {
     settingPanel->SettingHide();
     settingPanel->DisabledPanel();
     scheduleOnce(&P::after_hpy, 0);
+    // She ends on a wide grin, with no idle mood after it.
+    unschedule(&P::idle_exp_call);
+    unschedule(&P::Sad_Expression);
+    scheduleOnce(&P::Ease_Happy, kCheerAfter);
     sounds.effect(kParticleSound);
     const engine::Size window = engine::Director::instance().windowSize();
     auto burst = engine::ParticleSystem::create(kLevelBurst);

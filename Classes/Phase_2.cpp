@@ -772,7 +772,15 @@ void Phase_2::movePlaster() {
     plasterIcon->setOpacity(100);
     settingPanel->DisabledAll();
     scheduleOnce(
-        "LevelCompleteParticle", [this](float) { LevelCompleteParticle(); }, 5);
+        "LevelCompleteParticle",
+        [this](float) {
+            // He ends on a wide grin: no idle mood replaces it before the level is left.
+            unschedule(&Phase_2::RandomExpression);
+            unschedule(&Phase_2::SadExpression);
+            HappyExpression();
+            LevelCompleteParticle();
+        },
+        5);
     // The treatment is over: nothing more to touch until the level is left.
     setTouchEnabled(false);
 }

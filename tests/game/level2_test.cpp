@@ -131,7 +131,10 @@ TEST_F(Level2, PlaysFromTheStartToTheLevelSelection) {
     game.wait(3);
     EXPECT_TRUE(game.saw("particle PhaseCompleteParticle.plist", start));
     EXPECT_FALSE(level->settingPanel->panelMenu->isVisible());
-    game.wait(1.8f);
+    game.wait(0.8f);
+    EXPECT_TRUE(level->face->lipsSprite->fileName().ends_with("_lips_17.png"))
+        << "he ends on the wide grin, not " << level->face->lipsSprite->fileName();
+    game.wait(1.0f);
     EXPECT_EQ(game.screenName(), "LevelScreen");
     // The clock comes 2 s after the plaster, the level selection 6.75 s after it.
     EXPECT_NEAR(game.timeOf("scene LevelScreen", start) - game.timeOf(clockSound, start), 4.75,

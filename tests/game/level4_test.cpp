@@ -165,8 +165,13 @@ TEST_F(Level4, PlaysFromTheExaminationToTheLevelSelection) {
     EXPECT_TRUE(ticksShown(*t, {true, true, true, true, true, true, true, true}));
     game.wait(4);
     EXPECT_EQ(t->mouthWater->opacity(), 0);
+    EXPECT_EQ(t->face->scale(), 0) << "her face waits for the finale";
     game.wait(2.5f);
     EXPECT_TRUE(game.saw("particle PhaseCompleteParticle.plist", start));
+    // The finale: she pops up in front of the dimmed close-up, grinning.
+    EXPECT_GT(t->face->scale(), 0.5f);
+    EXPECT_GT(t->cheerVeil->opacity(), 0);
+    EXPECT_EQ(t->face->characterNumber, 3);
     game.wait(2);
     EXPECT_EQ(game.screenName(), "LevelScreen");
 
