@@ -129,7 +129,10 @@ constexpr const char* kTapSound = "tap button.mp3";
 constexpr engine::Vec2 kBeltRing{371, 535};
 constexpr std::array<engine::Vec2, 4> kToolRings{{{352, 486}, {357, 483}, {353, 471}, {361, 187}}};
 constexpr float kRingDelay = 0.1f;
-constexpr float kCheerAfter = 0.05f;  // the grin comes just after the face is reset
+constexpr float kCheerAfter = 0.05f;
+constexpr const char* kAntisepticVoice = "APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3";
+constexpr float kRubVoiceLasts = 1.8f;  // "rub the hand to find the vein" is 1.71 s long  // the
+                                        // grin comes just after the face is reset
 constexpr engine::Vec2 kBuckleRing{296, 567};
 constexpr engine::Vec2 kRubHintFrom{410, 465};
 constexpr engine::Vec2 kRubHintTo{380, 420};
@@ -463,7 +466,17 @@ void Phase3_InjuryView::rubHand() {
         burstAt({352, 486});
         toolIcon2->setOpacity(255);
         pulse(toolIcon2);
-        sounds.effect("APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3");
+        // A quick rub finds the vein before or while the rub line is said: one line at a
+        // time, and no "rub the hand" once the vein shows.
+        if (!rubVoicePlayed) {
+            unschedule(&P::hand_RubVocal);
+            rubVoicePlayed = true;
+        }
+        if (rubVoiceSpeaking) {
+            antisepticVoiceWaits = true;
+        } else {
+            sounds.effect(kAntisepticVoice);
+        }
         antisepticReady = true;
         rubEnabled = false;
     } else {
@@ -856,6 +869,16 @@ void Phase3_InjuryView::hand_RubVocal() {
     sounds.effect("RUB THE HAND TO FIND THE VEIN .mp3");
     rubHint();
     rubVoicePlayed = true;
+    rubVoiceSpeaking = true;
+    scheduleOnce(&P::rubVoiceEnded, kRubVoiceLasts);
+}
+
+void Phase3_InjuryView::rubVoiceEnded() {
+    rubVoiceSpeaking = false;
+    if (antisepticVoiceWaits) {
+        antisepticVoiceWaits = false;
+        sounds.effect(kAntisepticVoice);
+    }
 }
 
 void Phase3_InjuryView::hand_sound_Stop() {
