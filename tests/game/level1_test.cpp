@@ -96,12 +96,16 @@ TEST_F(Level1, PlaysFromTheStartToTheLevelSelection) {
 
     // The finale: the burst, and the boy hops for joy.
     const float seated = level->patientSprite->position().y;
+    for (int frame = 0; frame < 240 && !game.saw("particle PhaseCompleteParticle.plist", start);
+         ++frame) {
+        game.frames(1);
+    }
+    ASSERT_TRUE(game.saw("particle PhaseCompleteParticle.plist", start));
     float highest = seated;
-    for (int frame = 0; frame < 240; ++frame) {
+    for (int frame = 0; frame < 80; ++frame) {  // his two hops take 1.2 s
         game.frames(1);
         highest = std::max(highest, level->patientSprite->position().y);
     }
-    EXPECT_TRUE(game.saw("particle PhaseCompleteParticle.plist", start));
     EXPECT_GT(highest, seated + 20) << "the boy hops for joy";
     EXPECT_EQ(level->patientSprite->position().y, seated) << "and lands where he sat";
     game.wait(1);
