@@ -37,7 +37,9 @@ constexpr std::array<Cell, Blood_Bacteria1::kCellCount> kCells{{
 
 constexpr engine::Vec2 kViewCentre{385, 510};
 constexpr float kBackdropScale = 10;
-constexpr engine::Vec2 kDoneAt{60, 1090};
+// The done tab hangs from the top edge, whole: the layer is squeezed about its top, so its
+// y 1024 is the top of the view whatever the squeeze.
+constexpr engine::Vec2 kDoneAt{85, 870};
 constexpr int kDoneZ = 100;
 constexpr int kDoneDim = 100;
 constexpr float kDoneScaleX = 1.15f;
@@ -224,14 +226,18 @@ engine::Vec2 Blood_Bacteria1::steerDirection(engine::Vec2 m, float l, engine::Ve
 }
 
 // --- the timed callbacks ------------------------------------------------------------------
-// The view moves only while its centre stays inside the window.
+// The view moves only while all of the lens stays in the window, squeezed as it shows.
 void Blood_Bacteria1::flying(float) {
     if (!isSteering || (steerVelocity.x == 0 && steerVelocity.y == 0)) {
         return;
     }
     const engine::Vec2 p = lensRing->position() + steerVelocity;
     const engine::Size window = windowSize();
-    const engine::Rect inside{{0, 0}, window};
+    const engine::Vec2 low = convertToNodeSpace({0, 0});
+    const engine::Vec2 high = convertToNodeSpace({window.width, window.height});
+    const engine::Size lens = lensRing->boundingBox().size;
+    const engine::Rect inside{{low.x + lens.width / 2, low.y + lens.height / 2},
+                              {high.x - low.x - lens.width, high.y - low.y - lens.height}};
     if (inside.contains(p)) {
         lensRing->setPosition(p);
         lensPicture->setPosition(p);

@@ -134,7 +134,7 @@ void Character_Expression::character_create_character() {
     rightBrowRest_ = picture("char%d_eyebrow_R_5.png");
     leftBrowLifted_ = picture("char%d_eyebrow_L_3.png");
     rightBrowLifted_ = picture("char%d_eyebrow_R_3.png");
-    auto& cache = engine::Director::instance().textureCache();
+    auto& cache = textures();
     for (const auto* names : {&leftLidNames_, &rightLidNames_}) {
         for (const std::string& name : *names) {
             pictures_.push_back(cache.preload(name));

@@ -45,6 +45,7 @@ constexpr float kTitleVoiceAfter = 0.5f;
 constexpr float kTouchBackEvery = 3.5f;
 constexpr float kOpenLevelsAfter = 1;
 constexpr int kFireworkZ = 10000;
+constexpr int kMusicOffOpacity = 110;  // the music switch while the music is off
 
 constexpr const char* kMusic = "MUSIC.mp3";
 constexpr const char* kTitleVoice = "PLUMWICK.mp3";
@@ -113,7 +114,7 @@ bool HelloWorld::init() {
     scheduleOnce(&HelloWorld::play_title, kTitleVoiceAfter);
 
     // The switch as it stands, without flipping it.
-    showMusicNotes();
+    showMusicSwitch();
     applyMusicSwitch();
 
     // Taps wait until the entrance is over.
@@ -250,11 +251,14 @@ void HelloWorld::expression_manage() {
 
 void HelloWorld::Sound_Action() {
     toggleMusicSwitch();
-    showMusicNotes();
+    showMusicSwitch();
     audio().playEffect(kSwitchSound);
 }
 
-void HelloWorld::showMusicNotes() {
+void HelloWorld::showMusicSwitch() {
+    if (soundButton != nullptr) {
+        soundButton->setOpacity(sound_flag == 1 ? 255 : kMusicOffOpacity);
+    }
     if (!musicNotesParticle) {
         return;
     }

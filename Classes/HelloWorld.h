@@ -36,5 +36,7 @@ class HelloWorld : public Screen<HelloWorld> {
   private:
     LevelAssets assets;
     void addLayout();
-    void showMusicNotes();
+    // The notes rise and the switch is lit while the music plays; off, the notes stop and the
+    // switch dims.
+    void showMusicSwitch();
 };

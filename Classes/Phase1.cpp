@@ -22,13 +22,22 @@ using props::Scale;
 // the background: it is never seen, only its box is tested.
 using P = Phase1;
 constexpr auto row = props::rowOf<P>;
+
+constexpr float kPatientGrown = 1.15f;
+constexpr engine::Vec2 kElbow{376, 621};
+constexpr engine::Vec2 kPatientSeat{521.833679f, 748.656799f};  // his place at full size
+constexpr engine::Vec2 kPatientAt = kElbow + (kPatientSeat - kElbow) * kPatientGrown;
 constexpr auto kProps = props::table(std::array{
     row(&P::backgroundSprite, "phase1_backgrounds_ipad.png", {384, 512})
         .scaled(Scale::design(1, 1.25f)),
     row(&P::chartButton, "chartSmall.png", {702, 1090}, 2).scaled(Scale::icon(0.7f)),
     row(&P::hintPicture, "phase1bud.png", {706, 963}, 2).scaled(Scale::icon(0.7f)).faded(0),
+    // The boy is the room's hero: grown by kPatientGrown about the inner elbow, where the
+    // treatment happens, so every mark and target on his arm stays where it was; he sits
+    // behind the table, which hides the foot of his picture.
+    row(&P::patientSprite, "phase1_characters1.png", kPatientAt)
+        .scaled(Scale::design(kPatientGrown, kPatientGrown)),
     row(&P::tableSprite, "phase1_tabel.png", {383.999146f, 328.400177f}),
-    row(&P::patientSprite, "phase1_characters1.png", {521.833679f, 748.656799f}),
     row(&P::shelfSprite, "shalf change.png", {383.081482f, 80}),
     row(&P::syringeIcon, "phase2syringe_icon.png", {77, 195}, 1),
     row(&P::vialIcon, "phase2syringe_2-botetl_icon.png", {375, 193}, 1).faded(100),
@@ -75,6 +84,7 @@ constexpr ChecklistConfig kChecklist{
 
 constexpr float kStartVoiceAfter = 0.3f;
 constexpr float kPlayAfter = 3;
+constexpr float kCheerHop = 24;  // how high the boy hops for joy at the end
 constexpr float kPulseSmall = 0.7f;
 constexpr float kPulseBeat = 0.5f;
 
@@ -546,7 +556,17 @@ void Phase1::finishRubbing() {
     burstAt({376, 613});
     settingPanel->DisabledAll();
     scheduleOnce(
-        "LevelCompleteParticle", [this](float) { LevelCompleteParticle(); }, 3);
+        "LevelCompleteParticle",
+        [this](float) {
+            // The boy cheers as the level celebrates; the marks on his arm hop with him.
+            for (engine::Node* part : {static_cast<engine::Node*>(patientSprite),
+                                       static_cast<engine::Node*>(antisepticStain),
+                                       static_cast<engine::Node*>(injectionMark)}) {
+                SpriteEffects::cheer(part, kCheerHop);
+            }
+            LevelCompleteParticle();
+        },
+        3);
 }
 
 // --- the touch handlers: ended ------------------------------------------------------------

@@ -80,14 +80,14 @@ constexpr auto kProps = props::table(std::array{
     row(&P::lamp, "Phase3_light.png", {3000, 429}),
 });
 
-// The instruction cards, shown at the top right while their tool is held. They are added
-// after the chart button, so a card covers it for as long as it shows.
+// The instruction cards, shown at the top right while their tool is held: below the chart
+// button, moved down with the top strip, so the button stays free to tap.
 constexpr auto kCards = props::table(std::array{
-    row(&P::hintPicture1, "Phase3_Hint1.png", {706, 963}).scaled(Scale::exact(0)),
-    row(&P::hintPicture2, "Phase3_Hint2.png", {706, 963}).scaled(Scale::exact(0)),
-    row(&P::hintPicture3, "Phase3_Hint3.png", {706, 963}).scaled(Scale::exact(0)),
-    row(&P::hintPicture4, "Phase3_Hint4.png", {706, 963}).scaled(Scale::exact(0)),
-    row(&P::hintPicture5, "Phase3_Hint5.png", {706, 963}).scaled(Scale::exact(0)),
+    row(&P::hintPicture1, "Phase3_Hint1.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
+    row(&P::hintPicture2, "Phase3_Hint2.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
+    row(&P::hintPicture3, "Phase3_Hint3.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
+    row(&P::hintPicture4, "Phase3_Hint4.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
+    row(&P::hintPicture5, "Phase3_Hint5.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
 });
 
 // The chart button sits in the top right corner, on the row of the settings gear: like the
@@ -129,6 +129,10 @@ constexpr const char* kTapSound = "tap button.mp3";
 constexpr engine::Vec2 kBeltRing{371, 535};
 constexpr std::array<engine::Vec2, 4> kToolRings{{{352, 486}, {357, 483}, {353, 471}, {361, 187}}};
 constexpr float kRingDelay = 0.1f;
+constexpr float kCheerAfter = 0.05f;
+constexpr const char* kAntisepticVoice = "APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3";
+constexpr float kRubVoiceLasts = 1.8f;  // "rub the hand to find the vein" is 1.71 s long  // the
+                                        // grin comes just after the face is reset
 constexpr engine::Vec2 kBuckleRing{296, 567};
 constexpr engine::Vec2 kRubHintFrom{410, 465};
 constexpr engine::Vec2 kRubHintTo{380, 420};
@@ -156,7 +160,10 @@ constexpr engine::Vec2 kTweezersHeld{30, 100};
 constexpr engine::Vec2 kCottonHeld{70, 170};
 constexpr engine::Vec2 kSyringeHeld{20, -80};
 constexpr float kNeedleBelow = 150;
-constexpr engine::Vec2 kSyringeLaid{382, 609};
+// Laid on the inner elbow, the syringe leans away from her face: its needle stays where it
+// went in, its plunger rises beside her cheek instead of at her chin.
+constexpr engine::Vec2 kSyringeLaid{322, 590};
+constexpr float kSyringeLaidTurn = -35;
 constexpr engine::Vec2 kBudHeld{5, 0};
 constexpr engine::Vec2 kBudTipHeld{-60, 100};
 constexpr engine::Vec2 kBloodSyringeHeld{20, -100};
@@ -165,7 +172,7 @@ constexpr float kPlungerSwipe = 50;
 
 constexpr std::array<engine::Vec2, 2> kDab{{{335, 440}, {300, 400}}};
 constexpr int kDabs = 10;
-constexpr std::array<engine::Vec2, 2> kPullHandPath{{{455, 651}, {444, 576}}};
+constexpr std::array<engine::Vec2, 2> kPullHandPath{{{335, 613}, {324, 538}}};
 constexpr std::array<engine::Vec2, 2> kPushHandPath{{{478, 301}, {487, 391}}};
 constexpr engine::Vec2 kToolRing3Parked{15000, 9000};  // points
 
@@ -506,7 +513,17 @@ void Phase3_InjuryView::rubHand() {
         burstAt({352, 486});
         toolIcon2->setOpacity(255);
         pulse(toolIcon2);
-        sounds.effect("APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3");
+        // A quick rub finds the vein before or while the rub line is said: one line at a
+        // time, and no "rub the hand" once the vein shows.
+        if (!rubVoicePlayed) {
+            unschedule(&P::hand_RubVocal);
+            rubVoicePlayed = true;
+        }
+        if (rubVoiceSpeaking) {
+            antisepticVoiceWaits = true;
+        } else {
+            sounds.effect(kAntisepticVoice);
+        }
         antisepticReady = true;
         rubEnabled = false;
     } else {
@@ -551,6 +568,7 @@ void Phase3_InjuryView::dragSyringe() {
     if (meets(syringeTip, syringeTarget)) {
         dropSettle();
         syringe->setPosition(design(kSyringeLaid));
+        syringe->setRotation(kSyringeLaidTurn);
         pullHand->setScale(POSX(), POSY());
         pullHand->runAction(pointing(kPullHandPath));
         injectionReady = false;
@@ -898,6 +916,16 @@ void Phase3_InjuryView::hand_RubVocal() {
     sounds.effect("RUB THE HAND TO FIND THE VEIN .mp3");
     rubHint();
     rubVoicePlayed = true;
+    rubVoiceSpeaking = true;
+    scheduleOnce(&P::rubVoiceEnded, kRubVoiceLasts);
+}
+
+void Phase3_InjuryView::rubVoiceEnded() {
+    rubVoiceSpeaking = false;
+    if (antisepticVoiceWaits) {
+        antisepticVoiceWaits = false;
+        sounds.effect(kAntisepticVoice);
+    }
 }
 
 void Phase3_InjuryView::hand_sound_Stop() {
@@ -1049,6 +1077,10 @@ void Phase3_InjuryView::all_DoneAction() {
     settingPanel->SettingHide();
     settingPanel->DisabledPanel();
     scheduleOnce(&P::after_hpy, 0);
+    // She ends on a wide grin, with no idle mood after it.
+    unschedule(&P::idle_exp_call);
+    unschedule(&P::Sad_Expression);
+    scheduleOnce(&P::Ease_Happy, kCheerAfter);
     sounds.effect(kParticleSound);
     const engine::Size window = windowSize();
     auto burst = engine::ParticleSystem::create(kLevelBurst);

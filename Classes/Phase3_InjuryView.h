@@ -48,6 +48,8 @@ class Phase3_InjuryView : public Screen<Phase3_InjuryView>, public TreatmentChec
     void band_VocalSound();
     void belt_TieSound();
     void hand_RubVocal();
+    // "Rub the hand to find the vein" is over; the antiseptic line waiting for it follows.
+    void rubVoiceEnded();
     void hand_sound_Stop();
     void cotton_bud_StopSound();
     void tool2_EndAction();
@@ -137,6 +139,8 @@ class Phase3_InjuryView : public Screen<Phase3_InjuryView>, public TreatmentChec
     bool rubEnabled = false;
     bool rubTouched = false;
     bool rubVoicePlayed = false;
+    bool rubVoiceSpeaking = false;      // its line is still being said
+    bool antisepticVoiceWaits = false;  // the vein showed while it was
     bool antisepticReady = false;
     bool antisepticPicked = false;
     bool antisepticDragged = false;

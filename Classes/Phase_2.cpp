@@ -34,7 +34,9 @@ constexpr auto kBehindFace = props::table(std::array{
         .atWindowCentre()
         .scaled(Scale::design(1, 1.25f)),
     row(&P::chair, "phase2Chair.png", {}).atWindowCentre(),
-    row(&P::sideDecoration, "phase2saten.png", {12, 552}),
+    // The drip stand stands low enough that the settings gear above it leaves its hook free; the
+    // blood bottle hangs from the hook, 50 below where the gear would cover it.
+    row(&P::sideDecoration, "phase2saten.png", {12, 502}),
 });
 
 constexpr auto kProps = props::table(std::array{
@@ -83,9 +85,9 @@ constexpr auto kProps = props::table(std::array{
         .scaled(Scale::icon(0.7f))
         .turned(-120)
         .hidden(),
+    // Points up the syringe's barrel from below, on the shirt rather than the face.
     row(&P::pushHand, "General_Indication Hand.png", {300, 430}, 1)
         .scaled(Scale::icon(0.7f))
-        .turned(-120)
         .hidden(),
     row(&P::targetMarker, "indication.png", {300, 430}, 1).hidden(),
     row(&P::rubHand, "General_Indication Hand.png", {300, 430}, 1)
@@ -140,11 +142,14 @@ constexpr engine::Vec2 kPanelGone{1500, 445};
 constexpr engine::Vec2 kVialDrop{501, 381};
 constexpr engine::Vec2 kVialTipped{480, 465};
 constexpr engine::Vec2 kFillSwipeAt{282, 429};
-constexpr engine::Vec2 kRodMarker{85, 880};
-constexpr engine::Vec2 kBottleHung{80, 810};
-constexpr engine::Vec2 kBottleMarker{118, 799};
-constexpr engine::Vec2 kSyringeInBottle{240, 800};
-constexpr engine::Vec2 kInjectSwipeAt{360, 807};
+constexpr engine::Vec2 kRodMarker{85, 830};
+constexpr engine::Vec2 kBottleHung{80, 760};
+constexpr engine::Vec2 kBottleMarker{118, 749};
+// In the bottle, the syringe slants down and away from the boy's face: its needle in the
+// bottle's lower corner, its plunger over his shoulder, where the push starts.
+constexpr engine::Vec2 kSyringeInBottle{194, 615};
+constexpr float kSyringeInBottleTurn = -45;
+constexpr engine::Vec2 kInjectSwipeAt{266, 546};
 constexpr engine::Vec2 kTweezersMarker{274, 394};
 constexpr engine::Vec2 kNeedleMarker{274, 397};
 constexpr engine::Vec2 kPlasterMarker{276, 401};
@@ -156,6 +161,9 @@ constexpr float kRubStroke = 10;
 constexpr float kRubSquare = 150;
 constexpr float kPickSquare = 5;
 constexpr int kVeinStep = 85;
+// "Rub the hand" is said as the rub begins; "time to find the vein" follows when it is done,
+// not on the first stroke, which would cut it a frame after it starts.
+constexpr float kRubTheHandLasts = 1;
 
 constexpr engine::Vec2 kTweezersShelf{100, 175};
 constexpr engine::Vec2 kNeedleShelf{42, 5};
@@ -164,8 +172,8 @@ constexpr std::array<engine::Vec2, 2> kDab{{{238, 333}, {264, 228}}};
 
 constexpr engine::Vec2 kPullHint1{301, 583};
 constexpr engine::Vec2 kPullHint2{197, 572};
-constexpr engine::Vec2 kPushHint1{367, 950};
-constexpr engine::Vec2 kPushHint2{288, 944};
+constexpr engine::Vec2 kPushHint1{392, 453};
+constexpr engine::Vec2 kPushHint2{347, 498};
 constexpr engine::Vec2 kRubHint1{375, 462};
 constexpr engine::Vec2 kRubHint2{380, 350};
 
@@ -463,6 +471,7 @@ bool Phase_2::startRub() {
     const engine::Rect atFinger{touchPoint, square};
     if (atVeins.intersects(atFinger)) {
         sounds.voiceOnce(6, "RUB THE HAND .mp3");
+        scheduleOnce(&Phase_2::FindTheVeinVoice, kRubTheHandLasts);
         unschedule(&Phase_2::CallExtraActivity);
         activeTool = 7;
         swipeStart = touchPoint;
@@ -659,7 +668,7 @@ void Phase_2::moveBloodBottle() {
     syringeIcon->setOpacity(255);
     highlight(1, 0.2f);
     LevelSounds::cue(*this, "TAKE AN INJECTION.mp3", 2, 0.2f);
-    tick(3, {78, 828});
+    tick(3, {78, 778});
 }
 
 void Phase_2::moveFullSyringe() {
@@ -677,7 +686,7 @@ void Phase_2::moveFullSyringe() {
     pushHand->setVisible(true);
     targetMarker->setPosition(design(kInjectSwipeAt));
     targetMarker->setOpacity(0);
-    syringe->setRotation(-90);
+    syringe->setRotation(kSyringeInBottleTurn);
     syringe->setPosition(design(kSyringeInBottle));
     activeTool = 0;
     currentStep = 6;
@@ -715,14 +724,13 @@ void Phase_2::swipeInject() {
     arrive(plasterIcon, kPlasterShelf);
     highlight(5, 1.5f);
     scheduleOnce(&Phase_2::SetTouchOn, 1.5f);
-    tick(4, {78, 828});
+    tick(4, {78, 778});
     // Already pending: touches still come back 1.5 s after the push.
     setTouchEnabled(false);
     scheduleOnce(&Phase_2::SetTouchOn, 1.75f);
 }
 
 void Phase_2::rubHandBack() {
-    sounds.voiceOnce(5, "TIME TO FIND THE VEIN.mp3");
     swipeEnd = touchPoint;
     const engine::Vec2 d = swipeEnd - swipeStart;
     // The start of the rub stays put: every move far enough from it counts.
@@ -807,7 +815,15 @@ void Phase_2::movePlaster() {
     plasterIcon->setOpacity(100);
     settingPanel->DisabledAll();
     scheduleOnce(
-        "LevelCompleteParticle", [this](float) { LevelCompleteParticle(); }, 5);
+        "LevelCompleteParticle",
+        [this](float) {
+            // He ends on a wide grin: no idle mood replaces it before the level is left.
+            unschedule(&Phase_2::RandomExpression);
+            unschedule(&Phase_2::SadExpression);
+            HappyExpression();
+            LevelCompleteParticle();
+        },
+        5);
     // The treatment is over: nothing more to touch until the level is left.
     setTouchEnabled(false);
 }
@@ -982,6 +998,15 @@ void Phase_2::PLuckerEffectStop() {
 
 void Phase_2::stopsfx() {
     sounds.stopTool();
+}
+
+// Said while the hand is rubbed or the vein has just shown; once the tweezers are in hand the
+// next step speaks instead.
+void Phase_2::FindTheVeinVoice() {
+    const bool rubbing = currentStep == 7 || (currentStep == 8 && activeTool == 0);
+    if (rubbing) {
+        sounds.voiceOnce(5, "TIME TO FIND THE VEIN.mp3");
+    }
 }
 
 void Phase_2::ClockLayer() {

@@ -40,6 +40,8 @@ class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
     void PLuckerEffect();
     void PLuckerEffectStop();
     void stopsfx();
+    // "Time to find the vein", once "Rub the hand" has been said.
+    void FindTheVeinVoice();
     // Time passes: a clock turns over the finished treatment, then slides away.
     void ClockLayer();
     void CloseLayer();

@@ -16,7 +16,7 @@ const std::string& named(std::string_view file) {
 SoundCueAction::SoundCueAction(std::string_view file, float seconds)
     : engine::IntervalAction(seconds), fileName(named(file)) {
     // Decoded now, while the screen that lines the cue up is built, not in the frame it plays.
-    engine::Director::instance().audio().preload(fileName);
+    Services::audio().preload(fileName);
 }
 
 std::unique_ptr<SoundCueAction> SoundCueAction::create(std::string_view file, float seconds) {

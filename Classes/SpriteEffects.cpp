@@ -23,6 +23,18 @@ void SpriteEffects::beckon(engine::Node* hand, engine::Vec2 from, engine::Vec2 t
         engine::moveTo(0.5f, {to.x * POSX(), to.y * POSY()}), engine::fadeTo(0, 0))));
 }
 
+void SpriteEffects::cheer(engine::Node* who, float height) {
+    if (who == nullptr) {
+        return;
+    }
+    const engine::Vec2 up{0, height * POSY()};
+    const engine::Vec2 down{0, -height * POSY()};
+    who->runAction(
+        engine::repeat(engine::sequence(engine::easeExponentialOut(engine::moveBy(0.2f, up)),
+                                        engine::easeBounceOut(engine::moveBy(0.4f, down))),
+                       2));
+}
+
 void SpriteEffects::Indication_Square(engine::Node* sprite, float duration, float pause) {
     if (sprite == nullptr) {
         return;

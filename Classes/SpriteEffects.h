@@ -21,4 +21,8 @@ class SpriteEffects {
     // A pointing hand, for ever: it jumps to `from` (design units), shows, slides to `to` and
     // vanishes. Until the hand is made visible none of this is seen.
     static void beckon(engine::Node* hand, engine::Vec2 from, engine::Vec2 to);
+
+    // A cheer at the end of a level: two happy hops of `height` design units, landing with a
+    // bounce where it started. Nodes that must go with it (a mark on an arm) hop alike.
+    static void cheer(engine::Node* who, float height);
 };

@@ -48,7 +48,7 @@ constexpr auto kProps = props::table(std::array{
     row(&L::vialIcon, "phase2syringe_2-botetl_icon.png", {375, 130}, 1).faded(kNotYetOpacity),
     row(&L::vialLiquid, "phase201.png", {29, 67}, -1).childOf(&L::vial),
     row(&L::dropAnchor, "menu_Setting.png", kDropParked, -1).hidden(),
-    row(&L::examTarget, "menu_Setting.png", {357, 557}, -1).scaled(Scale::icon(0.5f)),
+    row(&L::examTarget, "menu_Setting.png", {357, 457}, -1).scaled(Scale::icon(0.5f)),
     row(&L::examToolHead, "menu_Setting.png", {40300, 435}, -1),
 });
 
@@ -89,15 +89,17 @@ constexpr float kRandomEvery = 5;
 constexpr float kSadEvery = 30;
 constexpr float kSadAgain = 1;
 
-constexpr engine::Vec2 kPanelAt{403, 435};
-constexpr engine::Vec2 kSyringeLaid{319, 375};
+// The medicine panel, the syringe on it and the tipped vial sit on her lap, 100 below where
+// they would crowd her chin; the stethoscope goes to her chest, not her mouth.
+constexpr engine::Vec2 kPanelAt{403, 335};
+constexpr engine::Vec2 kSyringeLaid{319, 275};
 constexpr engine::Vec2 kSyringeGone{120, 18008};
-constexpr engine::Vec2 kVialMarker{501, 381};
-constexpr engine::Vec2 kVialTipped{470, 470};
+constexpr engine::Vec2 kVialMarker{501, 281};
+constexpr engine::Vec2 kVialTipped{470, 370};
 constexpr engine::Vec2 kVialGone{50000, 500};
-constexpr engine::Vec2 kExamMarkerAt{357, 557};
+constexpr engine::Vec2 kExamMarkerAt{357, 457};
 constexpr engine::Vec2 kExamToolHome{930, -300};
-constexpr engine::Vec2 kExamToolDone{747, 60};
+constexpr engine::Vec2 kExamToolDone{747, -40};
 constexpr engine::Vec2 kExamToolHeld{200, -480};   // the tool's picture from the finger
 constexpr engine::Vec2 kExamToolHeadAt{-200, 50};  // its chest piece from the finger
 constexpr engine::Vec2 kPropsGone{1500000, 500};   // points
@@ -108,8 +110,8 @@ constexpr int kHeldZ = 15;
 
 constexpr float kMarkerSmall = 0.7f;
 constexpr float kMarkerBeat = 0.5f;
-constexpr engine::Vec2 kPullHint1{301, 543};
-constexpr engine::Vec2 kPullHint2{190, 490};
+constexpr engine::Vec2 kPullHint1{301, 443};
+constexpr engine::Vec2 kPullHint2{190, 390};
 
 const std::vector<std::string> kFillFrames{"phase_4_syringe_0.png", "phase_4_syringe_1.png",
                                            "phase_4_syringe_2.png", "phase_4_syringe_3.png",
@@ -279,7 +281,7 @@ void injection_simulator_phase_4::pickVial() {
     vialIcon->stopAllActions();
     vialIcon->setTexture("phase2syringe_2botetl_icon.png");
     vial->setPosition(touchPoint + engine::Vec2{0, kVialPickedAbove * POSY()});
-    // The marker shows where the vial's mouth goes; the drop is tested on the panel's box.
+    // The ring shows where the vial goes over the needle, and the drop is tested on the ring.
     targetMarker->setVisible(true);
     targetMarker->setPosition(design(kVialMarker));
     sounds.effect(kTapSound);
@@ -366,7 +368,8 @@ void injection_simulator_phase_4::moveSyringe() {
 void injection_simulator_phase_4::moveVial() {
     vial->setPosition(touchPoint.x, touchPoint.y + kHeldAbove * POSY());
     reorderChild(vial, kHeldZ);
-    if (!meets(vial, dropAnchor)) {
+    // Where the ring pulses is where it counts: a child who follows the ring tips the vial.
+    if (!meets(vial, targetMarker)) {
         return;
     }
     vialReady = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Character_Expression.h"
 #include "HintAnimation.h"
 #include "LevelScreen.h"
 #include "ParticleSetup.h"
@@ -181,6 +182,20 @@ constexpr int kPanelZ = 20;
 constexpr int kBurstZ = 100;
 constexpr int kHintZ = 10;
 constexpr int kHeldZ = 15;
+// The finale, over everything but the bursts: the veil, and her face grown from nothing.
+constexpr int kCheerZ = 90;
+constexpr engine::Vec2 kCheerFaceAt{-25, -60};
+
+// The veil the close-up dims behind as her face pops up for the finale.
+constexpr auto kCheerVeil = props::table(std::array{
+    row(&T::cheerVeil, "backgrounds_ipad.png", {}, kCheerZ)
+        .atWindowCentre()
+        .scaled(Scale::design(10, 10))
+        .faded(0),
+});
+constexpr float kCheerScale = 0.85f;
+constexpr float kCheerAfter = 5.5f;  // after the last step, as the level's burst comes
+constexpr int kCheerVeilOpacity = 190;
 constexpr float kPlayAfter = 4;
 constexpr float kTouchAfterPlacing = 1.5f;
 constexpr float kTouchAfterRemoving = 2.7f;
@@ -320,6 +335,17 @@ bool next_pross_phase_4::addLayout() {
 
     // The settings panel is not locked by the checklist here: while it is open the panel
     // ignores its buttons anyway, and after the last step it must stay disabled.
+    // Her face for the finale: built now, unseen until the treatment is over.
+    Current_View = 3;
+    props::addProps(*this, kCheerVeil);
+    auto patient = Character_Expression::create();
+    if (!patient) {
+        return false;
+    }
+    patient->setPosition(design(kCheerFaceAt));
+    patient->setScale(0);
+    face = addChild(std::move(patient), kCheerZ);
+
     buildChecklist(*this, nullptr, kChecklist);
     closeMenu->children().front()->setScale(avg());
     for (int k = 1; k <= kItemsDoneBefore; ++k) {
@@ -700,6 +726,7 @@ void next_pross_phase_4::moveSuctionTool() {
     burst3->ResetParticle(true, design(kMiddle), 6);
     LevelSounds::cue(*this, "THE PATIENT WILL BE ALL OK NOW .mp3", 4, 2);
     scheduleOnce(&next_pross_phase_4::levelScreen_Redirect, 8);
+    scheduleOnce(&next_pross_phase_4::patientCheers, kCheerAfter);
     toolCompleteBurst();
     settingPanel->DisabledAll();
 }
@@ -868,6 +895,12 @@ void next_pross_phase_4::set_Touch() {
         finishItem(6, Finish::TickOnly);
         toolCompleteBurst();
     }
+}
+
+void next_pross_phase_4::patientCheers() {
+    cheerVeil->runAction(engine::fadeTo(0.4f, kCheerVeilOpacity));
+    face->runAction(engine::easeBounceOut(engine::scaleTo(0.6f, kCheerScale)));
+    face->Ease_Happy();
 }
 
 void next_pross_phase_4::levelScreen_Redirect() {

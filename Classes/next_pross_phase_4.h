@@ -12,6 +12,7 @@
 #include "TouchRows.h"
 #include "TreatmentChecklist.h"
 
+class Character_Expression;
 class HintAnimation;
 class ParticleSetup;
 class SettingPanel;
@@ -34,9 +35,14 @@ class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentCh
     // tonsils or the blisters are all done.
     void set_Touch();
     void levelScreen_Redirect();
+    // The finale: the close-up dims and she pops up in front of it with a wide grin.
+    void patientCheers();
 
     SettingPanel* settingPanel = nullptr;
     engine::Sprite* backgroundSprite = nullptr;
+    // Her face, built hidden, and the veil behind it, for the finale.
+    Character_Expression* face = nullptr;
+    engine::Sprite* cheerVeil = nullptr;
     ParticleSetup* burst1 = nullptr;
     ParticleSetup* burst2 = nullptr;
     ParticleSetup* burst3 = nullptr;

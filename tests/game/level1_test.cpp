@@ -2,6 +2,7 @@
 // key; checked by what the player sees (the scene graph) and hears (the trace).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -93,9 +94,21 @@ TEST_F(Level1, PlaysFromTheStartToTheLevelSelection) {
     EXPECT_FALSE(tickShown(6));
     EXPECT_FALSE(tickShown(7));
 
-    game.wait(3.1f);
-    EXPECT_TRUE(game.saw("particle PhaseCompleteParticle.plist", start));
-    game.wait(2);
+    // The finale: the burst, and the boy hops for joy.
+    const float seated = level->patientSprite->position().y;
+    for (int frame = 0; frame < 240 && !game.saw("particle PhaseCompleteParticle.plist", start);
+         ++frame) {
+        game.frames(1);
+    }
+    ASSERT_TRUE(game.saw("particle PhaseCompleteParticle.plist", start));
+    float highest = seated;
+    for (int frame = 0; frame < 80; ++frame) {  // his two hops take 1.2 s
+        game.frames(1);
+        highest = std::max(highest, level->patientSprite->position().y);
+    }
+    EXPECT_GT(highest, seated + 20) << "the boy hops for joy";
+    EXPECT_EQ(level->patientSprite->position().y, seated) << "and lands where he sat";
+    game.wait(1);
     EXPECT_EQ(game.screenName(), "LevelScreen");
 
     // The voices tell the story in order.

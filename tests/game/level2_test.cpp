@@ -51,19 +51,19 @@ class Level2 : public LevelTest<Phase_2> {
     }
     void hangBottle() {
         game.wait(2.3f);
-        drag({627, 130}, {85, 780});
+        drag({627, 130}, {85, 730});
     }
     void laySyringeInBottle() {
         game.wait(0.4f);
-        drag({77, 130}, {118, 739});
+        drag({77, 130}, {118, 689});
     }
-    void pushPlunger() { drag({360, 807}, {300, 807}, 0.2f); }
+    void pushPlunger() { drag({266, 546}, {206, 606}, 0.2f); }
     void rubTheHand() {
         game.wait(1.6f);
         drag({278, 398}, {300, 420}, 0.1f);
     }
     void dabCotton() {
-        game.wait(0.2f);
+        game.wait(1.0f);  // both lines of the rub are said first
         drag({100, 175}, {244, 334});
         game.wait(3.1f);
     }
@@ -102,7 +102,7 @@ TEST_F(Level2, PlaysFromTheStartToTheLevelSelection) {
     EXPECT_EQ(level->currentStep, 4);
     hangBottle();
     EXPECT_EQ(level->currentStep, 5);
-    EXPECT_EQ(level->Img_BloodBottleCage->position(), Vec2(80, 810));
+    EXPECT_EQ(level->Img_BloodBottleCage->position(), Vec2(80, 760));
     laySyringeInBottle();
     EXPECT_EQ(level->currentStep, 6);
     pushPlunger();
@@ -131,7 +131,10 @@ TEST_F(Level2, PlaysFromTheStartToTheLevelSelection) {
     game.wait(3);
     EXPECT_TRUE(game.saw("particle PhaseCompleteParticle.plist", start));
     EXPECT_FALSE(level->settingPanel->panelMenu->isVisible());
-    game.wait(1.8f);
+    game.wait(0.8f);
+    EXPECT_TRUE(level->face->lipsSprite->fileName().ends_with("_lips_17.png"))
+        << "he ends on the wide grin, not " << level->face->lipsSprite->fileName();
+    game.wait(1.0f);
     EXPECT_EQ(game.screenName(), "LevelScreen");
     // The clock comes 2 s after the plaster, the level selection 6.75 s after it.
     EXPECT_NEAR(game.timeOf("scene LevelScreen", start) - game.timeOf(clockSound, start), 4.75,
@@ -227,7 +230,7 @@ TEST_F(Level2, ToolsReleasedAwayGoHome) {
                   &Phase_2::Img_BloodBottleCage,
                   &Phase_2::bloodBottleIcon},
                  4);
-    drag({627, 130}, {85, 780});
+    drag({627, 130}, {85, 730});
     game.wait(0.4f);
     missAndCheck({"full syringe", {77, 130}, {600, 600}, &Phase_2::syringe, &Phase_2::syringeIcon},
                  5);
@@ -297,8 +300,8 @@ TEST_F(Level2, SwipesNeedFiftyUnitsToTheLeft) {
     EXPECT_EQ(level->currentStep, 4);
     hangBottle();
     laySyringeInBottle();
-    drag({360, 807}, {420, 807}, 0.2f);  // the wrong way
-    drag({360, 807}, {315, 807}, 0.2f);  // 45 left: not enough
+    drag({266, 546}, {326, 546}, 0.2f);  // the wrong way
+    drag({266, 546}, {221, 591}, 0.2f);  // 45 left: not enough
     EXPECT_EQ(level->currentStep, 6);
     EXPECT_FALSE(level->isStepDone(4));
     pushPlunger();
@@ -343,6 +346,34 @@ TEST_F(Level2, ThreeStrokesOnTheHandFindTheVein) {
     EXPECT_EQ(level->tweezersIcon->opacity(), 255);
 }
 
+// "Rub the hand" is said whole as the rub begins; "time to find the vein" follows when it is
+// done, and not once the tweezers are in hand.
+TEST_F(Level2, TheRubInstructionIsHeardWhole) {
+    playToTheRub();
+    rubTheHand();
+    game.wait(1.1f);
+    const auto played = [&](const char* file) {
+        return "effect play " + std::string(file) +
+               " id=" + std::to_string(game.effectId(file, start));
+    };
+    const double rub = game.timeOf(played("RUB THE HAND .mp3"), start);
+    const double vein = game.timeOf(played("TIME TO FIND THE VEIN.mp3"), start);
+    ASSERT_GT(rub, 0);
+    EXPECT_GE(vein - rub, 0.95);
+    const std::string stop =
+        "effect stop id=" + std::to_string(game.effectId("RUB THE HAND .mp3", start));
+    EXPECT_GE(game.timeOf(stop, start), vein) << "nothing cuts it before the next line";
+}
+
+TEST_F(Level2, TheVeinLineIsLeftOutOnceTheTweezersAreTaken) {
+    playToTheRub();
+    rubTheHand();
+    down({100, 175});
+    game.wait(1.2f);
+    up({100, 175});
+    EXPECT_TRUE(game.since(start, "effect play TIME TO FIND THE VEIN.mp3").empty());
+}
+
 // A once-voice plays the first time its tool is picked, however often it is let go.
 TEST_F(Level2, OnceVoicesPlayOnce) {
     openPanelAndLaySyringe();
@@ -353,7 +384,7 @@ TEST_F(Level2, OnceVoicesPlayOnce) {
         drag({627, 130}, {500, 700});
         game.wait(1);
     }
-    drag({627, 130}, {85, 780});
+    drag({627, 130}, {85, 730});
     game.wait(0.4f);
     for (int k = 0; k < 2; ++k) {
         drag({77, 130}, {600, 600});

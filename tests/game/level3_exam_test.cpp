@@ -63,19 +63,25 @@ TEST_F(Examination, TheJoystickSteersTheViewUntilReleased) {
     EXPECT_EQ(exam->lensRing->position(), stopped);
 }
 
-TEST_F(Examination, TheViewStopsAtTheEdgeOfTheWindow) {
+// The lens stops with all of its ring still on the screen, at the side and at the bottom,
+// where the squeezed view ends above the layer's own bottom.
+TEST_F(Examination, TheLensStopsWholeAtTheEdgeOfTheWindow) {
     down(kKnob);
     move({kKnob.x + 40, kKnob.y}, 120);
-    const float x = exam->lensRing->position().x;
-    EXPECT_LE(x, 768);
-    EXPECT_GT(x, 760);
+    const engine::Rect right = exam->lensRing->worldBoundingBox();
+    EXPECT_LE(right.maxX(), 768);
+    EXPECT_GT(right.maxX(), 760);
     game.frames(10);
-    EXPECT_EQ(exam->lensRing->position().x, x);
-    up({kKnob.x + 40, kKnob.y});
+    EXPECT_EQ(exam->lensRing->worldBoundingBox().maxX(), right.maxX());
+    move({kKnob.x, kKnob.y - 40}, 200);
+    const engine::Rect low = exam->lensRing->worldBoundingBox();
+    EXPECT_GE(low.origin.y, 0);
+    EXPECT_LT(low.origin.y, 10);
+    up({kKnob.x, kKnob.y - 40});
 }
 
 TEST_F(Examination, TheDoneTabWaitsForTheJoystick) {
-    const Vec2 tab{60, 990};  // the strip of the tab that hangs into the view
+    const Vec2 tab{85, 780};  // the tick at the foot of the tab
     down(tab);
     up(tab);
     game.wait(5);
@@ -109,7 +115,7 @@ TEST_F(Examination, TheDoneTabWaitsForTheJoystick) {
 // The tab keeps taking taps for the rest of the process, even while still dim.
 TEST_F(Examination, ALaterExaminationTakesTheTabAtOnce) {
     jump_l2_phase1 = 1;
-    const Vec2 v = onScreen({60, 990});
+    const Vec2 v = onScreen({85, 780});
     game.tap(v.x, v.y);
     EXPECT_TRUE(Phase3_AllDone);
     EXPECT_EQ(game.screenName(), "Phase3_InjuryView");

@@ -130,7 +130,7 @@ TEST_F(Level3, PlaysFromTheStartToTheLevelSelection) {
     drag({663, 217}, {700, 217}, 0.2f);
     game.wait(4);
     EXPECT_EQ(view->doneButton->opacity(), 255);
-    const Vec2 tab = onScreen({60, 990});  // this room goes with the tap
+    const Vec2 tab = onScreen({85, 780});  // this room goes with the tap
     game.tap(tab.x, tab.y);
     EXPECT_EQ(game.screenName(), "Phase3_InjuryView");
     level = game.screenAs<Phase3_InjuryView>();
@@ -231,6 +231,39 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
 
 // Only moves whose finger square meets the inner elbow count: 51 bring the vein out, the
 // 52nd finishes the rubbing.
+// One line at a time: a rub that finds the vein while "rub the hand to find the vein" is said
+// has the antiseptic line wait for its end; one that finds it before the line is due skips it.
+TEST_F(Level3, TheAntisepticLineWaitsForTheRubLine) {
+    placeBand();
+    tightenBand();
+    rubHand();  // starts 1 s after the tightening, while the rub line is said
+    game.wait(2);
+    const auto played = [&](const char* file) {
+        return game.timeOf("effect play " + std::string(file) +
+                               " id=" + std::to_string(game.effectId(file, start)),
+                           start);
+    };
+    const double rub = played("RUB THE HAND TO FIND THE VEIN .mp3");
+    const double apply = played("APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3");
+    ASSERT_GT(rub, 0);
+    EXPECT_GE(apply - rub, 1.75);
+}
+
+TEST_F(Level3, AVeinFoundBeforeTheRubLineSkipsIt) {
+    placeBand();
+    game.wait(1.1f);
+    tapLayout({340, 545});  // tightened: the rub line would come 0.9 s after this
+    down({352, 486});
+    scrub({352, 486}, {372, 486}, 52);  // 52 frames: done before the 0.9 s are up
+    EXPECT_EQ(level->toolIcon2->opacity(), 255) << "the vein shows";
+    up({352, 486});
+    game.wait(2);
+    EXPECT_TRUE(game.since(start, "effect play RUB THE HAND TO FIND THE VEIN .mp3").empty());
+    EXPECT_EQ(
+        game.since(start, "effect play APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3").size(),
+        1u);
+}
+
 TEST_F(Level3, RubbingCountsOnlyOverTheVein) {
     placeBand();
     tightenBand();
@@ -321,6 +354,18 @@ TEST_F(Level3, ThePouringVoicePlaysOnce) {
     EXPECT_EQ(game.since(before, "effect play POUR THE BLOOD FOR TESTING .mp3").size(), 1U);
     EXPECT_EQ(game.since(before, "effect play tap button.mp3").size(), 3U);
     EXPECT_TRUE(level->pushArmed);
+}
+
+// The card of a held tool shows below the chart button, not over it.
+TEST_F(Level3, TheCardOfAHeldToolLeavesTheChartButtonFree) {
+    down({170, 140});
+    move({250, 300});
+    ASSERT_GT(level->hintPicture1->scale(), 0);
+    const engine::Rect card = level->hintPicture1->worldBoundingBox();
+    const engine::Rect chart = level->chartButton->worldBoundingBox();
+    EXPECT_FALSE(card.intersects(chart));
+    EXPECT_LT(card.maxY(), 1024);
+    up({250, 300});
 }
 
 TEST_F(Level3, TheChartOpensAtAnyStepButNotUnderTheMicroscope) {

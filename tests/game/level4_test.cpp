@@ -32,18 +32,18 @@ class Level4 : public LayoutTest {
     }
 
     // The first scene's steps, played the way a child who knows the game would.
-    void laySyringe() { drag({120, 130}, {403, 385}); }
+    void laySyringe() { drag({120, 130}, {403, 285}); }
     void tipVial() {
         game.wait(0.2f);
-        drag({375, 130}, {403, 385});
+        drag({375, 130}, {501, 231});
     }
     void pullPlunger() {
         game.wait(0.8f);
-        drag({300, 480}, {220, 480}, 0.2f);
+        drag({300, 380}, {220, 380}, 0.2f);
     }
     void examine() {
         game.wait(2.8f);
-        drag({600, 200}, {557, 507});
+        drag({600, 200}, {557, 407});
     }
 
     // The throat scene's steps.
@@ -130,7 +130,7 @@ TEST_F(Level4, PlaysFromTheExaminationToTheLevelSelection) {
     EXPECT_EQ(exam->syringe->fileName(), "phase_4_syringe_4.png");
     EXPECT_EQ(exam->vialLiquid->opacity(), 0);
     game.wait(1);
-    drag({600, 200}, {557, 507});
+    drag({600, 200}, {557, 407});
     EXPECT_EQ(exam->examDrag, 11);
     EXPECT_TRUE(ticksShown(*exam, {true, true, true, false, false, false, false, false}));
     const std::size_t examEnd = game.mark();
@@ -165,8 +165,13 @@ TEST_F(Level4, PlaysFromTheExaminationToTheLevelSelection) {
     EXPECT_TRUE(ticksShown(*t, {true, true, true, true, true, true, true, true}));
     game.wait(4);
     EXPECT_EQ(t->mouthWater->opacity(), 0);
+    EXPECT_EQ(t->face->scale(), 0) << "her face waits for the finale";
     game.wait(2.5f);
     EXPECT_TRUE(game.saw("particle PhaseCompleteParticle.plist", start));
+    // The finale: she pops up in front of the dimmed close-up, grinning.
+    EXPECT_GT(t->face->scale(), 0.5f);
+    EXPECT_GT(t->cheerVeil->opacity(), 0);
+    EXPECT_EQ(t->face->characterNumber, 3);
     game.wait(2);
     EXPECT_EQ(game.screenName(), "LevelScreen");
 
@@ -205,7 +210,7 @@ TEST_F(Level4, TheHeldSyringeStaysUnderTheFinger) {
 TEST_F(Level4, TouchesWaitForTheStartVoice) {
     Exam* exam = open<Exam>();
     game.wait(2);
-    drag({120, 130}, {403, 385});
+    drag({120, 130}, {403, 285});
     EXPECT_EQ(exam->syringeDrag, 0);
     EXPECT_EQ(exam->medicinePanel->position().x, 40300);
 
@@ -232,7 +237,7 @@ TEST_F(Level4, ExaminationToolsReleasedAwayGoHome) {
     EXPECT_GT(exam->syringeIcon->numberOfRunningActions(), 0);
     EXPECT_FALSE(exam->targetMarker->isVisible());
     // The panel that the pick brought stays in place.
-    EXPECT_EQ(exam->medicinePanel->position(), Vec2(403, 435));
+    EXPECT_EQ(exam->medicinePanel->position(), Vec2(403, 335));
 
     laySyringe();
     game.wait(0.2f);
@@ -259,23 +264,41 @@ TEST_F(Level4, ExaminationToolsReleasedAwayGoHome) {
     EXPECT_EQ(exam->examDrag, 11);
 }
 
+// The vial counts where its ring pulses, over the needle: held over the middle of the panel,
+// away from the ring, it is not tipped.
+TEST_F(Level4, TheVialCountsWhereItsRingPulses) {
+    Exam* exam = open<Exam>();
+    game.wait(2.6f);
+    laySyringe();
+    game.wait(0.2f);
+    down({375, 130});
+    glide({375, 130}, {403, 285});
+    EXPECT_TRUE(exam->targetMarker->isVisible());
+    EXPECT_EQ(exam->plungerStage, 0);
+    const Vec2 ring = exam->targetMarker->position();
+    glide({403, 285}, {ring.x, ring.y - 50}, 0.1f);  // the vial is held 50 above the finger
+    up({ring.x, ring.y - 50});
+    EXPECT_EQ(exam->plungerStage, 6);
+    EXPECT_FALSE(exam->targetMarker->isVisible());
+}
+
 TEST_F(Level4, TheStethoscopeAndThePullWaitTheirTurn) {
     Exam* exam = open<Exam>();
     game.wait(2.6f);
     // Not offered before the syringe is full.
-    drag({600, 200}, {557, 507});
+    drag({600, 200}, {557, 407});
     EXPECT_EQ(exam->examDrag, 0);
     EXPECT_EQ(exam->examToolIcon->opacity(), 150);
     laySyringe();
     tipVial();
     game.wait(0.8f);
-    drag({300, 480}, {258, 480}, 0.2f);  // 42 to the left: not enough
-    drag({300, 480}, {380, 480}, 0.2f);  // the wrong way
+    drag({300, 380}, {258, 380}, 0.2f);  // 42 to the left: not enough
+    drag({300, 380}, {380, 380}, 0.2f);  // the wrong way
     EXPECT_EQ(exam->plungerStage, 6);
     // A pull that starts outside the syringe counts from the last start on the syringe.
-    drag({600, 480}, {520, 480}, 0.2f);
+    drag({600, 380}, {520, 380}, 0.2f);
     EXPECT_EQ(exam->plungerStage, 6);
-    drag({300, 480}, {240, 480}, 0.2f);
+    drag({300, 380}, {240, 380}, 0.2f);
     EXPECT_EQ(exam->plungerStage, 7);
     EXPECT_FALSE(exam->pullHand->isVisible());
     game.wait(2.8f);
@@ -302,7 +325,7 @@ TEST_F(Level4, TheChartOpensAtAnyStep) {
     EXPECT_TRUE(ticksShown(*exam, {true, true, false}));
     EXPECT_EQ(exam->checklistTick[2]->scale(), 1);
     // While it is open the level underneath takes no touch.
-    drag({300, 480}, {220, 480}, 0.2f);
+    drag({300, 380}, {220, 380}, 0.2f);
     EXPECT_EQ(exam->plungerStage, 6);
     game.tapNode(*exam->closeMenu->children().front());
     game.wait(0.5f);

@@ -220,6 +220,8 @@ TEST(MainMenu, MusicSwitchTurnsTheMusicAndTheNotesOffAndOn) {
         EXPECT_EQ(plays(game, "Other button.mp3", mark), 1);
         EXPECT_EQ(plays(game, "tap button.mp3", mark), 1);
         EXPECT_EQ(notes->isActive(), s.notesOn);
+        // The switch shows which way it stands: dim while the music is off.
+        EXPECT_EQ(menu->soundButton->opacity() == 255, s.notesOn);
         game.wait(0.5f);
     }
 }
@@ -235,6 +237,7 @@ TEST(MainMenu, ComingBackWithTheMusicOffKeepsItSilent) {
     const auto* notes = particleFrom(game, "Music_Notes_Particle.plist");
     ASSERT_NE(notes, nullptr);
     EXPECT_FALSE(notes->isActive());
+    EXPECT_LT(game.screenAs<HelloWorld>()->soundButton->opacity(), 255);
 }
 
 TEST(MainMenu, BackKeyAsksTheHostToLeave) {

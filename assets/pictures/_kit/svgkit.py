@@ -373,3 +373,51 @@ def arrow(pic, x1, y1, x2, y2, colour=CORAL, sw=None, bend=0.0):
     p2 = (x2 - ty * s - tx * s * barb, y2 + tx * s - ty * s * barb)
     p3 = (x2 + ty * s - tx * s * barb, y2 - tx * s - ty * s * barb)
     paint(pic, poly([p1, p2, p3]), colour, stroke=OUT, sw=head_sw)
+
+
+# --- the shelf -----------------------------------------------------------------------------
+def shelf_plate(pic, cx, cy, rx, ry):
+    """The plate every tool on every shelf lies on: a white dish with a plum rim, a sky-blue
+    inner ring and a soft shadow under it, so a tool stands out from the wood, the drawers
+    and the glass it lies on, and every level's shelf reads the same."""
+    paint(pic, ellipse(cx + rx * 0.06, cy + ry * 0.86, rx * 0.92, ry * 0.24), OUT, opacity=0.2)
+    blob(pic, ellipse(cx, cy, rx, ry), WHITE, sw=4, hi=False, shade_size=0.06)
+    paint(pic, ellipse(cx, cy, rx * 0.84, ry * 0.8), stroke=light(SKY, 0.25), sw=3)
+
+
+# --- limbs ---------------------------------------------------------------------------------
+# Arms and hands of every level, so the patients' limbs are drawn by one hand.
+def limb(pic, pts, width, skin, sw=4):
+    """A rounded limb through pts: outline, fill, a shaded underside, a highlight."""
+    d = "M" + " L".join("%s %s" % (n(x), n(y)) for x, y in pts)
+    line(pic, d, OUT, width + 2 * sw)
+    line(pic, d, skin, width)
+
+
+def limb_shade(pic, pts, width, skin, side=1):
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        dx, dy = x1 - x0, y1 - y0
+        ln = math.hypot(dx, dy) or 1
+        nx, ny = -dy / ln * side, dx / ln * side
+        if ny < 0:
+            nx, ny = -nx, -ny
+        off = width * 0.27
+        line(pic, "M%s %s L%s %s" % (n(x0 + nx * off), n(y0 + ny * off), n(x1 + nx * off),
+                                     n(y1 + ny * off)), dark(skin), width * 0.3)
+        line(pic, "M%s %s L%s %s" % (n(x0 - nx * off * 1.1), n(y0 - ny * off * 1.1),
+                                     n(x0 - nx * off * 1.1 + dx * 0.6),
+                                     n(y0 - ny * off * 1.1 + dy * 0.6)), WHITE, width * 0.1,
+             opacity=0.35)
+
+
+def hand_back(pic, cx, cy, scale, skin, rot=0):
+    """A relaxed hand seen from the back, fingers curled towards the left."""
+    def d(p):
+        for i in range(4):
+            blob(p, rect(-58, -31 + i * 15.5, 40, 16, 8), skin, sw=3.5, hi=False, sdx=0, sdy=1)
+        blob(p, rect(-34, -34, 76, 68, 26), skin, sw=4, hi_at=(0.45, 0.3))
+        group(p, "rotate(-18 -6 -36)",
+              lambda q: blob(q, ellipse(-10, -38, 24, 12), skin, sw=3.5, hi=False))
+        for i in range(3):
+            line(p, "M-26 %s q5 3 10 0" % n(-17 + i * 15.5), dark(skin, 0.75), 2.5)
+    group(pic, "translate(%s %s) rotate(%s) scale(%s)" % (n(cx), n(cy), n(rot), n(scale)), d)

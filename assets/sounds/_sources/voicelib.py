@@ -107,20 +107,121 @@ def candidates():
 # The voice the game uses, chosen by the comparison (voice-comparison.md). `pace` is the HTS
 # engine's speech rate: 1 is the voice's own, below 1 slower.
 def chosen_voice(pace):
+    return _hts_voice(pace, HTS_VOICE)
+
+
+HTS_VOICE = "/usr/share/festival/voices/us/cmu_us_slt_arctic_hts/hts/cmu_us_slt_arctic_hts.htsvoice"
+
+# The chosen voice reads like an adult reading a list: for children it is lifted by RAISE
+# cents and its melody widened by WIDEN about its middle pitch. Festival's HTS engine takes
+# no pitch options, and shifting the rendered sound blurs the words (the recognizer's errors
+# double at +2.5 semitones), so the change is made where the pitch is modelled: the voice's
+# log-F0 distributions (their means moved and spread, their variances widened to match) and
+# its global variance of log F0, in a copy of the voice file made once per run.
+RAISE = 300
+WIDEN = 1.5
+
+
+def lively_voice(pace):
+    """The chosen voice, higher and with the wider melody, at `pace`."""
+    global _LIVELY_FILE
+    with _LIVELY_LOCK:  # the sound tools speak lines from several threads
+        if _LIVELY_FILE is None:
+            import atexit
+            import shutil
+            import tempfile
+            folder = tempfile.mkdtemp(prefix="plumwick-voice-")
+            path = os.path.join(folder, "lively.htsvoice")
+            with open(HTS_VOICE, "rb") as f:
+                data = livelier_htsvoice(f.read(), RAISE, WIDEN)
+            with open(path, "wb") as f:
+                f.write(data)
+            atexit.register(shutil.rmtree, folder, True)
+            _LIVELY_FILE = path
+    return _hts_voice(pace, _LIVELY_FILE)
+
+
+_LIVELY_FILE = None
+_LIVELY_LOCK = __import__("threading").Lock()
+
+
+def _hts_voice(pace, voice_file):
     def speak(text, out):
         txt = out + ".txt"
         with open(txt, "w", encoding="utf-8") as f:
             f.write(text + "\n")
+        # the voice's own settings, with its model file and the pace
         setup = (
-            "(begin (voice_cmu_us_slt_arctic_hts) (set! hts_engine_params (append "
-            f'hts_engine_params (list (list "-r" {pace:.4f})))))'
+            "(begin (voice_cmu_us_slt_arctic_hts) (set! hts_engine_params (list "
+            f'(list "-m" "{voice_file}") (list "-g" 0.0) (list "-b" 0.0) (list "-u" 0.5) '
+            f'(list "-r" {pace:.4f}))))'
         )
         try:
             run(["text2wave", "-eval", setup, txt, "-o", out])
         finally:
             os.remove(txt)
-
     return speak
+
+
+def livelier_htsvoice(data, cents, widen):
+    """An HTS voice file (format 1.0) with its pitch raised by `cents` and its pitch movements
+    `widen` times as wide. The log-F0 stream is a multi-space distribution with a static,
+    a delta and a delta-delta window: after one int32 per state (how many distributions it
+    has) each distribution is seven little-endian floats, three means, three variances and
+    the voiced weight. Its global variance distributions are an int32 count and a mean and
+    variance each."""
+    import struct
+    end = data.index(b"[DATA]\n") + len(b"[DATA]\n")
+    head = data[:end].decode("ascii")
+    states = int(re.search(r"NUM_STATES:(\d+)", head).group(1))
+
+    def span(key):
+        m = re.search(re.escape(key) + r":(\d+)-(\d+)", head)
+        if not m:
+            raise SystemExit(f"voice file has no {key}")
+        return end + int(m.group(1)), end + int(m.group(2)) + 1
+
+    out = bytearray(data)
+    a, b = span("STREAM_PDF[LF0]")
+    first = a + 4 * states
+    if (b - first) % 28:
+        raise SystemExit("voice file: the log-F0 distributions are not 7 floats each")
+    where = range(first, b, 28)
+    pdfs = [struct.unpack_from("<7f", out, q) for q in where]
+    # the middle pitch: the static means weighted by how voiced each distribution is
+    middle = sum(p[0] * p[6] for p in pdfs) / sum(p[6] for p in pdfs)
+    lift = np.log(2) * cents / 1200
+    for q, (m0, m1, m2, v0, v1, v2, voiced) in zip(where, pdfs):
+        struct.pack_into("<7f", out, q, middle + lift + widen * (m0 - middle), widen * m1,
+                         widen * m2, widen ** 2 * v0, widen ** 2 * v1, widen ** 2 * v2, voiced)
+    a, b = span("GV_PDF[LF0]")
+    count = struct.unpack_from("<i", out, a)[0]
+    if a + 4 + 8 * count != b:
+        raise SystemExit("voice file: unexpected global variance layout for log F0")
+    for k in range(count):
+        q = a + 4 + 8 * k
+        mean, var = struct.unpack_from("<2f", out, q)
+        struct.pack_into("<2f", out, q, mean * widen ** 2, var * widen ** 4)
+    return bytes(out)
+
+
+# How the synthesizer is made to say what the table writes, where its own reading is what
+# the recognizer mishears: it spells "Hmm" out as letters and swallows "cotton" into
+# "content"; a comma lets "band" and "bottle" keep their last sounds. Measured with
+# measure-voices; spellings that did not help ("Plum wick", "Tie-ten it") are not used.
+SPOKEN = [
+    ("Hmm,", "Hmmm,"),
+    ("cotton", "cot'n"),
+    ("the injection in the blood bottle", "the injection, in the blood bottle"),
+    ("a band on the hand", "a band, on the hand"),
+]
+
+
+def spoken(text):
+    """The line as the synthesizer is given it."""
+    for written, said in SPOKEN:
+        text = text.replace(written, said)
+    return text
 
 
 def read_wav(path):

@@ -26,7 +26,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "_kit"))
 
 from svgkit import (CORAL, CREAM, HAIR1, HAIR2, HAIR3, IRIS1, IRIS2, IRIS3, LILAC,  # noqa: E402
                     MINT, OUT, PINK, SKIN1, SKIN2, SKIN3, SKY, STEEL, WHITE, WOOD, YELLOW, dark,
-                    header, n, pts, save)
+                    header, light, n, pts, save)
 
 # --- the rig: where each sprite goes (face layer coordinates), per patient ----------------
 BASE = {
@@ -206,8 +206,10 @@ def draw_face(char):
         ex, ey, erx, ery = eye_geometry(char, side)
         off = -6 if side == "L" else 6
         ellipse(pen, ex + off, ey - ery - 26, 21, 12, fill=PINK, opacity=0.6)
-    # a soft highlight on the upper left of the forehead
-    ellipse(pen, FACE_CX - rx * 0.52, 488, 22, 34, rot=30, fill=WHITE, opacity=0.35)
+    # a soft highlight on the upper left of the forehead: white on fair skin; on darker skin
+    # a warm lighter tone of the skin, fainter, so it reads as a sheen and not a grey patch
+    shine, strength = (WHITE, 0.35) if char == 1 else (light(skin, 0.6), 0.4 if char == 2 else 0.3)
+    ellipse(pen, FACE_CX - rx * 0.52, 488, 22, 34, rot=30, fill=shine, opacity=strength)
     path(pen, head_path(rx), stroke=OUT, width=5)
     return pen
 
@@ -284,16 +286,27 @@ def draw_lid(char, side, frame):
         pts(ex - R, ey), n(R), n(Ry), pts(ex + R, ey), n(R), n(Ry), pts(ex - R, ey))
     pen.add('<path d="%s %s" fill="url(#%s)" fill-rule="evenodd"/>' % (outer, hole, gid),
             (ex - R, ey - Ry, ex + R, ey + Ry))
-    # outline: the lower half stays, the upper half softens as the lid covers it
+    # outline: both halves soften as the lid covers the eye, so a half-closed eye shows the
+    # lid's edge and no ring around it
     k = ry * 4 / 3
     path(pen, "M %s C %s %s %s" % (pts(ex + rx, ey), pts(ex + rx, ey - k), pts(ex - rx, ey - k),
-                                    pts(ex - rx, ey)), stroke=OUT, width=3.5)
+                                    pts(ex - rx, ey)), stroke=OUT, width=3.5,
+         opacity=(1 - f) ** 1.5)
     path(pen, "M %s C %s %s %s" % (pts(ex - rx, ey), pts(ex - rx, ey + k), pts(ex + rx, ey + k),
                                     pts(ex + rx, ey)),
          stroke=OUT, width=3.5, opacity=(1 - f) ** 3)
     # the lash line is the lid's edge: thick over an open eye, a closed smile when shut
     path(pen, lid_edge(ex, ey, rx, ry, f), stroke=OUT, width=5.5)
     sgn = -1 if side == "L" else 1
+    if frame == 10:
+        # shut tight (the hurt face holds this frame; a blink passes it in 20 ms): creases
+        # fan out from the corner by the nose and the outer corner
+        for corner in (-1, 1):
+            cx0 = ex + corner * rx
+            for dy in (6, -6):
+                path(pen, "M %s L %s" % (pts(cx0 + corner * 3, ey + dy * 0.3),
+                                         pts(cx0 + corner * 11, ey + dy * 1.4)),
+                     stroke=OUT, width=3)
     ox = ex + sgn * rx
     for i, (lx, ly) in enumerate(((9, 8), (10, -1))):
         path(pen, "M %s Q %s %s" % (pts(ox - sgn * 2, ey + 3 - i * 5),
@@ -316,8 +329,8 @@ def draw_brow(char, side, shape):
     base = y - (ANCHOR["brow_L"][1] - 0.5) * BROW_CANVAS[1] - 3
     if shape == 5:
         outer, inner, arch = base - 2, base, 6
-    else:
-        outer, inner, arch = base - 3, base + 6, 8
+    else:  # pained: the inner end pulled well up, the arch flattened, readable from afar
+        outer, inner, arch = base - 6, base + 13, 4
     d = "M %s C %s %s %s" % (pts(cx - sgn * half, outer), pts(cx - sgn * half * 0.4, base + arch),
                               pts(cx + sgn * half * 0.4, inner + arch * 0.6),
                               pts(cx + sgn * half, inner))
@@ -363,18 +376,24 @@ def draw_lips(char, frame):
         line("M %s Q %s %s" % (pts(x - 20, y + 3), pts(x, y - 9), pts(x + 20, y + 3)))
     elif frame == 15:  # the smile begins
         line("M %s Q %s %s" % (pts(x - 26, y + 6), pts(x, y - 14), pts(x + 26, y + 6)))
-    elif frame == 16:  # a small open smile
-        open_mouth("M %s Q %s %s Q %s %s Z" % (pts(x - 27, y + 6), pts(x, y + 1),
-                                               pts(x + 27, y + 6), pts(x, y - 30),
-                                               pts(x - 27, y + 6)),
-                   tongue_box=(x, y - 16, 13, 7))
-    elif frame == 17:  # the big happy grin
-        open_mouth("M %s Q %s %s Q %s %s Z" % (pts(x - 33, y + 9), pts(x, y + 4),
-                                               pts(x + 33, y + 9),
-                                               pts(x, y - 44), pts(x - 33, y + 9)),
+    elif frame == 16:  # an open smile
+        open_mouth("M %s Q %s %s Q %s %s Z" % (pts(x - 34, y + 8), pts(x, y + 2),
+                                               pts(x + 34, y + 8), pts(x, y - 40),
+                                               pts(x - 34, y + 8)),
                    teeth="M %s L %s L %s L %s Z" % (pts(x - 40, y + 12), pts(x + 40, y + 12),
-                                                    pts(x + 40, y - 1), pts(x - 40, y - 1)),
-                   tongue_box=(x, y - 24, 17, 9))
+                                                    pts(x + 40, y - 2), pts(x - 40, y - 2)),
+                   tongue_box=(x, y - 22, 16, 8))
+    elif frame == 17:  # the big happy grin, wide enough to read across a room
+        open_mouth("M %s Q %s %s Q %s %s Z" % (pts(x - 44, y + 14), pts(x, y + 6),
+                                               pts(x + 44, y + 14),
+                                               pts(x, y - 62), pts(x - 44, y + 14)),
+                   teeth="M %s L %s L %s L %s Z" % (pts(x - 50, y + 16), pts(x + 50, y + 16),
+                                                    pts(x + 50, y), pts(x - 50, y)),
+                   tongue_box=(x, y - 34, 22, 12))
+        # the corners lift into dimples
+        for sgn in (-1, 1):
+            path(pen, "M %s Q %s %s" % (pts(x + sgn * 42, y + 20), pts(x + sgn * 50, y + 16),
+                                        pts(x + sgn * 48, y + 8)), stroke=OUT, width=3.5)
     elif frame == 7:  # a little sad
         line("M %s Q %s %s" % (pts(x - 17, y - 6), pts(x, y + 3), pts(x + 17, y - 6)))
     elif frame == 8:  # sad, corners right down
@@ -383,11 +402,15 @@ def draw_lips(char, frame):
         open_mouth("M %s C %s %s %s C %s %s %s Z" % (
             pts(x, y + 8), pts(x + 12, y + 8), pts(x + 12, y - 12), pts(x, y - 12),
             pts(x - 12, y - 12), pts(x - 12, y + 8), pts(x, y + 8)), tongue_box=(x, y - 11, 7, 4))
-    elif frame == 13:  # a round "oh"
-        open_mouth("M %s C %s %s %s C %s %s %s Z" % (
-            pts(x, y + 13), pts(x + 17, y + 13), pts(x + 17, y - 19), pts(x, y - 19),
-            pts(x - 17, y - 19), pts(x - 17, y + 13), pts(x, y + 13)),
-            tongue_box=(x, y - 16, 10, 6))
+    elif frame == 13:  # "ow!": wide, corners pulled down, the upper teeth bared
+        d = "M %s C %s %s %s C %s %s %s C %s %s %s C %s %s %s Z" % (
+            pts(x - 26, y - 12), pts(x - 22, y + 8), pts(x - 8, y + 12), pts(x, y + 10),
+            pts(x + 8, y + 12), pts(x + 22, y + 8), pts(x + 26, y - 12),
+            pts(x + 18, y - 20), pts(x + 6, y - 16), pts(x, y - 16),
+            pts(x - 6, y - 16), pts(x - 18, y - 20), pts(x - 26, y - 12))
+        open_mouth(d, teeth="M %s L %s L %s L %s Z" % (pts(x - 30, y + 14), pts(x + 30, y + 14),
+                                                      pts(x + 30, y + 3), pts(x - 30, y + 3)),
+                   tongue_box=(x, y - 17, 11, 5))
     elif frame == 10:  # the mouth slides aside, a little unsure
         line("M %s Q %s %s" % (pts(x - 12, y - 2), pts(x + 5, y + 3), pts(x + 22, y - 3)))
     elif frame == 5:  # "hmm": pulled to one side
@@ -401,8 +424,13 @@ def draw_lips(char, frame):
 
 
 # --- hair ------------------------------------------------------------------------------------
-def hair_shine(pen, x, y, rx, ry, rot=-25):
+def hair_shine(pen, x, y, rx, ry, shape, rot=-25):
+    """The hair's sheen, clipped to the hair's shape (SVG shapes in the same space), so it
+    never spills onto the face or the background."""
+    cid = "hairclip"
+    pen.defs.append('<clipPath id="%s">%s</clipPath>' % (cid, shape))
     ellipse(pen, x, y, rx, ry, rot=rot, fill=WHITE, opacity=0.35)
+    pen.items[-1] = '<g clip-path="url(#%s)">%s</g>' % (cid, pen.items[-1])
 
 
 def draw_hair(char):
@@ -431,7 +459,7 @@ def draw_hair(char):
                                         pts(cx + 30, 640)), stroke=OUT, width=10)
         path(pen, "M %s C %s %s %s" % (pts(cx - 6, 622), pts(cx - 4, 652), pts(cx + 26, 656),
                                         pts(cx + 30, 640)), stroke=hc, width=5)
-        hair_shine(pen, cx - 62, 580, 30, 11)
+        hair_shine(pen, cx - 62, 580, 30, 11, '<path d="%s"/>' % d)
     elif char == 2:
         # a bob with a straight fringe, the sides down past the cheeks
         d = ("M %s C %s %s %s C %s %s %s L %s C %s %s %s L %s C %s %s %s "
@@ -455,7 +483,7 @@ def draw_hair(char):
                  stroke=deep, width=4)
         path(pen, "M %s C %s %s %s" % (pts(cx + 60, 626), pts(cx + 130, 600), pts(cx + 150, 500),
                                         pts(cx + 138, 372)), stroke=deep, width=12)
-        hair_shine(pen, cx - 70, 586, 34, 12)
+        hair_shine(pen, cx - 70, 586, 34, 12, '<path d="%s"/>' % d)
         # a yellow hair clip
         ellipse(pen, cx + 88, 520, 17, 9, rot=-30, fill=YELLOW, stroke=OUT, width=3)
     else:
@@ -478,7 +506,8 @@ def draw_hair(char):
                                         pts(cx + dx - r * 0.4, y + r * 0.55),
                                         pts(cx + dx + r * 0.3, y + r * 0.5)),
                  stroke=dark(hc, 1.6), width=4)
-        hair_shine(pen, cx - 58, 596, 22, 9)
+        hair_shine(pen, cx - 58, 596, 22, 9, "".join(
+            '<circle cx="%s" cy="%s" r="%s"/>' % (n(cx + dx), n(y), n(r)) for dx, y, r in puffs))
     return pen
 
 

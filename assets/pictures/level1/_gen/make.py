@@ -13,7 +13,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from svgkit import (CORAL, CREAM, GRAIN, HAIR1, IRIS1, LILAC, MINT, OUT, PINK,  # noqa: E402
                     PLUM, RED, SKIN1, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Picture, arrow,
                     begin, blob, circle, dark, ellipse, end, light, line, n, paint, path, pts,
-                    rect, save as save_text, smooth, sparkle, tube)
+                    hand_back, limb_shade, rect, save as save_text, shelf_plate, smooth,
+                    sparkle, tube)
 import props as P  # noqa: E402
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -27,17 +28,21 @@ def save(name, pic):
 
 # --- the room --------------------------------------------------------------------------
 # Level 1 stretches its background by 1.25 and squeezes the whole layer by 0.8 about its
-# centre, so this picture shows on screen at its own size, rows 102 to 922 of the view. It
-# is drawn in view coordinates; the gear and the chart button sit in the strip above it.
+# centre, so this picture shows on screen at its own size, centred on the view. It is drawn
+# in view coordinates: the room's valance hangs at row TOP, the gear and the chart button
+# sit on the wall above it, and the picture reaches from row -106 to 1130, past both edges
+# of the view, so no empty band shows above or below the room.
 TOP, BOTTOM = 102, 922
+SPAN = 1236
+FIRST_ROW = 512 - SPAN // 2
 
 
 def background():
-    pic = Picture(768, BOTTOM - TOP)
-    pic.add('<g transform="translate(0 %d)">' % -TOP)
-    paint(pic, rect(0, TOP, 768, BOTTOM - TOP, 0), WALL)
-    # wallpaper: soft dots
-    for row in range(11):
+    pic = Picture(768, SPAN)
+    pic.add('<g transform="translate(0 %d)">' % -FIRST_ROW)
+    paint(pic, rect(0, FIRST_ROW, 768, SPAN, 0), WALL)
+    # wallpaper: soft dots, on the wall above the valance too
+    for row in range(-4, 11):
         for col in range(13):
             x = 30 + col * 60 + (30 if row % 2 else 0)
             y = 190 + row * 40
@@ -46,8 +51,8 @@ def background():
     blob(pic, rect(-10, 560, 788, 240, 0), LILAC, sw=5, hi=False)
     for x in range(40, 768, 96):
         paint(pic, rect(x, 590, 64, 180, 14), light(LILAC, 0.25), stroke=dark(LILAC), sw=3)
-    blob(pic, rect(-10, 790, 788, 250, 0), WOOD, sw=5, hi=False)
-    for y in (840, 900):
+    blob(pic, rect(-10, 790, 788, FIRST_ROW + SPAN - 780, 0), WOOD, sw=5, hi=False)
+    for y in range(840, FIRST_ROW + SPAN, 60):
         line(pic, "M-10 %d L778 %d" % (y, y), GRAIN, 3)
     # the window with a sunny sky
     blob(pic, rect(40, 176, 200, 214, 26), WHITE, sw=6)
@@ -144,23 +149,24 @@ def patient():
     # the cushion under the outstretched arm
     blob(pic, smooth([(14, 340), (60, 328), (160, 330), (196, 344), (186, 372), (120, 380),
                       (30, 376), (6, 360)]), PINK, sw=5)
-    # the outstretched arm: upper arm in a rolled-up sleeve, elbow, forearm, hand
-    tube(pic, "M236 252 L150 302", skin, 46, outline=5)
-    tube(pic, "M150 302 L52 324", skin, 44, outline=5)
-    line(pic, "M150 302 L52 324", skin, 44)
-    line(pic, "M236 252 L150 302", skin, 46)
-    line(pic, "M146 318 L58 338", dark(skin), 10)                      # shaded underside
-    line(pic, "M142 292 L70 307", WHITE, 6, opacity=0.35)              # highlight
-    paint(pic, circle(150, 302, 23), skin)
+    # the outstretched arm, drawn like every patient's arm: an upper arm, a slimmer forearm
+    # tapering to the wrist, and a relaxed hand resting on the cushion, its fingers curled
+    upper = [(236, 252), (150, 302)]
+    fore = [(150, 302), (104, 314)]
+    wrist = [(104, 314), (70, 322)]
+    # every outline first, then every fill, so no segment's outline crosses the arm
+    segments = ((upper, 44), (fore, 40), (wrist, 33))
+    for seg, width in segments:
+        line(pic, "M%s L%s" % (pts(*seg[0]), pts(*seg[1])), OUT, width + 10)
+    hand_back(pic, 42, 318, 0.6, skin, rot=-12)
+    for seg, width in segments:
+        line(pic, "M%s L%s" % (pts(*seg[0]), pts(*seg[1])), skin, width)
+    limb_shade(pic, upper, 44, skin)
+    limb_shade(pic, fore, 40, skin)
     line(pic, "M164 296 Q156 306 160 316", dark(skin, 0.8), 3)          # the elbow's crease
     blob(pic, path("M206 232 Q248 218 262 246 L250 292 Q222 300 196 284 Z",
                    (196, 218, 66, 82)), shirt, sw=5)
     line(pic, "M198 282 Q210 254 214 236", WHITE, 6)
-    blob(pic, ellipse(34, 322, 28, 24), skin, sw=5)                     # the hand
-    for k in range(3):
-        line(pic, "M%s Q%s %s" % (pts(16, 310 + k * 9), pts(10, 314 + k * 9), pts(14, 319 + k * 9)),
-             dark(skin, 0.75), 2.5)
-    blob(pic, ellipse(44, 300, 9, 13), skin, sw=4, shade=False, hi=False)  # thumb
     save("phase1_characters1.png", pic)
 
 
@@ -219,37 +225,29 @@ def panel():
     save("phase2panel.png", pic)
 
 
-# --- shelf icons: a soft shadow under each so they sit on the shelf -------------------------
-def icon_shadow(pic, cx, cy, rx):
-    paint(pic, ellipse(cx, cy, rx, 7), OUT, opacity=0.18)
-
-
+# --- shelf icons: each tool lies big on the shared shelf plate ---------------------------
 def shelf_icons():
     for name, fill in (("phase2syringe_icon.png", 0.0), ("phase2fullsyringe_icon.png", 1.0)):
         pic = Picture(116, 100, sy=1.2)
-        icon_shadow(pic, 58, pic.fh - 9, 46)
+        shelf_plate(pic, 58, pic.fh / 2, 54, pic.fh / 2 - 5)
         P.syringe_lying(pic, 56, pic.fh / 2 - 2, 124, fill, -28)
         save(name, pic)
-    pic = Picture(84, 110, sy=1.2)
-    icon_shadow(pic, 42, pic.fh - 7, 32)
-    begin(pic, "translate(12 2) scale(0.62 0.6)")
-    P.vial(pic, with_liquid=True, sw=5)
-    end(pic)
-    save("phase2syringe_2-botetl_icon.png", pic)
-    pic = Picture(84, 110, sy=1.2)
-    icon_shadow(pic, 42, pic.fh - 7, 32)
-    begin(pic, "translate(12 2) scale(0.62 0.6)")
-    P.vial(pic, ghost=True)
-    end(pic)
-    save("phase2syringe_2botetl_icon.png", pic)
+    for name, kw in (("phase2syringe_2-botetl_icon.png", dict(with_liquid=True, sw=5)),
+                     ("phase2syringe_2botetl_icon.png", dict(ghost=True))):
+        pic = Picture(84, 110, sy=1.2)
+        shelf_plate(pic, 42, pic.fh / 2 + 4, 40, pic.fh / 2 - 8)
+        begin(pic, "translate(12 2) scale(0.62 0.6)")
+        P.vial(pic, **kw)
+        end(pic)
+        save(name, pic)
     pic = Picture(120, 120, sy=1.2)
-    icon_shadow(pic, 60, pic.fh - 8, 44)
+    shelf_plate(pic, 60, pic.fh / 2, 56, pic.fh / 2 - 5)
     begin(pic, "translate(64 48) rotate(30) scale(0.46) translate(-50 -105)")
     P.tweezers(pic, sw=6)
     end(pic)
     save("phase2tweezers_icon sedow.png", pic)
     pic = Picture(110, 110, sy=1.2)
-    icon_shadow(pic, 55, pic.fh - 7, 42)
+    shelf_plate(pic, 55, pic.fh / 2, 52, pic.fh / 2 - 5)
     for k, a in enumerate((-18, 0, 16)):
         begin(pic, "translate(%s) rotate(%s) scale(0.3) translate(-28 -150)" %
               (pts(44 + k * 11, 38), a))

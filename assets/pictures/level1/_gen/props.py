@@ -99,19 +99,26 @@ TWZ_TIP = (70, 26)  # the cotton ball's centre in the picture
 
 
 def tweezers(pic, purple=True, sw=3.5):
+    """Tweezers pinching a cotton ball at their tips: the ball first, then the two steel arms
+    from the hinge at the bottom, spreading and closing again so that their tips bite into
+    the ball's lower side, where a child sees them hold it."""
+    cotton = "#C9A7F0" if purple else WHITE
+    # the cotton: a fluffy ball of a few soft puffs, soaked with the antiseptic
+    puffs = ((71, 29, 17), (59, 25, 10), (83, 22, 10), (85, 37, 9), (60, 39, 9))
+    for x, y, r in puffs:
+        paint(pic, circle(x, y, r + sw / 2), OUT)
+    for x, y, r in puffs:
+        paint(pic, circle(x, y, r), cotton)
+    for x, y in ((63, 22), (78, 19), (84, 33)):
+        paint(pic, circle(x, y, 3.5), WHITE, opacity=0.6)
     begin(pic, "rotate(18 50 105)")
-    # two steel arms meeting at the bottom
     for side in (-1, 1):
-        d = "M%s Q%s %s L%s" % (pts(50, 196), pts(50 + side * 14, 150), pts(50 + side * 12, 96),
-                                pts(50 + side * 5, 42))
+        d = "M%s Q%s %s L%s" % (pts(50, 196), pts(50 + side * 16, 150), pts(50 + side * 13, 96),
+                                pts(50 + side * 4, 34))
         tube(pic, d, STEEL, 9, outline=2.5)
     paint(pic, rect(40, 130, 20, 30, 8), SKY, stroke=OUT, sw=2.5)
     paint(pic, rect(40, 186, 20, 14, 6), STEEL, stroke=OUT, sw=2.5)
     end(pic)
-    ball = smooth([(52, 18), (62, 6), (80, 8), (92, 20), (90, 38), (76, 48), (58, 44), (50, 32)])
-    blob(pic, ball, "#B88FE0" if purple else WHITE, sw=sw)
-    for x, y in ((62, 20), (78, 16), (82, 34)):
-        paint(pic, circle(x, y, 3.5), WHITE, opacity=0.55)
 
 
 # --- cotton bud: 56 x 300, the working tip on top ----------------------------------------
@@ -285,12 +292,15 @@ def icon_test_tray(pic):
 
 
 def icon_stethoscope(pic):
+    """The chart's stethoscope: the same colours as the tool in play and on its card."""
     line(pic, "M-22 -36 Q-26 6 0 10 Q26 6 22 -36", OUT, 8)
-    line(pic, "M-22 -36 Q-26 6 0 10 Q26 6 22 -36", SKY, 4)
-    line(pic, "M0 10 Q2 30 20 32", OUT, 6)
+    line(pic, "M-22 -36 Q-26 6 0 10 Q26 6 22 -36", STEEL, 4)
+    line(pic, "M0 10 Q2 30 20 32", OUT, 8)
+    line(pic, "M0 10 Q2 30 20 32", PLUM, 4)
     blob(pic, circle(28, 30, 12), STEEL, sw=3)
-    paint(pic, circle(-22, -38, 5), OUT)
-    paint(pic, circle(22, -38, 5), OUT)
+    paint(pic, circle(28, 30, 6), SKY)
+    blob(pic, circle(-22, -38, 6), CORAL, sw=2.5, hi=False)
+    blob(pic, circle(22, -38, 6), CORAL, sw=2.5, hi=False)
 
 
 def icon_mouth(pic, inside=None):

@@ -14,9 +14,9 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "_kit"))
 
 from svgkit import (CORAL, CREAM, GLASS, LILAC, MEDICINE, MINT, OUT, PINK, PLUM,  # noqa: E402
-                    RED, SKIN1, SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Look,
+                    HAIR3, IRIS3, RED, SKIN1, SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Look,
                     Picture, arrow, blob, circle, dark, ellipse, group, heart, light, line, n,
-                    paint, path, poly, rect, save, sparkle, tube)
+                    paint, path, poly, pts, rect, save, shelf_plate, sparkle, tube)
 import props as pr  # noqa: E402
 import scenes as sc  # noqa: E402
 
@@ -47,7 +47,7 @@ def frames(stem, count, w, h, fn, first=0):
 # Level 2: the drip and the injection (patient 1)
 # ---------------------------------------------------------------------------------------
 
-@picture("phase2backgrounds_ipad.png", 768, 820)
+@picture("phase2backgrounds_ipad.png", 768, sc.ROOM_H)
 def l2_background(p):
     def extras(q):
         sc.bunting(q, 26, 150, 620)
@@ -145,7 +145,9 @@ def l2_cotton(p):
 
 @picture("phase2botteal_icon.png", 110, 150)
 def l2_bottle_icon(p):
-    pr.bottle_upright(p, 110, 150, RED, CORAL, level=0.7)
+    shelf_plate(p, 55, 92, 53, 54)
+    pr.place(p, 55, 72, 0.9, lambda q: pr.bottle_upright(q, 110, 150, RED, CORAL, level=0.7),
+             cx=55, cy=75)
 
 
 @picture("phase23stand.png", 118, 192)
@@ -191,8 +193,8 @@ def l2_plaster(p):
 
 @picture("phase2plaster_icon.png", 130, 90)
 def l2_plaster_icon(p):
-    blob(p, circle(65, 45, 42), light(PINK, 0.5), sw=3, hi=False)
-    pr.place(p, 65, 45, 1.1, lambda q: pr.plaster(q, 100, 46), rotate=-20, cx=50, cy=23)
+    shelf_plate(p, 65, 45, 62, 40)
+    pr.place(p, 65, 45, 1.15, lambda q: pr.plaster(q, 100, 46), rotate=-20, cx=50, cy=23)
 
 
 @picture("phase2Needles_hend.png", 860, 420)
@@ -304,7 +306,7 @@ def hint_plaster(p):
 # Level 3: the blood test (patient 2)
 # ---------------------------------------------------------------------------------------
 
-@picture("Phase3_bg.png", 768, 820)
+@picture("Phase3_bg.png", 768, sc.ROOM_H)
 def l3_background(p):
     def extras(q):
         sc.bunting(q, 24, 300, 700, (MINT, SKY, YELLOW, CORAL))
@@ -319,9 +321,10 @@ def l3_chair(p):
     sc.armchair(p, 520, 600, MINT, SKY)
 
 
-@picture("Phase3_saten.png", 170, 640)
+# wide enough for every leaf: the stand stands in the middle, where the level places it
+@picture("Phase3_saten.png", 420, 640)
 def l3_plant(p):
-    sc.plant_stand(p, 170, 640)
+    sc.plant_stand(p, 420, 640)
 
 
 @picture("Phase3_table.png", 800, 290)
@@ -334,7 +337,9 @@ def l3_cushion(p):
     sc.cushion(p, 270, 90, LILAC)
 
 
-L3_UPPER = [(199, 112), (166, 244)]
+# The arm comes out of the body's own sleeve at the shoulder line (design y about 600), so
+# no sleeve stands above the shoulders.
+L3_UPPER = [(196, 160), (166, 244)]
 L3_FORE = [(168, 244), (92, 280)]
 
 
@@ -349,7 +354,7 @@ def l3_hand(p):
     pr.limb_shade(p, L3_UPPER, 66, skin)
     pr.limb_shade(p, L3_FORE, 58, skin)
     line(p, "M150 232 Q164 252 184 246", dark(skin, 0.75), 3)
-    sleeve(p, 199, 104, 14, MINT)
+    sleeve(p, 194, 160, 18, MINT)
 
 
 @picture("Phase3_vain.png", 150, 100)
@@ -463,41 +468,41 @@ def l3_hand_hint(p):
 
 # Shelf icons of Level 3
 
-def badge(p, w, h, colour):
-    blob(p, ellipse(w / 2, h / 2 + 6, w / 2 - 6, h / 2 - 12), light(colour, 0.6), sw=3, hi=False)
+def badge(p, w, h):
+    shelf_plate(p, w / 2, h / 2 + 4, w / 2 - 5, h / 2 - 12)
 
 
 @picture("Phase3_tool1.png", 150, 120)
 def l3_tool_band(p):
-    badge(p, 150, 120, CORAL)
+    badge(p, 150, 120)
     pr.place(p, 75, 60, 0.95, lambda q: pr.band(q, False), cx=75, cy=45)
 
 
 @picture("Phase3_tool2.png", 150, 120)
 def l3_tool_tweezers(p):
-    badge(p, 150, 120, YELLOW)
-    pr.place(p, 75, 62, 0.7, lambda q: pr.tweezers_cotton(q, (100, 22), (28, 168)), rotate=30,
+    badge(p, 150, 120)
+    pr.place(p, 75, 60, 0.8, lambda q: pr.tweezers_cotton(q, (100, 22), (28, 168)), rotate=35,
              cx=60, cy=90)
 
 
 @picture("Phase3_tool3.png", 150, 120)
 def l3_tool_syringe(p):
-    badge(p, 150, 120, MINT)
-    pr.place(p, 75, 62, 0.62, lambda q: pr.syringe_l3(q, 0), rotate=50, cx=50, cy=105)
+    badge(p, 150, 120)
+    pr.place(p, 75, 60, 0.7, lambda q: pr.syringe_l3(q, 0), rotate=62, cx=50, cy=105)
 
 
 @picture("Phase3_tool4.png", 150, 120)
 def l3_tool_bud(p):
-    badge(p, 150, 120, SKY)
-    for dx, rot in ((-12, 60), (12, 70)):
-        pr.place(p, 75 + dx, 62, 0.5, lambda q: pr.cotton_bud(q, 50, 250), rotate=rot, cx=25,
+    badge(p, 150, 120)
+    for dx, rot in ((-10, 60), (10, 70)):
+        pr.place(p, 75 + dx, 60, 0.52, lambda q: pr.cotton_bud(q, 50, 250), rotate=rot, cx=25,
                  cy=125)
 
 
 @picture("Phase3_tool5.png", 150, 120)
 def l3_tool_full(p):
-    badge(p, 150, 120, RED)
-    pr.place(p, 75, 62, 0.62, lambda q: pr.syringe_l3(q, 1), rotate=50, cx=50, cy=105)
+    badge(p, 150, 120)
+    pr.place(p, 75, 60, 0.7, lambda q: pr.syringe_l3(q, 1), rotate=62, cx=50, cy=105)
 
 
 # Instruction cards of Level 3 (shown at their own size)
@@ -564,13 +569,13 @@ def germ(q, x, y, r, colour):
                                     n(r * 0.6)), OUT, 2.5)
 
 
-# tall enough, at scale 10 round (385, 510), to hide the room's shelf that reaches below the
-# squeezed layer's lower edge
-@picture("Blood_backgrounds_iphone5.png", 80, 124)
+# tall enough, at scale 10 round (385, 510), to cover the whole window down to design y -290,
+# below the lowest row (-256) a layer squeezed to 0.8 about its top shows
+@picture("Blood_backgrounds_iphone5.png", 80, 160)
 def blood_backdrop(p):
     p.defs.append('<radialGradient id="g"><stop offset="0" stop-color="%s"/>'
                   '<stop offset="1" stop-color="%s"/></radialGradient>' % (dark(PLUM, 0.55), OUT))
-    p.add('<rect width="80" height="124" fill="url(#g)"/>')
+    p.add('<rect width="80" height="160" fill="url(#g)"/>')
 
 
 @picture("Blood_backgrounds_iphone0 (2).png", 340, 340)
@@ -667,7 +672,7 @@ def cells4(p):
 # Level 4, first scene: the examination and the syringe (patient 3)
 # ---------------------------------------------------------------------------------------
 
-@picture("phase_4_backgrounds_ipad.png", 768, 820)
+@picture("phase_4_backgrounds_ipad.png", 768, sc.ROOM_H)
 def l4_background(p):
     def extras(q):
         sc.bunting(q, 24, 140, 560, (YELLOW, SKY, PINK, MINT))
@@ -683,7 +688,9 @@ def l4_chair(p):
 
 @picture("phase_4_nest_11.png", 300, 150)
 def l4_headrest(p):
-    sc.cushion(p, 300, 150, CREAM)
+    # narrower than its canvas and in the chair's own blue, so it stays behind her curls and
+    # no cream sliver shows beside them
+    pr.place(p, 140, 75, 1, lambda q: sc.cushion(q, 210, 130, light(SKY, 0.35)), cx=105, cy=65)
 
 
 @picture("phase_4_saten.png", 170, 700)
@@ -761,12 +768,23 @@ def throat_background(p):
     # The throat scene stretches this by 1.25 and squeezes it by 0.8: it fills the screen.
     paint(p, rect(0, 0, 768, 1024, 0), SKIN3)
     paint(p, ellipse(384, 1080, 520, 260), dark(SKIN3, 0.9))
-    for x in (70, 698):
-        paint(p, ellipse(x, screen_y(700), 70, 50), PINK, opacity=0.45)
-    # the tip of the nose peeks in at the top, out of the way of the card and the chart button
-    blob(p, ellipse(384, 16, 118, 78), light(SKIN3, 0.12), sw=5, sdx=0.4, sdy=1, hi_at=(0.35, 0.55))
-    for x in (338, 430):
-        paint(p, ellipse(x, 70, 20, 9), dark(SKIN3, 0.65))
+    for x in (60, 708):
+        paint(p, ellipse(x, screen_y(700), 50, 36), PINK, opacity=0.4)
+    # she is still there above her open mouth: eyes looking up at the doctor under raised
+    # brows, between the gear and the chart button, and her nose between them
+    for side in (-1, 1):
+        ex, ey = 384 + side * 178, 92
+        blob(p, ellipse(ex, ey, 50, 40), WHITE, sw=5, shade=False, hi=False)
+        paint(p, circle(ex + side * 4, ey - 6, 24), IRIS3)
+        paint(p, circle(ex + side * 4, ey - 6, 12), OUT)
+        paint(p, circle(ex + side * 4 - 8, ey - 15, 7), WHITE)
+        line(p, "M%s %s Q%s %s %s %s" % (n(ex - 52), n(ey - 8), n(ex), n(ey - 54), n(ex + 52),
+                                         n(ey - 8)), OUT, 6)
+        line(p, "M%s %s Q%s %s %s %s" % (n(ex - 44), n(ey - 66), n(ex + side * 6), n(ey - 92),
+                                         n(ex + 46), n(ey - 66)), HAIR3, 14)
+    blob(p, ellipse(384, 132, 62, 46), light(SKIN3, 0.12), sw=5, sdx=0.4, sdy=1, hi_at=(0.35, 0.5))
+    for x in (360, 408):
+        paint(p, ellipse(x, 158, 12, 7), dark(SKIN3, 0.65))
     # lips round the open mouth; the mouth picture fills the opening
     cy = screen_y(614)
     blob(p, ellipse(375, cy, 318, 214), dark(CORAL, 0.9), sw=6, sdx=0, sdy=0.8)
@@ -806,7 +824,15 @@ def tongue(p):
 
 @picture("phase_4_teeth.png", 580, 460)
 def teeth(p):
-    # the rows follow the upper and lower edges of the open mouth
+    # the rows follow the upper and lower edges of the open mouth, each set in a band of gum
+    for sign in (-1, 1):
+        gum = []
+        for i in range(13):
+            t = -0.72 + i * (1.44 / 12)
+            gum.append((290 + 268 * math.sin(t), 222 + sign * 216 * math.cos(t)))
+        d = "M" + " L".join(pts(x, y) for x, y in gum)
+        line(p, d, OUT, 40)
+        line(p, d, dark(PINK, 0.9), 32)
     for sign in (-1, 1):
         for i in range(6):
             t = -0.62 + i * (1.24 / 5)
@@ -852,9 +878,11 @@ for k in (1, 2, 3):
 
 @picture("phase_4_ointment.png", 70, 60)
 def ulcer_spot(p):
-    paint(p, ellipse(35, 30, 30, 25), light(CORAL, 0.3), opacity=0.9)
-    blob(p, ellipse(35, 30, 17, 14), CORAL, sw=3)
-    paint(p, ellipse(35, 31, 7, 6), RED)
+    # a sore, red and uneven with little bumps: nothing round and ringed like an eye
+    paint(p, path("M10 34 C6 18 22 8 34 14 C46 4 64 12 60 28 C68 42 54 54 40 50 C28 58 8 50 10 34"
+                  " Z", (6, 6, 62, 50)), light(RED, 0.35), opacity=0.85)
+    for x, y, r in ((26, 28, 6), (40, 22, 5), (44, 38, 7), (30, 42, 4)):
+        paint(p, circle(x, y, r), RED, stroke=dark(RED, 0.7), sw=1.5)
 
 
 @picture("Phase4_ointment (2).png", 84, 70)
@@ -892,8 +920,8 @@ def l4_spray(p):
 
 @picture("Phase4_spray_icon.png", 110, 150)
 def l4_spray_icon(p):
-    blob(p, ellipse(55, 80, 50, 66), light(SKY, 0.6), sw=3, hi=False)
-    pr.place(p, 55, 76, 0.56, pr.spray, cx=50, cy=125)
+    shelf_plate(p, 55, 84, 52, 58)
+    pr.place(p, 55, 74, 0.58, pr.spray, cx=50, cy=125)
 
 
 frames("Phase4_Red_syringe_", 5, 80, 320,

@@ -8,7 +8,8 @@ import math
 
 from svgkit import (CORAL, CREAM, GLASS, LILAC, MINT, OUT, PINK, PLUM, RED, SKY, STEEL,
                     WHITE, WOOD, YELLOW, blob, circle, dark, ellipse, group, heart, light,
-                    line, n, paint, path, poly, rect, sparkle, tube)
+                    hand_back, limb, limb_shade, line, n, paint, path, poly, rect, shelf_plate,
+                    sparkle, tube)
 
 ANTISEPTIC = light(YELLOW, 0.35)
 
@@ -73,9 +74,9 @@ BLISTER_FLUID = light(YELLOW, 0.25)
 
 
 def syringe_icon(pic, size, accent, liquid, fill):
-    """A shelf icon: the syringe lying diagonally on a soft round badge."""
-    blob(pic, circle(size / 2, size / 2, size / 2 - 4), light(accent, 0.65), sw=3, hi=False)
-    place(pic, size / 2, size / 2, size / 300,
+    """A shelf icon: the syringe lying big and diagonally on the shelf plate."""
+    shelf_plate(pic, size / 2, size / 2 + 4, size / 2 - 4, size / 2 - 12)
+    place(pic, size / 2, size / 2, size / 235,
           lambda p: syringe_v(p, 40, 285, 112, 243, fill, liquid, accent, bw=38), rotate=45,
           cx=40, cy=160)
 
@@ -192,10 +193,12 @@ def tweezers_cotton(pic, cotton_at, base_at, width=12, cotton_r=17, cotton=ANTIS
                            (ln * 0.55, side * (4 + (width - 2) * 0.55)),
                            (ln * 0.55, side * 1.5), (ln * 0.3, side * 1.2)]), LILAC, sw=2.5)
         blob(p, circle(0, 0, 8), STEEL, sw=3, hi=False)
-    group(pic, "translate(%s %s) rotate(%s)" % (n(x0), n(y0), n(ang)), arms)
+    # the cotton first, then the arms, whose tips bite into its near side: the tweezers are
+    # seen to hold it
     blob(pic, circle(x1, y1, cotton_r), cotton, sw=3)
     paint(pic, circle(x1 - cotton_r * 0.35, y1 - cotton_r * 0.3, cotton_r * 0.32), WHITE,
           opacity=0.8)
+    group(pic, "translate(%s %s) rotate(%s)" % (n(x0), n(y0), n(ang)), arms)
 
 
 def cotton_bud(pic, w, h):
@@ -262,42 +265,6 @@ def cotton_patch(pic, w, h, colour=ANTISEPTIC):
 
 
 # Hands -----------------------------------------------------------------------------------
-
-def limb(pic, pts, width, skin, sw=4):
-    """A rounded limb through pts: outline, fill, a shaded underside, a highlight."""
-    d = "M" + " L".join("%s %s" % (n(x), n(y)) for x, y in pts)
-    line(pic, d, OUT, width + 2 * sw)
-    line(pic, d, skin, width)
-
-
-def limb_shade(pic, pts, width, skin, side=1):
-    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
-        dx, dy = x1 - x0, y1 - y0
-        ln = math.hypot(dx, dy) or 1
-        nx, ny = -dy / ln * side, dx / ln * side
-        if ny < 0:
-            nx, ny = -nx, -ny
-        off = width * 0.27
-        line(pic, "M%s %s L%s %s" % (n(x0 + nx * off), n(y0 + ny * off), n(x1 + nx * off),
-                                     n(y1 + ny * off)), dark(skin), width * 0.3)
-        line(pic, "M%s %s L%s %s" % (n(x0 - nx * off * 1.1), n(y0 - ny * off * 1.1),
-                                     n(x0 - nx * off * 1.1 + dx * 0.6),
-                                     n(y0 - ny * off * 1.1 + dy * 0.6)), WHITE, width * 0.1,
-             opacity=0.35)
-
-
-def hand_back(pic, cx, cy, scale, skin, rot=0):
-    """A relaxed hand seen from the back, fingers curled towards the left."""
-    def d(p):
-        for i in range(4):
-            blob(p, rect(-58, -31 + i * 15.5, 40, 16, 8), skin, sw=3.5, hi=False, sdx=0, sdy=1)
-        blob(p, rect(-34, -34, 76, 68, 26), skin, sw=4, hi_at=(0.45, 0.3))
-        group(p, "rotate(-18 -6 -36)",
-              lambda q: blob(q, ellipse(-10, -38, 24, 12), skin, sw=3.5, hi=False))
-        for i in range(3):
-            line(p, "M-26 %s q5 3 10 0" % n(-17 + i * 15.5), dark(skin, 0.75), 2.5)
-    group(pic, "translate(%s %s) rotate(%s) scale(%s)" % (n(cx), n(cy), n(rot), n(scale)), d)
-
 
 def glove_needle_hand(pic, shadow):
     """The doctor's gloved hand holding a short butterfly needle, 860 x 420.
@@ -431,19 +398,22 @@ STETHO_W, STETHO_H = 880, 1140
 
 
 def stethoscope(pic):
-    """The examination tool, 880 x 1140.
+    """The examination tool, 880 x 1140, the same stethoscope as on its hint card and the
+    chart: a plum tube, steel ear tubes with coral earpieces, a steel chest piece.
 
     Its chest piece is at (40, 40), 400 left of and 530 above the centre; the child holds
-    the tube near (240, 90). The tube winds down to the ear pieces at the lower right.
+    the tube at (240, 90), where the finger is. From there the tube falls to the fork and
+    the ear tubes, close below the finger, so the whole stethoscope is seen in the hand.
     """
-    tube_d = "M70 56 C170 110 260 60 300 150 S240 420 420 540 S700 620 700 820"
+    tube_d = "M70 56 C150 100 210 60 240 90 S330 200 310 290"
     tube(pic, tube_d, PLUM, 22)
     line(pic, tube_d, light(PLUM, 0.4), 5, opacity=0.7)
     for side in (-1, 1):
-        d = "M700 820 Q%s 920 %s 1010" % (n(700 + side * 90), n(700 + side * 70))
-        tube(pic, d, STEEL, 9, outline=3.5)
-        blob(pic, circle(700 + side * 70, 1016, 13), CORAL, sw=3.5, hi=False)
-    blob(pic, circle(700, 820, 14), STEEL, sw=4, hi=False)
+        d = "M310 296 C%s 330 %s 420 %s 450" % (n(310 + side * 70), n(310 + side * 80),
+                                                 n(310 + side * 46))
+        tube(pic, d, STEEL, 10, outline=3.5)
+        blob(pic, ellipse(310 + side * 40, 458, 15, 12), CORAL, sw=3.5, hi=False)
+    blob(pic, circle(310, 294, 15), STEEL, sw=4, hi=False)
     # chest piece
     blob(pic, circle(40, 40, 34), STEEL, sw=4)
     blob(pic, circle(40, 40, 21), SKY, sw=3, hi=False)

@@ -1,21 +1,30 @@
 """Rooms and scenery of Levels 2, 3 and 4.
 
-The room backgrounds are 768 x 820 and the levels stretch them by 1.25 vertically, so
-they are drawn in the full 768 x 1025 design space inside a group squeezed by 0.8: what is
-drawn at design height y appears at height y in the game.
+The room backgrounds are stretched by 1.25 vertically and centred on the design space, so
+they are drawn in design units inside a group squeezed by 0.8: what is drawn at design
+height y appears at height y in the game. They are 768 x ROOM_H: beyond the 1025 design
+rows the wall goes on above and the floor below by ROOM_EXTRA, so the room still fills the
+window when a level squeezes its layer about its top down to 0.8 (its lowest visible row is
+then design y -256) instead of leaving an empty strip.
 """
 from svgkit import (CORAL, CREAM, GLASS, GRAIN, LILAC, MINT, OUT, PINK, RED, SKY, STEEL,
                     WHITE, WOOD, YELLOW, blob, circle, dark, ellipse, group, heart, light, line, n,
                     paint, path, poly, rect)
 
 
+ROOM_H = 1236
+ROOM_EXTRA = (ROOM_H * 1.25 - 1025) / 2  # 260 design units above and below
+
+
 def room(pic, wall, dado, dado_top, window, extras):
     """A clinic room. window = (x, y, w, h) in design units (y of the lower edge, y up)."""
+    e = ROOM_EXTRA
+
     def d(p):
-        paint(p, rect(0, 0, 768, 1025, 0), wall)
+        paint(p, rect(0, -e, 768, 1025 + 2 * e, 0), wall)
         # soft vertical wallpaper stripes
         for x in range(0, 768, 64):
-            paint(p, rect(x + 20, 0, 24, 1025, 0), light(wall, 0.35), opacity=0.6)
+            paint(p, rect(x + 20, -e, 24, 1025 + e, 0), light(wall, 0.35), opacity=0.6)
         # dado panel and its rail
         top = 1024 - dado_top
         paint(p, rect(0, top, 768, 1025 - top, 0), dado)
@@ -23,9 +32,9 @@ def room(pic, wall, dado, dado_top, window, extras):
             blob(p, rect(x, top + 30, 72, 1025 - top - 60, 14), light(dado, 0.2), sw=3, hi=False,
                  shade=False)
         blob(p, rect(-10, top - 12, 788, 22, 8), light(dado, 0.5), sw=4, hi=False)
-        # floor
-        paint(p, rect(0, 1024 - 250, 768, 251, 0), WOOD)
-        for y in (1024 - 200, 1024 - 130, 1024 - 60):
+        # floor, on below the design space into the host's strip
+        paint(p, rect(0, 1024 - 250, 768, 251 + e, 0), WOOD)
+        for y in range(1024 - 200, int(1025 + e), 70):
             line(p, "M0 %d H768" % y, GRAIN, 3)
         line(p, "M0 %d H768" % (1024 - 250), OUT, 5)
         wx, wy, ww, wh = window
@@ -43,7 +52,7 @@ def room(pic, wall, dado, dado_top, window, extras):
         paint(p, rect(wx, wtop, ww, wh, 12), "none", sw=4)
         blob(p, rect(wx - 24, wtop + wh + 8, ww + 48, 18, 8), WHITE, sw=4, hi=False)
         extras(p)
-    group(pic, "scale(1 0.8)", d)
+    group(pic, "scale(1 0.8) translate(0 %s)" % n(e), d)
 
 
 def bunting(p, y, x0=0, x1=768, colours=(CORAL, YELLOW, MINT, SKY, LILAC)):

@@ -161,9 +161,10 @@ def title():
 # --- main menu room ----------------------------------------------------------------------
 def main_background():
     # Shown at (384, 512) stretched 1.39 tall: drawn in the seen space. It reaches from
-    # y -180 (the squeezed menu's lowest visible row) to above the top of the screen.
-    seen_h = 996 * 1.39
-    pic = Picture.seen_as(768, 996, 768, seen_h)
+    # y -259 (below -256, the lowest visible row of a menu squeezed to 0.8) to above the top
+    # of the screen.
+    seen_h = 1110 * 1.39
+    pic = Picture.seen_as(768, 1110, 768, seen_h)
 
     def Y(design_y):
         return seen_h / 2 + (512 - design_y)
@@ -176,7 +177,7 @@ def main_background():
     pic.add(rect(0, Y(345), 768, 26, 8, MINT, OUT, 4))
     # wooden floor
     pic.add(rect(0, Y(200), 768, seen_h - Y(200), 0, WOOD))
-    for i, yy in enumerate(range(200, -240, -55)):
+    for i, yy in enumerate(range(200, -320, -55)):
         pic.add(path("M0,%s L768,%s" % (n(Y(yy)), n(Y(yy))), stroke=GRAIN, width=4))
         for x in range(60 + (i % 2) * 90, 768, 180):
             pic.add(path("M%s,%s L%s,%s" % (n(x), n(Y(yy)), n(x), n(Y(yy - 55))),
@@ -202,10 +203,11 @@ def main_background():
 
 def main_panel():
     # Shown at (384, 532) stretched 1.42 tall, in front of the patient: the room's frame of
-    # curtains and pelmet, and the quilt over the patient's lap down to the floor (y -180,
-    # the lowest row the squeezed menu shows). The middle stays clear for the face.
-    seen_h = 1003 * 1.42
-    pic = Picture.seen_as(768, 1003, 768, seen_h)
+    # curtains and pelmet, and the quilt over the patient's lap down past the floor's lowest
+    # visible row (y -256 when the menu is squeezed to 0.8). The middle stays clear for the
+    # face.
+    seen_h = 1115 * 1.42
+    pic = Picture.seen_as(768, 1115, 768, seen_h)
 
     def Y(design_y):
         return seen_h / 2 + (532 - design_y)
@@ -250,7 +252,7 @@ def main_panel():
 
 def quilt(pic, Y):
     """A patchwork quilt over the lap, draped over the chair's seat to the floor."""
-    top, bottom = Y(262), Y(-190)
+    top, bottom = Y(262), Y(-270)
     d = "M206,%s" % n(top)
     for i in range(6):
         x1 = 206 + i * 60
@@ -348,8 +350,11 @@ def hand():
 
 
 def bottle():
-    # A syrup bottle standing on the chair's left arm, at (129, 352): 90 x 120.
-    pic = Picture(90, 120)
+    # A syrup bottle standing on the chair's left arm, at (129, 352): 150 x 480, the bottle
+    # drawn in the canvas's upper part so that it stands on the armrest's top (design y 471,
+    # centred on x 165) rather than floating in front of it.
+    pic = Picture(150, 480)
+    pic.add('<g transform="translate(66 7)">')
     d = "M30,30 L60,30 L60,44 Q80,52 80,72 L80,104 Q80,114 70,114 L20,114 Q10,114 10,104 " \
         "L10,72 Q10,52 30,44 Z"
     blob(pic, s_path(d, (10, 30, 70, 84)), light(GLASS, 0.2), outline=4, shade=False)
@@ -360,6 +365,7 @@ def bottle():
     pic.add(rect(22, 64, 46, 30, 6, CREAM, OUT, 3))
     pic.add(path(menu_heart(45, 79, 9), fill=RED, stroke=OUT, width=2))
     pic.add(ellipse(24, 58, 5, 10, WHITE, opacity=0.6))
+    pic.add("</g>")
     return pic
 
 
@@ -408,9 +414,11 @@ def sound_button():
 
 # --- the level selection -----------------------------------------------------------------
 def level_background():
-    # Shown full screen at (384, 512) stretched 1.25 tall: 768 x 820, drawn in the seen space.
-    seen_h = 820 * 1.25
-    pic = Picture.seen_as(768, 820, 768, seen_h)
+    # Shown full screen at (384, 512) stretched 1.25 tall and drawn in the seen space: 1236
+    # tall, so the hills reach below design y -256, the lowest row the screen shows when it
+    # is squeezed to 0.8, and the sky above the top.
+    seen_h = 1236 * 1.25
+    pic = Picture.seen_as(768, 1236, 768, seen_h)
 
     def Y(design_y):
         return seen_h / 2 + (512 - design_y)
@@ -430,7 +438,9 @@ def level_background():
         n(Y(120)), n(Y(190)), n(Y(120)), n(Y(150)), n(seen_h + 10), n(seen_h + 10)),
         fill=dark(MINT), stroke=OUT, width=5))
     for x, yy, c in ((80, 190, CORAL), (250, 215, YELLOW), (600, 180, PINK), (700, 100, CORAL),
-                     (420, 90, YELLOW), (150, 70, PINK)):
+                     (420, 90, YELLOW), (150, 70, PINK), (300, -10, CORAL), (560, 20, PINK),
+                     (80, -90, YELLOW), (680, -60, YELLOW), (430, -140, PINK),
+                     (220, -200, YELLOW), (620, -220, CORAL)):
         for k in range(5):
             a = math.radians(k * 72)
             pic.add(circle(x + 10 * math.cos(a), Y(yy) + 10 * math.sin(a), 8, c, OUT, 2))
@@ -693,10 +703,11 @@ def splash():
 
 
 def dim_overlay():
-    # A see-through veil that levels stretch tenfold over the scene behind a popup; 160 x 208
-    # so that five times its size still covers the whole screen.
-    pic = Picture(160, 208)
-    pic.add(rect(0, 0, 160, 208, 0, OUT, opacity=0.55))
+    # A see-through veil that levels stretch tenfold over the scene behind a popup; 160 x 320
+    # so that five times its size, centred on the screen, still covers the whole window down
+    # to design y -256, the lowest row a layer squeezed to 0.8 about its top shows.
+    pic = Picture(160, 320)
+    pic.add(rect(0, 0, 160, 320, 0, OUT, opacity=0.55))
     return pic
 
 
