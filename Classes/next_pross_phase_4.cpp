@@ -199,6 +199,9 @@ constexpr int kCheerVeilOpacity = 190;
 constexpr float kPlayAfter = 4;
 constexpr float kTouchAfterPlacing = 1.5f;
 constexpr float kTouchAfterRemoving = 2.7f;
+// The line that points out the sores: it starts a second after touches come back.
+constexpr float kUlcersLineAfter = 1;
+constexpr float kUlcersLineSeconds = 3;
 constexpr float kSwipeLength = 50;           // points
 constexpr float kSuctionFollowsBelow = 700;  // points
 
@@ -802,7 +805,13 @@ void next_pross_phase_4::pullBlister() {
     (this->*b.hint)->RoundHint(kHintGone, kHintDelay);
     ++blistersDone;
     if (blistersDone == 1) {
-        LevelSounds::cue(*this, "IT MUST BE VERY PAINFUL.mp3", 2, 0.1f);
+        // A first sore drained while the sores are still being pointed out waits for that
+        // line to end, so the child hears both.
+        if (ulcersLineOn) {
+            painfulLineWaits = true;
+        } else {
+            sayPainful();
+        }
     } else if (blistersDone == 2) {
         LevelSounds::cue(*this, "AW 1 MORE HERE .mp3", 2, 0.1f);
     } else if (blistersDone == 3) {
@@ -877,10 +886,25 @@ void next_pross_phase_4::touch_enable() {
     SpriteEffects::Indication_Square(sprayIcon, 0.4f, 0.1f);
 }
 
+void next_pross_phase_4::sayPainful() {
+    LevelSounds::cue(*this, "IT MUST BE VERY PAINFUL.mp3", 2, 0.1f);
+}
+
+void next_pross_phase_4::ulcersLineOver() {
+    ulcersLineOn = false;
+    if (painfulLineWaits) {
+        painfulLineWaits = false;
+        sayPainful();
+    }
+}
+
 void next_pross_phase_4::set_Touch() {
     setTouchEnabled(true);
     if (tonsilsDone == 2) {
-        LevelSounds::cue(*this, "AW HE HAS SOME ULSERS IN THE MOUTH .mp3", 3, 1);
+        LevelSounds::cue(*this, "AW HE HAS SOME ULSERS IN THE MOUTH .mp3", kUlcersLineSeconds,
+                         kUlcersLineAfter);
+        ulcersLineOn = true;
+        scheduleOnce(&next_pross_phase_4::ulcersLineOver, kUlcersLineAfter + kUlcersLineSeconds);
         tonsilsDone = 3;
         redSyringeIcon->setOpacity(255);
         SpriteEffects::Indication_Square(redSyringeIcon, 0.4f, 0.1f);

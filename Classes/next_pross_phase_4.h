@@ -34,6 +34,9 @@ class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentCh
     // Touches back on after a placement or a removal; announces the next step once the
     // tonsils or the blisters are all done.
     void set_Touch();
+    // The first sore's "ow", and the end of the line pointing out the sores.
+    void sayPainful();
+    void ulcersLineOver();
     void levelScreen_Redirect();
     // The finale: the close-up dims and she pops up in front of it with a wide grin.
     void patientCheers();
@@ -102,6 +105,8 @@ class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentCh
     std::array<bool, 3> spotCreamed{};
     int tonsilsDone = 0;
     int blistersDone = 0;
+    bool ulcersLineOn = false;      // the sores are being pointed out
+    bool painfulLineWaits = false;  // the first sore's "ow" waits for that line
     int creamsDone = 0;
     unsigned int spraySoundId = 0;
 

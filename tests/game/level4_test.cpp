@@ -461,3 +461,28 @@ TEST_F(Level4, TheSuctionToolRisesOnlyToTheMouth) {
 }
 
 }  // namespace
+
+// A child who drains the first sore at once, while the sores are still being pointed out,
+// hears that line to its end and then the patient's "ow".
+TEST_F(Level4, AFirstSoreDrainedDuringTheSoresLineWaitsForIt) {
+    Throat* t = open<Throat>();
+    game.wait(4.1f);
+    spray(t);
+    removeTonsil(true);
+    const std::size_t from = game.mark();
+    removeTonsil(false);
+    drainBlister(0);
+    EXPECT_EQ(t->blistersDone, 1);
+    game.wait(3);
+
+    const std::string sores = "AW HE HAS SOME ULSERS IN THE MOUTH .mp3";
+    const std::string ow = "IT MUST BE VERY PAINFUL.mp3";
+    const std::uint32_t soresId = game.effectId(sores, from);
+    ASSERT_NE(soresId, 0u);
+    const double soresEnd = game.timeOf("effect stop id=" + std::to_string(soresId), from);
+    const double owAt =
+        game.timeOf("effect play " + ow + " id=" + std::to_string(game.effectId(ow, from)), from);
+    ASSERT_GT(soresEnd, 0);
+    EXPECT_GE(owAt, soresEnd);
+    EXPECT_EQ(game.since(from, "effect play " + ow).size(), 1u);
+}
