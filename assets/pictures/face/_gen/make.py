@@ -579,7 +579,8 @@ def draw_body(char):
             pts(cx + sgn * 156, -90), pts(cx + sgn * 164, 20), pts(cx + sgn * 152, 110)),
             fill=skin, stroke=OUT, width=5)
         path(pen, "M %s C %s %s %s" % (pts(cx + sgn * 150, 60), pts(cx + sgn * 154, -20),
-                                        pts(cx + sgn * 148, -120), pts(cx + sgn * 146, bottom - 30)),
+                                        pts(cx + sgn * 148, -120),
+                                        pts(cx + sgn * 146, bottom - 30)),
              stroke=dark(skin), width=7)
         path(pen, "M %s Q %s %s" % (pts(cx + sgn * 128, -52), pts(cx + sgn * 136, -60),
                                     pts(cx + sgn * 144, -54)), stroke=dark(skin, 0.8), width=3)

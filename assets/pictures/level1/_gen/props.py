@@ -2,8 +2,9 @@
 pictures, the shelf icons, the instruction cards and the checklist charts share one look."""
 
 from svgkit import (CORAL, CREAM, GLASS, GRAIN, LILAC, MEDICINE, MINT, OUT, PINK, PLUM, RED,
-                    SKIN1, SKY, STEEL, WHITE, WOOD, YELLOW, begin, blob, circle, dark, ellipse,
-                    end, light, line, n, paint, path, poly, pts, rect, smooth, sparkle, tube)
+                    SKIN1, SKIN2, SKY, STEEL, WHITE, WOOD, YELLOW, begin, blob, circle, dark,
+                    ellipse, end, light, line, n, paint, path, poly, pts, rect, smooth, sparkle,
+                    tube)
 
 # --- syringe: 110 x 225, standing with the needle down, barrel axis at x = 33 --------------
 # Lying in a level it is turned a quarter and mirrored, so the needle points right and the
@@ -137,17 +138,18 @@ def bud(pic, sw=3.5):
 
 
 # --- a forearm for the cards and charts: 150 x 60, hand on the left -----------------------
-def forearm(pic, spot=None, sw=3):
-    """spot: None, "purple" (antiseptic), "red" (injection) or "clean" (sparkles)."""
+def forearm(pic, spot=None, sw=3, skin=SKIN1, sleeve=SKY):
+    """spot: None, "purple" (antiseptic), "red" (injection) or "clean" (sparkles); skin and
+    sleeve are the patient's, so each level's chart shows its own patient's arm."""
     arm = path("M%s Q%s %s L%s Q%s %s L%s Q%s %s Z" %
                (pts(30, 14), pts(24, 30), pts(30, 46), pts(150, 52), pts(156, 30), pts(150, 8),
                 pts(30, 14), pts(30, 14), pts(30, 14)), (24, 8, 132, 44))
-    blob(pic, arm, SKIN1, sw=sw)
+    blob(pic, arm, skin, sw=sw)
     # a round little hand with a thumb
-    blob(pic, ellipse(22, 30, 20, 19), SKIN1, sw=sw)
-    blob(pic, ellipse(24, 10, 7, 9), SKIN1, sw=sw - 0.5, shade=False, hi=False)
+    blob(pic, ellipse(22, 30, 20, 19), skin, sw=sw)
+    blob(pic, ellipse(24, 10, 7, 9), skin, sw=sw - 0.5, shade=False, hi=False)
     # the rolled-up sleeve
-    blob(pic, rect(138, 0, 22, 60, 8), SKY, sw=sw)
+    blob(pic, rect(138, 0, 22, 60, 8), sleeve, sw=sw)
     if spot == "purple":
         blob(pic, smooth([(70, 18), (88, 14), (104, 20), (106, 34), (92, 42), (72, 40),
                           (64, 30)]), "#B88FE0", sw=0, hi=True)
@@ -221,9 +223,9 @@ def icon_bud(pic, k=0.3, angle=60):
     end(pic)
 
 
-def icon_arm(pic, spot=None, k=0.85):
+def icon_arm(pic, spot=None, k=0.85, skin=SKIN1, sleeve=SKY):
     begin(pic, "scale(%s) translate(-80 -30)" % n(k))
-    forearm(pic, spot, sw=4)
+    forearm(pic, spot, sw=4, skin=skin, sleeve=sleeve)
     end(pic)
 
 

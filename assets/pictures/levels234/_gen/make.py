@@ -14,7 +14,8 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "_kit"))
 
 from svgkit import (CORAL, CREAM, GLASS, LILAC, MEDICINE, MINT, OUT, PINK, PLUM,  # noqa: E402
-                    HAIR3, IRIS3, RED, SKIN1, SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Look,
+                    HAIR3, IRIS3, RED, SKIN1, SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW,
+                    Look,
                     Picture, arrow, blob, circle, dark, ellipse, group, heart, light, line, n,
                     paint, path, poly, pts, rect, save, shelf_plate, sparkle, tube)
 import props as pr  # noqa: E402
