@@ -64,8 +64,9 @@ def l2_chair(p):
 
 @picture("phase2saten.png", 180, 800)
 def l2_rod(p):
-    # the saline rod: its hook (design (80, 915)) is where the blood bottle hangs
-    sc.iv_pole(p, 180, 800, 103, 40, 160)
+    # the saline rod: its hook (design (80, 915)) is where the blood bottle hangs; the pole
+    # ends at the hook arm, with no ball above it, so the settings gear over it stays clear
+    sc.iv_pole(p, 180, 800, 103, 40, 160, top_ball=False)
 
 
 @picture("phase2tebale.png", 800, 290)
@@ -489,7 +490,7 @@ def l3_tool_tweezers(p):
 @picture("Phase3_tool3.png", 150, 120)
 def l3_tool_syringe(p):
     badge(p, 150, 120)
-    pr.place(p, 75, 60, 0.7, lambda q: pr.syringe_l3(q, 0), rotate=62, cx=50, cy=105)
+    pr.place(p, 75, 70, 0.8, lambda q: pr.syringe_l3(q, 0), rotate=62, cx=50, cy=105)
 
 
 @picture("Phase3_tool4.png", 150, 120)
@@ -503,7 +504,7 @@ def l3_tool_bud(p):
 @picture("Phase3_tool5.png", 150, 120)
 def l3_tool_full(p):
     badge(p, 150, 120)
-    pr.place(p, 75, 60, 0.7, lambda q: pr.syringe_l3(q, 1), rotate=62, cx=50, cy=105)
+    pr.place(p, 75, 70, 0.8, lambda q: pr.syringe_l3(q, 1), rotate=62, cx=50, cy=105)
 
 
 # Instruction cards of Level 3 (shown at their own size)

@@ -60,9 +60,12 @@ def syringe_l3(pic, fill):
 
     The tip lies about (-24, -99) from the centre: laid at (382, 609) it reaches the inner
     elbow below the band, laid at (390, 310) the slide on the test tray; held 80 below the
-    finger it ends just under the needle's hit box (150 below the finger)."""
+    finger it ends just under the needle's hit box (150 below the finger). The barrel is
+    short and the thumb rest stays in the lower part of the canvas even when the syringe is
+    full, so laid on the elbow its plunger ends below her chin."""
     group(pic, "rotate(13.6 50 105)",
-          lambda p: syringe_v(p, 50, 207, 70, 150, fill, RED, MINT, bw=32, needle=25, hub=10))
+          lambda p: syringe_v(p, 50, 207, 98, 150, fill, RED, MINT, bw=34, needle=25, hub=10,
+                              top=46))
 
 
 def syringe_l4(pic, fill, liquid, accent):
