@@ -137,7 +137,9 @@ def l2_hand(p):
 
 @picture("phase2veins.png", 200, 150)
 def l2_veins(p):
-    pr.veins(p, 200, 150)
+    # on the back of the hand and the wrist only (canvas x 80 to 175), never over the
+    # fingers or the cushion; the canvas stays the rub's forgiving box
+    pr.veins(p, 200, 150, at=(128, 76), spread=0.8)
 
 
 @picture("phase2cotan.png", 120, 90)

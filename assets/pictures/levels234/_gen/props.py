@@ -237,17 +237,22 @@ def band(pic, tight):
         sparkle(pic, 140, 80, 6, YELLOW, 1)
 
 
-def veins(pic, w, h, colour=PLUM):
-    """Soft branching veins centred in the canvas."""
-    cx, cy = w / 2, h / 2
-    paths = ["M%s %s C%s %s %s %s %s %s" % (n(cx - 58), n(cy + 18), n(cx - 25), n(cy + 4),
-                                            n(cx + 15), n(cy + 12), n(cx + 60), n(cy - 12)),
-             "M%s %s Q%s %s %s %s" % (n(cx - 8), n(cy + 8), n(cx + 10), n(cy - 14), n(cx + 38),
-                                      n(cy - 30)),
-             "M%s %s Q%s %s %s %s" % (n(cx + 18), n(cy + 9), n(cx + 34), n(cy + 22), n(cx + 56),
-                                      n(cy + 26)),
-             "M%s %s Q%s %s %s %s" % (n(cx - 34), n(cy + 10), n(cx - 40), n(cy - 8), n(cx - 52),
-                                      n(cy - 20))]
+def veins(pic, w, h, colour=PLUM, at=None, spread=1.0):
+    """Soft branching veins centred in the canvas, or at `at`, `spread` times their size."""
+    cx, cy = at or (w / 2, h / 2)
+    k = spread
+
+    def X(dx):
+        return n(cx + dx * k)
+
+    def Y(dy):
+        return n(cy + dy * k)
+
+    paths = ["M%s %s C%s %s %s %s %s %s" % (X(-58), Y(18), X(-25), Y(4), X(15), Y(12), X(60),
+                                            Y(-12)),
+             "M%s %s Q%s %s %s %s" % (X(-8), Y(8), X(10), Y(-14), X(38), Y(-30)),
+             "M%s %s Q%s %s %s %s" % (X(18), Y(9), X(34), Y(22), X(56), Y(26)),
+             "M%s %s Q%s %s %s %s" % (X(-34), Y(10), X(-40), Y(-8), X(-52), Y(-20))]
     for d in paths:
         line(pic, d, colour, 9, opacity=0.35)
     for d in paths:
