@@ -6,6 +6,9 @@ from svgkit import (CORAL, CREAM, GLASS, GRAIN, LILAC, MEDICINE, MINT, OUT, PINK
                     ellipse, end, light, line, n, paint, path, poly, pts, rect, smooth, sparkle,
                     tube)
 
+# Outlines come in one family across the game: 5 for the patients, the furniture and the big
+# props, 4 for every tool (held, laid or on its shelf plate), 3 and less for small details.
+
 # --- syringe: 110 x 225, standing with the needle down, barrel axis at x = 33 --------------
 # Lying in a level it is turned a quarter and mirrored, so the needle points right and the
 # barrel sits 22 units above the picture's centre, in line with the vial's mouth and the
@@ -14,7 +17,7 @@ SYR_W, SYR_H, SYR_AXIS = 110, 225, 33
 SYR_BARREL_TOP, SYR_BARREL_BOTTOM = 50, 190
 
 
-def syringe(pic, fill, sw=3.5):
+def syringe(pic, fill, sw=4):
     """fill 0 (empty, plunger in) to 1 (full, plunger pulled out)."""
     ax = SYR_AXIS
     rubber = 178 - fill * 100  # top of the rubber stopper
@@ -68,7 +71,7 @@ def liquid(pic, x=0, y=0):
     blob(pic, path(d, (x, y, 46, 84)), MEDICINE, sw=0)
 
 
-def vial(pic, with_liquid=False, sw=3.5, ghost=False):
+def vial(pic, with_liquid=False, sw=4, ghost=False):
     """The medicine bottle: a glass body, a neck and a coral cap."""
     body = ("M%s L%s Q%s %s L%s Q%s %s L%s Q%s %s L%s Q%s %s L%s Q%s %s Z" %
             (pts(20, 24), pts(20, 34), pts(4, 40), pts(4, 56), pts(4, 124), pts(4, 136),
@@ -99,7 +102,7 @@ TWZ_W, TWZ_H = 100, 210
 TWZ_TIP = (70, 26)  # the cotton ball's centre in the picture
 
 
-def tweezers(pic, purple=True, sw=3.5):
+def tweezers(pic, purple=True, sw=4):
     """Tweezers pinching a cotton ball at their tips: the ball first, then the two steel arms
     from the hinge at the bottom, spreading and closing again so that their tips bite into
     the ball's lower side, where a child sees them hold it."""
@@ -126,7 +129,7 @@ def tweezers(pic, purple=True, sw=3.5):
 BUD_W, BUD_H = 56, 300
 
 
-def bud(pic, sw=3.5):
+def bud(pic, sw=4):
     blob(pic, rect(22, 40, 12, 230, 6), SKY, sw=sw, hi=False)
     for y0 in (10, 252):
         tip = smooth([(28, y0 - 2), (46, y0 + 4), (50, y0 + 22), (44, y0 + 40), (28, y0 + 46),

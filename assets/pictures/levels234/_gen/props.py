@@ -16,7 +16,7 @@ ANTISEPTIC = light(YELLOW, 0.35)
 
 # Syringes -------------------------------------------------------------------------------
 
-def syringe_v(pic, cx, tip_y, b0, b1, fill, liquid, accent, bw=34, needle=30, hub=12, sw=3,
+def syringe_v(pic, cx, tip_y, b0, b1, fill, liquid, accent, bw=34, needle=30, hub=12, sw=4,
               top=4):
     """A syringe standing with its needle down.
 
@@ -191,11 +191,11 @@ def tweezers_cotton(pic, cotton_at, base_at, width=12, cotton_r=17, cotton=ANTIS
         for side in (-1, 1):
             pts = [(0, side * 7), (ln - cotton_r * 0.7, side * (width + 3)),
                    (ln - cotton_r * 0.3, side * (width - 6)), (0, side * 0.5)]
-            paint(p, poly(pts), STEEL, sw=3)
+            paint(p, poly(pts), STEEL, sw=4)
             paint(p, poly([(ln * 0.3, side * (3 + (width - 4) * 0.3)),
                            (ln * 0.55, side * (4 + (width - 2) * 0.55)),
                            (ln * 0.55, side * 1.5), (ln * 0.3, side * 1.2)]), LILAC, sw=2.5)
-        blob(p, circle(0, 0, 8), STEEL, sw=3, hi=False)
+        blob(p, circle(0, 0, 8), STEEL, sw=4, hi=False)
     # the cotton first, then the arms, whose tips bite into its near side: the tweezers are
     # seen to hold it
     blob(pic, circle(x1, y1, cotton_r), cotton, sw=3)
