@@ -950,6 +950,37 @@ for k in range(1, 6):
         pr.SUCTION_W, pr.SUCTION_H, lambda p, k=k: pr.suction_tool(p, (6 - k) / 5))
 
 
+# Shelf icons for the tools whose own pictures are big canvases placed by their offsets
+# (the gloved hand with the needle, the stethoscope, the suction wand): each the tool itself,
+# small and whole on the shared shelf plate, 130 x 130 like the other shelf tools, for the
+# level to show on its shelf while the big picture waits off screen.
+@picture("phase2Needles_shelf.png", 130, 130)
+def l2_needle_shelf(p):
+    shelf_plate(p, 65, 69, 61, 53)
+
+    def butterfly(q):
+        line(q, "M-46 30 C-20 34 -8 14 6 4", OUT, 9)
+        line(q, "M-46 30 C-20 34 -8 14 6 4", light(SKY, 0.55), 4)
+        blob(q, ellipse(6, -20, 10, 19), SKY, sw=4, hi=False)
+        blob(q, ellipse(6, 22, 10, 19), SKY, sw=4, hi=False)
+        blob(q, rect(-2, -6, 24, 14, 6), SKY, sw=4, hi=False)
+        line(q, "M22 1 L58 1", OUT, 7)
+        line(q, "M22 1 L58 1", STEEL, 3)
+    group(p, "translate(62 64) rotate(-35)", butterfly)
+
+
+@picture("phase_4_durbin_shelf.png", 130, 130)
+def l4_stethoscope_shelf(p):
+    shelf_plate(p, 65, 69, 61, 53)
+    pr.place(p, 66, 62, 0.24, pr.stethoscope, cx=240, cy=245)
+
+
+@picture("Phase4_suction_shelf.png", 130, 130)
+def l4_suction_shelf(p):
+    shelf_plate(p, 65, 69, 61, 53)
+    pr.place(p, 62, 70, 0.13, lambda q: pr.suction_tool(q, None), cx=280, cy=420)
+
+
 def mini_mouth(q, x, y, s):
     def d(r):
         blob(r, ellipse(0, 0, 44, 32), dark(CORAL, 0.75), sw=3)
