@@ -892,10 +892,16 @@ def ulcer_spot(p):
 
 @picture("Phase4_ointment (2).png", 84, 70)
 def cream_patch(p):
-    blob(p, path("M12 40 C8 20 26 8 42 12 C56 4 78 14 74 34 C84 50 66 66 46 60 C30 68 10 58 12 40"
-                 " Z", (8, 6, 72, 62)), WHITE, sw=3.5)
-    line(p, "M30 38 Q42 26 54 38 Q44 48 36 40", light(MINT, 0.3), 4)
-    sparkle(p, 62, 22, 7, YELLOW, 1)
+    # a dab of the mint ointment: a soft lumpy cloud of cream with shine dots, nothing
+    # almond-shaped or ringed that could read as an eye
+    cream = light(MINT, 0.55)
+    for x, y, r in ((30, 42, 16), (46, 34, 18), (60, 44, 14), (42, 50, 14)):
+        paint(p, circle(x, y, r + 1.75), OUT)
+    for x, y, r in ((30, 42, 16), (46, 34, 18), (60, 44, 14), (42, 50, 14)):
+        paint(p, circle(x, y, r), cream)
+    for x, y, r in ((40, 26, 4), (52, 28, 2.5), (26, 38, 2.5)):
+        paint(p, circle(x, y, r), WHITE, opacity=0.85)
+    sparkle(p, 68, 20, 7, YELLOW, 1)
 
 
 @picture("phase_4_tongueGoo_00.png", 220, 100)
