@@ -100,7 +100,9 @@ def l2_cushion(p):
 
 
 # the arm comes out of the right sleeve of the gown and lies on the table
-L2_ARM_UPPER = [(366, 214), (360, 310)]
+# The shoulder sits on the body's own sleeve (design x about 485), so the arm's sleeve covers
+# it instead of standing beside it as a second one.
+L2_ARM_UPPER = [(330, 226), (360, 310)]
 L2_ARM_FORE = [(360, 310), (176, 362)]
 
 
@@ -117,8 +119,8 @@ def l2_arm(p):
     pr.limb_shade(p, L2_ARM_UPPER, 70, skin)
     pr.limb_shade(p, L2_ARM_FORE, 62, skin)
     line(p, "M340 310 Q352 328 366 324", dark(skin, 0.75), 3)
-    # the gown's short sleeve, in the gown's colour
-    sleeve(p, 366, 216, 0, SKY)
+    # the gown's short sleeve, in the gown's colour, over the body's own
+    sleeve(p, 324, 232, -14, SKY)
 
 
 def sleeve(p, x, y, rot, colour):
