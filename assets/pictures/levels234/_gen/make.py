@@ -615,16 +615,15 @@ def blood_ring(p):
 
 @picture("Blood_pre.png", 130, 260)
 def blood_done(p):
-    # a tab hanging from the top edge; only its lower end shows on a squeezed screen (the
-    # lowest 55 to 70 canvas rows at squeezes 0.80 to 0.85), so the done button is drawn
-    # whole inside the lowest 54 rows: a mint pill with the big tick, all of it on screen
-    blob(p, rect(10, -30, 110, 288, 40), PLUM, sw=5, sdx=1, sdy=0.3)
-    blob(p, rect(16, 206, 98, 48, 24), MINT, sw=4.5)
-    p.add('<path d="M46 230 l12 12 l26 -24" fill="none" stroke="%s" stroke-width="12" '
+    # a tab hanging from the top edge; only its lower end shows on a squeezed screen, so
+    # the big tick is there
+    blob(p, rect(10, -30, 110, 284, 40), PLUM, sw=5, sdx=1, sdy=0.3)
+    blob(p, circle(65, 212, 38), MINT, sw=4.5)
+    p.add('<path d="M46 212 l13 14 l26 -30" fill="none" stroke="%s" stroke-width="13" '
           'stroke-linecap="round" stroke-linejoin="round"/>' % OUT)
-    p.add('<path d="M46 230 l12 12 l26 -24" fill="none" stroke="#FFFFFF" stroke-width="6" '
+    p.add('<path d="M46 212 l13 14 l26 -30" fill="none" stroke="#FFFFFF" stroke-width="7" '
           'stroke-linecap="round" stroke-linejoin="round"/>')
-    sparkle(p, 100, 214, 7, YELLOW, 1)
+    sparkle(p, 32, 168, 9, YELLOW, 1)
 
 
 @picture("Blood_BACKPART.png", 130, 130)
