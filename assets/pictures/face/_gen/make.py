@@ -569,30 +569,39 @@ def draw_body(char):
          fill=skin, stroke=OUT, width=5)
     path(pen, "M %s C %s %s %s Z" % (pts(cx - 28, 264), pts(cx - 10, 240), pts(cx + 10, 240),
                                      pts(cx + 28, 264)), fill=dark(skin))
-    # arms hanging down from the sleeves, behind the gown
+    # arms hanging down from the sleeves, behind the gown: rounder at the upper arm,
+    # slimmer past the elbow, down to the hands
     for sgn in (-1, 1):
-        path(pen, "M %s L %s L %s L %s Z" % (
-            pts(cx + sgn * 112, 110), pts(cx + sgn * 122, bottom - 40),
-            pts(cx + sgn * 158, bottom - 40), pts(cx + sgn * 150, 110)),
+        path(pen, "M %s C %s %s %s L %s C %s %s %s Z" % (
+            pts(cx + sgn * 112, 110),
+            pts(cx + sgn * 108, 20), pts(cx + sgn * 120, -90), pts(cx + sgn * 124, bottom - 40),
+            pts(cx + sgn * 152, bottom - 40),
+            pts(cx + sgn * 156, -90), pts(cx + sgn * 164, 20), pts(cx + sgn * 152, 110)),
             fill=skin, stroke=OUT, width=5)
-        path(pen, "M %s L %s" % (pts(cx + sgn * 146, 60), pts(cx + sgn * 152, bottom - 30)),
+        path(pen, "M %s C %s %s %s" % (pts(cx + sgn * 150, 60), pts(cx + sgn * 154, -20),
+                                        pts(cx + sgn * 148, -120),
+                                        pts(cx + sgn * 146, bottom - 30)),
              stroke=dark(skin), width=7)
-    # the gown: round shoulders, gently widening to the hem
-    gown = ("M %s C %s %s %s C %s %s %s L %s L %s C %s %s %s L %s C %s %s %s") % (
+        path(pen, "M %s Q %s %s" % (pts(cx + sgn * 128, -52), pts(cx + sgn * 136, -60),
+                                    pts(cx + sgn * 144, -54)), stroke=dark(skin, 0.8), width=3)
+        ellipse(pen, cx + sgn * 138, bottom - 44, 21, 26, fill=skin, stroke=OUT, width=5)
+    # the gown: round shoulders, a gentle waist, widening again to the hem
+    gown = ("M %s C %s %s %s C %s %s %s C %s %s %s L %s C %s %s %s L %s C %s %s %s") % (
         pts(cx - 36, 224),
         pts(cx - 80, 220), pts(cx - 116, 204), pts(cx - 126, 150),
         pts(cx - 130, 120), pts(cx - 118, 100), pts(cx - 114, 70),
-        pts(cx - 118, bottom - 30),
+        pts(cx - 102, -20), pts(cx - 106, -150), pts(cx - 118, bottom - 30),
         pts(cx + 118, bottom - 30),
-        pts(cx + 118, bottom - 30), pts(cx + 118, bottom - 30), pts(cx + 118, bottom - 30),
+        pts(cx + 106, -150), pts(cx + 102, -20), pts(cx + 114, 70),
         pts(cx + 114, 70),
         pts(cx + 118, 100), pts(cx + 130, 120), pts(cx + 126, 150))
     gown += " C %s %s %s Z" % (pts(cx + 116, 204), pts(cx + 80, 220), pts(cx + 36, 224))
     path(pen, gown, fill=shirt, stroke=OUT, width=5)
     # shade down the right side, a highlight on the left shoulder
-    path(pen, "M %s C %s %s %s L %s L %s C %s %s %s Z" % (
+    path(pen, "M %s C %s %s %s C %s %s %s L %s C %s %s %s Z" % (
         pts(cx + 100, 192), pts(cx + 118, 170), pts(cx + 120, 120), pts(cx + 114, 70),
-        pts(cx + 116, bottom - 28), pts(cx + 84, bottom - 28),
+        pts(cx + 102, -20), pts(cx + 106, -150), pts(cx + 116, bottom - 28),
+        pts(cx + 84, bottom - 28),
         pts(cx + 88, 60), pts(cx + 100, 150), pts(cx + 100, 192)),
         fill=dark(shirt))
     # puffed short sleeves with a cuff

@@ -11,7 +11,8 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "_kit"))
 
 from svgkit import (CORAL, CREAM, GRAIN, HAIR1, IRIS1, LILAC, MINT, OUT, PINK,  # noqa: E402
-                    PLUM, RED, SKIN1, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Picture, arrow,
+                    PLUM, RED, SKIN1, SKIN2, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Picture,
+                    arrow,
                     begin, blob, circle, dark, ellipse, end, light, line, n, paint, path, pts,
                     hand_back, limb_shade, rect, save as save_text, shelf_plate, smooth,
                     sparkle, tube)
@@ -361,6 +362,10 @@ def cell(x0, x1):
     return draw
 
 
+# Level 3's patient: her skin and her mint sleeve on its chart
+L3_ARM = dict(skin=SKIN2, sleeve=MINT)
+
+
 def charts():
     A = P
     chart("Phase-1a.png", [
@@ -379,11 +384,11 @@ def charts():
         (398, 770, [(cell(-290, 230), 0), (lambda p: A.icon_band(p), -170),
                     (lambda p: A.icon_heart(p, 0, 0, 20), 132)]),
         (398, 650, [(cell(-290, 230), 0), (lambda p: A.icon_tweezers(p), -170),
-                    (lambda p: A.icon_arm(p, "purple"), 132)]),
+                    (lambda p: A.icon_arm(p, "purple", **L3_ARM), 132)]),
         (398, 530, [(cell(-290, 230), 0), (lambda p: A.icon_syringe(p, 0.8), -170),
                     (lambda p: A.icon_drop(p), 132)]),
         (398, 415, [(cell(-290, 230), 0), (lambda p: A.icon_bud(p), -170),
-                    (lambda p: A.icon_arm(p, "clean"), 132)]),
+                    (lambda p: A.icon_arm(p, "clean", **L3_ARM), 132)]),
         (398, 290, [(cell(-290, 230), 0), (lambda p: A.icon_test_tray(p), -170),
                     (lambda p: A.icon_microscope(p), 132)]),
     ])

@@ -2,8 +2,12 @@
 pictures, the shelf icons, the instruction cards and the checklist charts share one look."""
 
 from svgkit import (CORAL, CREAM, GLASS, GRAIN, LILAC, MEDICINE, MINT, OUT, PINK, PLUM, RED,
-                    SKIN1, SKY, STEEL, WHITE, WOOD, YELLOW, begin, blob, circle, dark, ellipse,
-                    end, light, line, n, paint, path, poly, pts, rect, smooth, sparkle, tube)
+                    SKIN1, SKIN2, SKY, STEEL, WHITE, WOOD, YELLOW, begin, blob, circle, dark,
+                    ellipse, end, light, line, n, paint, path, poly, pts, rect, smooth, sparkle,
+                    tube)
+
+# Outlines come in one family across the game: 5 for the patients, the furniture and the big
+# props, 4 for every tool (held, laid or on its shelf plate), 3 and less for small details.
 
 # --- syringe: 110 x 225, standing with the needle down, barrel axis at x = 33 --------------
 # Lying in a level it is turned a quarter and mirrored, so the needle points right and the
@@ -13,7 +17,7 @@ SYR_W, SYR_H, SYR_AXIS = 110, 225, 33
 SYR_BARREL_TOP, SYR_BARREL_BOTTOM = 50, 190
 
 
-def syringe(pic, fill, sw=3.5):
+def syringe(pic, fill, sw=4):
     """fill 0 (empty, plunger in) to 1 (full, plunger pulled out)."""
     ax = SYR_AXIS
     rubber = 178 - fill * 100  # top of the rubber stopper
@@ -67,7 +71,7 @@ def liquid(pic, x=0, y=0):
     blob(pic, path(d, (x, y, 46, 84)), MEDICINE, sw=0)
 
 
-def vial(pic, with_liquid=False, sw=3.5, ghost=False):
+def vial(pic, with_liquid=False, sw=4, ghost=False):
     """The medicine bottle: a glass body, a neck and a coral cap."""
     body = ("M%s L%s Q%s %s L%s Q%s %s L%s Q%s %s L%s Q%s %s L%s Q%s %s Z" %
             (pts(20, 24), pts(20, 34), pts(4, 40), pts(4, 56), pts(4, 124), pts(4, 136),
@@ -98,7 +102,7 @@ TWZ_W, TWZ_H = 100, 210
 TWZ_TIP = (70, 26)  # the cotton ball's centre in the picture
 
 
-def tweezers(pic, purple=True, sw=3.5):
+def tweezers(pic, purple=True, sw=4):
     """Tweezers pinching a cotton ball at their tips: the ball first, then the two steel arms
     from the hinge at the bottom, spreading and closing again so that their tips bite into
     the ball's lower side, where a child sees them hold it."""
@@ -125,7 +129,7 @@ def tweezers(pic, purple=True, sw=3.5):
 BUD_W, BUD_H = 56, 300
 
 
-def bud(pic, sw=3.5):
+def bud(pic, sw=4):
     blob(pic, rect(22, 40, 12, 230, 6), SKY, sw=sw, hi=False)
     for y0 in (10, 252):
         tip = smooth([(28, y0 - 2), (46, y0 + 4), (50, y0 + 22), (44, y0 + 40), (28, y0 + 46),
@@ -137,17 +141,18 @@ def bud(pic, sw=3.5):
 
 
 # --- a forearm for the cards and charts: 150 x 60, hand on the left -----------------------
-def forearm(pic, spot=None, sw=3):
-    """spot: None, "purple" (antiseptic), "red" (injection) or "clean" (sparkles)."""
+def forearm(pic, spot=None, sw=3, skin=SKIN1, sleeve=SKY):
+    """spot: None, "purple" (antiseptic), "red" (injection) or "clean" (sparkles); skin and
+    sleeve are the patient's, so each level's chart shows its own patient's arm."""
     arm = path("M%s Q%s %s L%s Q%s %s L%s Q%s %s Z" %
                (pts(30, 14), pts(24, 30), pts(30, 46), pts(150, 52), pts(156, 30), pts(150, 8),
                 pts(30, 14), pts(30, 14), pts(30, 14)), (24, 8, 132, 44))
-    blob(pic, arm, SKIN1, sw=sw)
+    blob(pic, arm, skin, sw=sw)
     # a round little hand with a thumb
-    blob(pic, ellipse(22, 30, 20, 19), SKIN1, sw=sw)
-    blob(pic, ellipse(24, 10, 7, 9), SKIN1, sw=sw - 0.5, shade=False, hi=False)
+    blob(pic, ellipse(22, 30, 20, 19), skin, sw=sw)
+    blob(pic, ellipse(24, 10, 7, 9), skin, sw=sw - 0.5, shade=False, hi=False)
     # the rolled-up sleeve
-    blob(pic, rect(138, 0, 22, 60, 8), SKY, sw=sw)
+    blob(pic, rect(138, 0, 22, 60, 8), sleeve, sw=sw)
     if spot == "purple":
         blob(pic, smooth([(70, 18), (88, 14), (104, 20), (106, 34), (92, 42), (72, 40),
                           (64, 30)]), "#B88FE0", sw=0, hi=True)
@@ -221,9 +226,9 @@ def icon_bud(pic, k=0.3, angle=60):
     end(pic)
 
 
-def icon_arm(pic, spot=None, k=0.85):
+def icon_arm(pic, spot=None, k=0.85, skin=SKIN1, sleeve=SKY):
     begin(pic, "scale(%s) translate(-80 -30)" % n(k))
-    forearm(pic, spot, sw=4)
+    forearm(pic, spot, sw=4, skin=skin, sleeve=sleeve)
     end(pic)
 
 

@@ -14,7 +14,8 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "_kit"))
 
 from svgkit import (CORAL, CREAM, GLASS, LILAC, MEDICINE, MINT, OUT, PINK, PLUM,  # noqa: E402
-                    HAIR3, IRIS3, RED, SKIN1, SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Look,
+                    HAIR3, IRIS3, RED, SKIN1, SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW,
+                    Look,
                     Picture, arrow, blob, circle, dark, ellipse, group, heart, light, line, n,
                     paint, path, poly, pts, rect, save, shelf_plate, sparkle, tube)
 import props as pr  # noqa: E402
@@ -63,8 +64,9 @@ def l2_chair(p):
 
 @picture("phase2saten.png", 180, 800)
 def l2_rod(p):
-    # the saline rod: its hook (design (80, 915)) is where the blood bottle hangs
-    sc.iv_pole(p, 180, 800, 103, 40, 160)
+    # the saline rod: its hook (design (80, 915)) is where the blood bottle hangs; the pole
+    # ends at the hook arm, with no ball above it, so the settings gear over it stays clear
+    sc.iv_pole(p, 180, 800, 103, 40, 160, top_ball=False)
 
 
 @picture("phase2tebale.png", 800, 290)
@@ -98,7 +100,9 @@ def l2_cushion(p):
 
 
 # the arm comes out of the right sleeve of the gown and lies on the table
-L2_ARM_UPPER = [(366, 214), (360, 310)]
+# The shoulder sits on the body's own sleeve (design x about 485), so the arm's sleeve covers
+# it instead of standing beside it as a second one.
+L2_ARM_UPPER = [(330, 226), (360, 310)]
 L2_ARM_FORE = [(360, 310), (176, 362)]
 
 
@@ -115,8 +119,8 @@ def l2_arm(p):
     pr.limb_shade(p, L2_ARM_UPPER, 70, skin)
     pr.limb_shade(p, L2_ARM_FORE, 62, skin)
     line(p, "M340 310 Q352 328 366 324", dark(skin, 0.75), 3)
-    # the gown's short sleeve, in the gown's colour
-    sleeve(p, 366, 216, 0, SKY)
+    # the gown's short sleeve, in the gown's colour, over the body's own
+    sleeve(p, 324, 232, -14, SKY)
 
 
 def sleeve(p, x, y, rot, colour):
@@ -135,7 +139,9 @@ def l2_hand(p):
 
 @picture("phase2veins.png", 200, 150)
 def l2_veins(p):
-    pr.veins(p, 200, 150)
+    # on the back of the hand and the wrist only (canvas x 80 to 175), never over the
+    # fingers or the cushion; the canvas stays the rub's forgiving box
+    pr.veins(p, 200, 150, at=(128, 76), spread=0.8)
 
 
 @picture("phase2cotan.png", 120, 90)
@@ -488,7 +494,7 @@ def l3_tool_tweezers(p):
 @picture("Phase3_tool3.png", 150, 120)
 def l3_tool_syringe(p):
     badge(p, 150, 120)
-    pr.place(p, 75, 60, 0.7, lambda q: pr.syringe_l3(q, 0), rotate=62, cx=50, cy=105)
+    pr.place(p, 75, 70, 0.8, lambda q: pr.syringe_l3(q, 0), rotate=62, cx=50, cy=105)
 
 
 @picture("Phase3_tool4.png", 150, 120)
@@ -502,7 +508,7 @@ def l3_tool_bud(p):
 @picture("Phase3_tool5.png", 150, 120)
 def l3_tool_full(p):
     badge(p, 150, 120)
-    pr.place(p, 75, 60, 0.7, lambda q: pr.syringe_l3(q, 1), rotate=62, cx=50, cy=105)
+    pr.place(p, 75, 70, 0.8, lambda q: pr.syringe_l3(q, 1), rotate=62, cx=50, cy=105)
 
 
 # Instruction cards of Level 3 (shown at their own size)
@@ -887,10 +893,16 @@ def ulcer_spot(p):
 
 @picture("Phase4_ointment (2).png", 84, 70)
 def cream_patch(p):
-    blob(p, path("M12 40 C8 20 26 8 42 12 C56 4 78 14 74 34 C84 50 66 66 46 60 C30 68 10 58 12 40"
-                 " Z", (8, 6, 72, 62)), WHITE, sw=3.5)
-    line(p, "M30 38 Q42 26 54 38 Q44 48 36 40", light(MINT, 0.3), 4)
-    sparkle(p, 62, 22, 7, YELLOW, 1)
+    # a dab of the mint ointment: a soft lumpy cloud of cream with shine dots, nothing
+    # almond-shaped or ringed that could read as an eye
+    cream = light(MINT, 0.55)
+    for x, y, r in ((30, 42, 16), (46, 34, 18), (60, 44, 14), (42, 50, 14)):
+        paint(p, circle(x, y, r + 1.75), OUT)
+    for x, y, r in ((30, 42, 16), (46, 34, 18), (60, 44, 14), (42, 50, 14)):
+        paint(p, circle(x, y, r), cream)
+    for x, y, r in ((40, 26, 4), (52, 28, 2.5), (26, 38, 2.5)):
+        paint(p, circle(x, y, r), WHITE, opacity=0.85)
+    sparkle(p, 68, 20, 7, YELLOW, 1)
 
 
 @picture("phase_4_tongueGoo_00.png", 220, 100)
@@ -944,6 +956,37 @@ for k in range(1, 6):
     # played 5, 4, 3, 2, 1: the water enters at the nozzle and runs down to the jar
     PICTURES["Phase4_suction_tool_%d.png" % k] = (
         pr.SUCTION_W, pr.SUCTION_H, lambda p, k=k: pr.suction_tool(p, (6 - k) / 5))
+
+
+# Shelf icons for the tools whose own pictures are big canvases placed by their offsets
+# (the gloved hand with the needle, the stethoscope, the suction wand): each the tool itself,
+# small and whole on the shared shelf plate, 130 x 130 like the other shelf tools, for the
+# level to show on its shelf while the big picture waits off screen.
+@picture("phase2Needles_shelf.png", 130, 130)
+def l2_needle_shelf(p):
+    shelf_plate(p, 65, 69, 61, 53)
+
+    def butterfly(q):
+        line(q, "M-46 30 C-20 34 -8 14 6 4", OUT, 9)
+        line(q, "M-46 30 C-20 34 -8 14 6 4", light(SKY, 0.55), 4)
+        blob(q, ellipse(6, -20, 10, 19), SKY, sw=4, hi=False)
+        blob(q, ellipse(6, 22, 10, 19), SKY, sw=4, hi=False)
+        blob(q, rect(-2, -6, 24, 14, 6), SKY, sw=4, hi=False)
+        line(q, "M22 1 L58 1", OUT, 7)
+        line(q, "M22 1 L58 1", STEEL, 3)
+    group(p, "translate(62 64) rotate(-35)", butterfly)
+
+
+@picture("phase_4_durbin_shelf.png", 130, 130)
+def l4_stethoscope_shelf(p):
+    shelf_plate(p, 65, 69, 61, 53)
+    pr.place(p, 66, 62, 0.24, pr.stethoscope, cx=240, cy=245)
+
+
+@picture("Phase4_suction_shelf.png", 130, 130)
+def l4_suction_shelf(p):
+    shelf_plate(p, 65, 69, 61, 53)
+    pr.place(p, 62, 70, 0.13, lambda q: pr.suction_tool(q, None), cx=280, cy=420)
 
 
 def mini_mouth(q, x, y, s):

@@ -16,7 +16,7 @@ ANTISEPTIC = light(YELLOW, 0.35)
 
 # Syringes -------------------------------------------------------------------------------
 
-def syringe_v(pic, cx, tip_y, b0, b1, fill, liquid, accent, bw=34, needle=30, hub=12, sw=3,
+def syringe_v(pic, cx, tip_y, b0, b1, fill, liquid, accent, bw=34, needle=30, hub=12, sw=4,
               top=4):
     """A syringe standing with its needle down.
 
@@ -60,9 +60,12 @@ def syringe_l3(pic, fill):
 
     The tip lies about (-24, -99) from the centre: laid at (382, 609) it reaches the inner
     elbow below the band, laid at (390, 310) the slide on the test tray; held 80 below the
-    finger it ends just under the needle's hit box (150 below the finger)."""
+    finger it ends just under the needle's hit box (150 below the finger). The barrel is
+    short and the thumb rest stays in the lower part of the canvas even when the syringe is
+    full, so laid on the elbow its plunger ends below her chin."""
     group(pic, "rotate(13.6 50 105)",
-          lambda p: syringe_v(p, 50, 207, 70, 150, fill, RED, MINT, bw=32, needle=25, hub=10))
+          lambda p: syringe_v(p, 50, 207, 98, 150, fill, RED, MINT, bw=34, needle=25, hub=10,
+                              top=46))
 
 
 def syringe_l4(pic, fill, liquid, accent):
@@ -188,11 +191,11 @@ def tweezers_cotton(pic, cotton_at, base_at, width=12, cotton_r=17, cotton=ANTIS
         for side in (-1, 1):
             pts = [(0, side * 7), (ln - cotton_r * 0.7, side * (width + 3)),
                    (ln - cotton_r * 0.3, side * (width - 6)), (0, side * 0.5)]
-            paint(p, poly(pts), STEEL, sw=3)
+            paint(p, poly(pts), STEEL, sw=4)
             paint(p, poly([(ln * 0.3, side * (3 + (width - 4) * 0.3)),
                            (ln * 0.55, side * (4 + (width - 2) * 0.55)),
                            (ln * 0.55, side * 1.5), (ln * 0.3, side * 1.2)]), LILAC, sw=2.5)
-        blob(p, circle(0, 0, 8), STEEL, sw=3, hi=False)
+        blob(p, circle(0, 0, 8), STEEL, sw=4, hi=False)
     # the cotton first, then the arms, whose tips bite into its near side: the tweezers are
     # seen to hold it
     blob(pic, circle(x1, y1, cotton_r), cotton, sw=3)
@@ -234,17 +237,22 @@ def band(pic, tight):
         sparkle(pic, 140, 80, 6, YELLOW, 1)
 
 
-def veins(pic, w, h, colour=PLUM):
-    """Soft branching veins centred in the canvas."""
-    cx, cy = w / 2, h / 2
-    paths = ["M%s %s C%s %s %s %s %s %s" % (n(cx - 58), n(cy + 18), n(cx - 25), n(cy + 4),
-                                            n(cx + 15), n(cy + 12), n(cx + 60), n(cy - 12)),
-             "M%s %s Q%s %s %s %s" % (n(cx - 8), n(cy + 8), n(cx + 10), n(cy - 14), n(cx + 38),
-                                      n(cy - 30)),
-             "M%s %s Q%s %s %s %s" % (n(cx + 18), n(cy + 9), n(cx + 34), n(cy + 22), n(cx + 56),
-                                      n(cy + 26)),
-             "M%s %s Q%s %s %s %s" % (n(cx - 34), n(cy + 10), n(cx - 40), n(cy - 8), n(cx - 52),
-                                      n(cy - 20))]
+def veins(pic, w, h, colour=PLUM, at=None, spread=1.0):
+    """Soft branching veins centred in the canvas, or at `at`, `spread` times their size."""
+    cx, cy = at or (w / 2, h / 2)
+    k = spread
+
+    def X(dx):
+        return n(cx + dx * k)
+
+    def Y(dy):
+        return n(cy + dy * k)
+
+    paths = ["M%s %s C%s %s %s %s %s %s" % (X(-58), Y(18), X(-25), Y(4), X(15), Y(12), X(60),
+                                            Y(-12)),
+             "M%s %s Q%s %s %s %s" % (X(-8), Y(8), X(10), Y(-14), X(38), Y(-30)),
+             "M%s %s Q%s %s %s %s" % (X(18), Y(9), X(34), Y(22), X(56), Y(26)),
+             "M%s %s Q%s %s %s %s" % (X(-34), Y(10), X(-40), Y(-8), X(-52), Y(-20))]
     for d in paths:
         line(pic, d, colour, 9, opacity=0.35)
     for d in paths:

@@ -412,6 +412,17 @@ def sound_button():
     return pic
 
 
+def sound_button_off():
+    # The same switch while the music is off: grey, the notes faded and crossed out, so a
+    # child sees at once that the music is asleep (the same size, so the same hit box).
+    pic = Picture(124, 124)
+    round_button(pic, 62, 62, 56, STEEL)
+    notes(pic, 30, 22, 1.0, light(STEEL, 0.6))
+    pic.add(path("M26,98 L98,26", stroke=OUT, width=16))
+    pic.add(path("M26,98 L98,26", stroke=CORAL, width=8))
+    return pic
+
+
 # --- the level selection -----------------------------------------------------------------
 def level_background():
     # Shown full screen at (384, 512) stretched 1.25 tall and drawn in the seen space: 1236
@@ -722,6 +733,7 @@ PICTURES = {
     "Main_bottle": bottle,
     "Main_play": play_button,
     "Main_sound": sound_button,
+    "Main_sound_off": sound_button_off,
     "level_screen_backgrounds_ipad": level_background,
     "levels1": lambda: card(1, CORAL, draw_level1),
     "levels2": lambda: card(2, MINT, draw_level2),
