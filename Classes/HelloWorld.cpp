@@ -21,11 +21,15 @@ struct Item {
 
 // In the order they are added (the chair shares z 0 with the background and comes after it).
 // The Play and sound buttons start off screen and fly in.
+// The music switch's two pictures: the notes, and the notes crossed out while it is off.
+constexpr const char* kMusicOnPicture = "Main_sound.png";
+constexpr const char* kMusicOffPicture = "Main_sound_off.png";
+
 constexpr std::array kLayout{
     Item{Role::Prop, "MainScrn_bg.png", {384, 512}, 0, 1, 1.39f},
     Item{Role::Prop, "MainScrn_panel.png", {384, 532}, 7, 1, 1.42f},
     Item{Role::Play, "Main_play.png", {1244, 461}, 22},
-    Item{Role::Sound, "Main_sound.png", {653, -500}, 15},
+    Item{Role::Sound, kMusicOnPicture, {653, -500}, 15},
     Item{Role::Prop, "Main_pillow.png", {259, 107}, 11},
     Item{Role::Prop, "Main_bottle.png", {129, 352}, 25},
     Item{Role::Prop, "Main_stand.png", {32, 279}, 3},
@@ -45,7 +49,6 @@ constexpr float kTitleVoiceAfter = 0.5f;
 constexpr float kTouchBackEvery = 3.5f;
 constexpr float kOpenLevelsAfter = 1;
 constexpr int kFireworkZ = 10000;
-constexpr int kMusicOffOpacity = 110;  // the music switch while the music is off
 
 constexpr const char* kMusic = "MUSIC.mp3";
 constexpr const char* kTitleVoice = "PLUMWICK.mp3";
@@ -91,8 +94,8 @@ bool HelloWorld::init() {
         return false;
     }
     // The menu's voice, buttons and fireworks, decoded before the first tap.
-    assets.hold(
-        std::array{kTitleVoice, kClickSound, kSwitchSound, kPlaySound, kBurstSound, kFirework});
+    assets.hold(std::array{kTitleVoice, kClickSound, kSwitchSound, kPlaySound, kBurstSound,
+                           kFirework, kMusicOffPicture});
     isclosebutton = 0;
     setKeypadEnabled(true);
     Current_View = 1;
@@ -257,7 +260,7 @@ void HelloWorld::Sound_Action() {
 
 void HelloWorld::showMusicSwitch() {
     if (soundButton != nullptr) {
-        soundButton->setOpacity(sound_flag == 1 ? 255 : kMusicOffOpacity);
+        soundButton->setTexture(sound_flag == 1 ? kMusicOnPicture : kMusicOffPicture);
     }
     if (!musicNotesParticle) {
         return;

@@ -220,8 +220,10 @@ TEST(MainMenu, MusicSwitchTurnsTheMusicAndTheNotesOffAndOn) {
         EXPECT_EQ(plays(game, "Other button.mp3", mark), 1);
         EXPECT_EQ(plays(game, "tap button.mp3", mark), 1);
         EXPECT_EQ(notes->isActive(), s.notesOn);
-        // The switch shows which way it stands: dim while the music is off.
-        EXPECT_EQ(menu->soundButton->opacity() == 255, s.notesOn);
+        // The switch shows which way it stands: its notes crossed out while the music is off.
+        EXPECT_EQ(menu->soundButton->fileName(),
+                  s.notesOn ? "Main_sound.png" : "Main_sound_off.png");
+        EXPECT_EQ(menu->soundButton->opacity(), 255);
         game.wait(0.5f);
     }
 }
@@ -237,7 +239,7 @@ TEST(MainMenu, ComingBackWithTheMusicOffKeepsItSilent) {
     const auto* notes = particleFrom(game, "Music_Notes_Particle.plist");
     ASSERT_NE(notes, nullptr);
     EXPECT_FALSE(notes->isActive());
-    EXPECT_LT(game.screenAs<HelloWorld>()->soundButton->opacity(), 255);
+    EXPECT_EQ(game.screenAs<HelloWorld>()->soundButton->fileName(), "Main_sound_off.png");
 }
 
 TEST(MainMenu, BackKeyAsksTheHostToLeave) {
