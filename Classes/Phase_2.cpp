@@ -54,7 +54,7 @@ constexpr auto kProps = props::table(std::array{
     row(&P::vialIcon, "phase2syringe_2-botetl_icon.png", {375, 130}, 1).faded(100),
     row(&P::bloodBottleIcon, "phase2botteal_icon.png", {627, 130}, 1).faded(100),
     row(&P::tweezersIcon, "phase2tweezers_icon sedow.png", {1613, 130}, 1),
-    row(&P::needleIcon, "phase2Needles_sedow_icon.png", {1578, 2}, 1),
+    row(&P::needleIcon, "phase2Needles_shelf.png", {1578, 135}, 1),
     row(&P::plasterIcon, "phase2plaster_icon.png", {2163, 130}, 1),
     row(&P::dimOverlay, "backgrounds_ipad.png", {}, 1)
         .atWindowCentre()
@@ -166,7 +166,7 @@ constexpr int kVeinStep = 85;
 constexpr float kRubTheHandLasts = 1;
 
 constexpr engine::Vec2 kTweezersShelf{100, 175};
-constexpr engine::Vec2 kNeedleShelf{42, 5};
+constexpr engine::Vec2 kNeedleShelf{351, 135};  // the middle of the needle's zone
 constexpr engine::Vec2 kPlasterShelf{627, 175};
 constexpr std::array<engine::Vec2, 2> kDab{{{238, 333}, {264, 228}}};
 

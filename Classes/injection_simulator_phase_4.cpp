@@ -23,6 +23,7 @@ using props::meets;
 using props::Scale;
 
 using L = injection_simulator_phase_4;
+constexpr engine::Vec2 kExamShelfAt{630, 130};  // the stethoscope's icon on the shelf
 // The drop box and its marker wait off screen until the syringe is picked.
 constexpr engine::Vec2 kDropParked{40300, 435};
 constexpr auto row = props::rowOf<L>;
@@ -43,7 +44,8 @@ constexpr auto kProps = props::table(std::array{
     row(&L::syringeIcon, "phase_4_syringe_icon.png", {120, 130}, 5),
     row(&L::syringe, "phase_4_syringe_0.png", {120, 10088}, 5),
     row(&L::vial, "pahse_4_botil_02.png", {361, -300}, 5),
-    row(&L::examToolIcon, "phase_4_durbin_icon.png", {930, -300}, 5).faded(kNotYetOpacity),
+    row(&L::examToolIcon, "phase_4_durbin_icon.png", {930, -300}, 5).hidden(),
+    row(&L::examToolShelf, "phase_4_durbin_shelf.png", kExamShelfAt, 5).faded(kNotYetOpacity),
     row(&L::medicinePanel, "phse_4_panel.png", {40300, 435}, 2),
     row(&L::vialIcon, "phase2syringe_2-botetl_icon.png", {375, 130}, 1).faded(kNotYetOpacity),
     row(&L::vialLiquid, "phase201.png", {29, 67}, -1).childOf(&L::vial),
@@ -243,7 +245,8 @@ bool injection_simulator_phase_4::vialTouched() const {
 }
 
 bool injection_simulator_phase_4::examToolTouched() const {
-    return contains(examToolIcon, touchPoint) && examToolIcon->opacity() != kNotYetOpacity;
+    return contains(examToolShelf, touchPoint) && examToolShelf->isVisible() &&
+           examToolShelf->opacity() != kNotYetOpacity;
 }
 
 bool injection_simulator_phase_4::plungerTouched() const {
@@ -292,7 +295,14 @@ void injection_simulator_phase_4::pickVial() {
 void injection_simulator_phase_4::pickExamTool() {
     settingPanel->SettingHide();
     examDrag = kDragged;
+    // The icon leaves the shelf and the whole stethoscope is in the hand.
+    examToolShelf->stopAllActions();
+    examToolShelf->setVisible(false);
     examToolIcon->stopAllActions();
+    examToolIcon->setOpacity(255);
+    examToolIcon->setVisible(true);
+    examToolIcon->setPosition(touchPoint + design(kExamToolHeld));
+    examToolHead->setPosition(touchPoint + design(kExamToolHeadAt));
     examMarker->setPosition(design(kExamMarkerAt));
     examMarker->setVisible(true);
     examMarker->setOpacity(255);
@@ -467,10 +477,12 @@ void injection_simulator_phase_4::letGoSyringe() {
 
 void injection_simulator_phase_4::letGoExamTool() {
     examToolIcon->setPosition(design(kExamToolHome));
+    examToolIcon->setVisible(false);
+    examToolShelf->setVisible(true);
     examMarker->setVisible(false);
     targetMarker->setVisible(false);
     examDrag = kIdle;
-    restartPulse(examToolIcon, 0.5f);
+    restartPulse(examToolShelf, 0.5f);
 }
 
 void injection_simulator_phase_4::letGoVial() {
@@ -493,8 +505,8 @@ void injection_simulator_phase_4::set_Touch() {
         SpriteEffects::Indication_Square(syringeIcon, 0.3f, 0.1f);
     }
     if (examDrag == kOffered) {
-        examToolIcon->setOpacity(255);
-        SpriteEffects::Indication_Square(examToolIcon, 0.5f, 0.1f);
+        examToolShelf->setOpacity(255);
+        SpriteEffects::Indication_Square(examToolShelf, 0.5f, 0.1f);
         syringeIcon->setOpacity(kNotYetOpacity);
         vialIcon->setOpacity(kNotYetOpacity);
     }

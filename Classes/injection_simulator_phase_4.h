@@ -70,7 +70,8 @@ class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
     // The shelf.
     engine::Sprite* syringeIcon = nullptr;
     engine::Sprite* vialIcon = nullptr;
-    engine::Sprite* examToolIcon = nullptr;  // also the stethoscope while it is held
+    engine::Sprite* examToolIcon = nullptr;   // the stethoscope in the hand and on the chest
+    engine::Sprite* examToolShelf = nullptr;  // its icon on the shelf
     // Dragged and animated props.
     engine::Sprite* syringe = nullptr;
     engine::Sprite* vial = nullptr;

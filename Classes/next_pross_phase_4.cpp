@@ -61,7 +61,7 @@ constexpr auto kMouth = props::table(std::array{
     row(&T::syringeIcon, "phase_4_syringe_icon.png", {270, 160}).faded(kNotYetOpacity),
     row(&T::redSyringeIcon, "Phase4_Red_syringe_icon.png", {400, 160}).faded(kNotYetOpacity),
     row(&T::ointmentTool, "Phase4_ointment.png", {540, 160}).faded(kNotYetOpacity),
-    row(&T::suctionIcon, "Phase4_suction_tool_icon.png", {910, -220}).faded(kNotYetOpacity),
+    row(&T::suctionIcon, "Phase4_suction_shelf.png", {680, 160}).faded(kNotYetOpacity),
 });
 
 // The spray's mist comes between the icons and the held tools.

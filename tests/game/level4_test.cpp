@@ -43,7 +43,7 @@ class Level4 : public LayoutTest {
     }
     void examine() {
         game.wait(2.8f);
-        drag({600, 200}, {557, 407});
+        drag({630, 130}, {557, 407});
     }
 
     // The throat scene's steps.
@@ -130,7 +130,7 @@ TEST_F(Level4, PlaysFromTheExaminationToTheLevelSelection) {
     EXPECT_EQ(exam->syringe->fileName(), "phase_4_syringe_4.png");
     EXPECT_EQ(exam->vialLiquid->opacity(), 0);
     game.wait(1);
-    drag({600, 200}, {557, 407});
+    drag({630, 130}, {557, 407});
     EXPECT_EQ(exam->examDrag, 11);
     EXPECT_TRUE(ticksShown(*exam, {true, true, true, false, false, false, false, false}));
     const std::size_t examEnd = game.mark();
@@ -255,7 +255,7 @@ TEST_F(Level4, ExaminationToolsReleasedAwayGoHome) {
     tipVial();
     pullPlunger();
     game.wait(2.8f);
-    drag({600, 200}, {700, 800});
+    drag({630, 130}, {700, 800});
     EXPECT_EQ(exam->examDrag, 0);
     EXPECT_EQ(exam->examToolIcon->position(), Vec2(930, -300));
     EXPECT_FALSE(exam->examMarker->isVisible());
@@ -286,9 +286,9 @@ TEST_F(Level4, TheStethoscopeAndThePullWaitTheirTurn) {
     Exam* exam = open<Exam>();
     game.wait(2.6f);
     // Not offered before the syringe is full.
-    drag({600, 200}, {557, 407});
+    drag({630, 130}, {557, 407});
     EXPECT_EQ(exam->examDrag, 0);
-    EXPECT_EQ(exam->examToolIcon->opacity(), 150);
+    EXPECT_EQ(exam->examToolShelf->opacity(), 150);
     laySyringe();
     tipVial();
     game.wait(0.8f);
@@ -302,7 +302,7 @@ TEST_F(Level4, TheStethoscopeAndThePullWaitTheirTurn) {
     EXPECT_EQ(exam->plungerStage, 7);
     EXPECT_FALSE(exam->pullHand->isVisible());
     game.wait(2.8f);
-    EXPECT_EQ(exam->examToolIcon->opacity(), 255);
+    EXPECT_EQ(exam->examToolShelf->opacity(), 255);
     EXPECT_EQ(exam->syringeIcon->opacity(), 150);
     EXPECT_EQ(exam->vialIcon->opacity(), 150);
 }
