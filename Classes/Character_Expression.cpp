@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <tuple>
 
 using engine::Sprite;
 using engine::Vec2;
@@ -50,6 +51,10 @@ constexpr PartRow kHeadParts[] = {
 };
 
 constexpr const char* kBodyPicture = "character%d.png";
+constexpr const char* kTearPicture = "face_tear.png";
+constexpr int kTearZ = 12;                     // over the lids and the cheeks
+constexpr Vec2 kTearFromLeftEye = {-16, -34};  // below the outer corner; mirrored on the right
+constexpr float kTearFall = 70;                // how far a tear runs down the cheek
 constexpr int kBodyZ = 11;
 constexpr int kFaceLayerZ = 16;
 constexpr Vec2 kFaceLayerSize = {385, 322};
@@ -193,6 +198,17 @@ void Character_Expression::character_create_character() {
         }
     }
 
+    // A tear under the outer corner of each eye, unseen until the patient cries.
+    for (auto [tear, eye, offset] :
+         {std::tuple{&leftTearSprite, leftEyeWhiteSprite, kTearFromLeftEye},
+          std::tuple{&rightTearSprite, rightEyeWhiteSprite,
+                     Vec2{-kTearFromLeftEye.x, kTearFromLeftEye.y}}}) {
+        *tear = faceLayer->addChild(Sprite::create(kTearPicture), kTearZ);
+        (*tear)->setScale(POSX(), POSY());
+        (*tear)->setPosition(eye->position() + du(offset));
+        (*tear)->setOpacity(0);
+    }
+
     faceLayerHome = faceLayer->position();
     noseHome = noseSprite->position();
     leftEarHome = leftEarSprite->position();
@@ -200,6 +216,8 @@ void Character_Expression::character_create_character() {
     leftEyeballHome = leftEyeballSprite->position();
     rightEyeballHome = rightEyeballSprite->position();
     lipsHome = lipsSprite->position();
+    leftTearHome = leftTearSprite->position();
+    rightTearHome = rightTearSprite->position();
 
     built_.push_back({faceLayer, faceLayer->position()});
     built_.push_back({bodySprite, bodySprite->position()});
@@ -435,6 +453,16 @@ void Character_Expression::cry_exp() {
                                            delay(1.2f),
                                            spawn(rotateBy(0.5f, 0), moveBy(0.2f, {7, 1}))));
     recallMouth(1.2f);
+    // Two tears run down each cheek while the patient cries.
+    for (Sprite* tear : {leftTearSprite, rightTearSprite}) {
+        const Vec2 home = tear == leftTearSprite ? leftTearHome : rightTearHome;
+        tear->stopAllActions();
+        tear->setPosition(home);
+        tear->setOpacity(0);
+        tear->runAction(engine::repeat(sequence(engine::place(home), fadeTo(0.15f, 255),
+                                                moveBy(0.8f, du(0, -kTearFall)), fadeTo(0.15f, 0)),
+                                       2));
+    }
     scheduleOnce(&CE::yad_exp_texture_change, 1.7f);
     scheduleOnce(&CE::Normal_Expression, 2.5f);
 }

@@ -69,6 +69,8 @@ class Character_Expression : public Screen<Character_Expression> {
     engine::Sprite* rightEyelidSprite = nullptr;
     engine::Sprite* leftEyebrowSprite = nullptr;
     engine::Sprite* rightEyebrowSprite = nullptr;
+    engine::Sprite* leftTearSprite = nullptr;  // shown only while crying
+    engine::Sprite* rightTearSprite = nullptr;
     // Patient 3 only: side hair and two flowers.
     engine::Sprite* leftHairSprite = nullptr;
     engine::Sprite* rightHairSprite = nullptr;
@@ -81,6 +83,8 @@ class Character_Expression : public Screen<Character_Expression> {
     engine::Vec2 faceLayerHome;
     engine::Vec2 noseHome;
     engine::Vec2 lipsHome;
+    engine::Vec2 leftTearHome;
+    engine::Vec2 rightTearHome;
     engine::Vec2 leftEarHome;
     engine::Vec2 rightEarHome;
     engine::Vec2 leftEyeballHome;

@@ -200,7 +200,8 @@ TEST_F(FaceTest, PartsAreDrawnBackToFrontInTheRigsOrder) {
         "char3_white_part_R.png", "char3_eyeball_L.png",   "char3_eyeball_R.png",
         "char3_eye_ani_L_1.png",  "char3_eye_ani_R_1.png", "char3_eyebrow_L_5.png",
         "char3_eyebrow_R_5.png",  "char3_Hair_1.png",      "left_flower.png",
-        "right_flower.png",       "char3_nose.png",        "char3_lips_9.png"};
+        "right_flower.png",       "char3_nose.png",        "char3_lips_9.png",
+        "face_tear.png",          "face_tear.png"};
     EXPECT_EQ(order, expected);
 }
 
@@ -331,6 +332,26 @@ TEST_F(FaceTest, ARandomExpressionStartsOneOfFiveAfterATenthOfASecond) {
 }
 
 // --- the end states of the expressions ------------------------------------------------------
+
+// Crying shows: a tear runs down under each eye, twice, and is gone when the face is normal.
+TEST_F(FaceTest, CryingRunsTearsDownBothCheeks) {
+    open(1);
+    quiet();
+    EXPECT_EQ(face->leftTearSprite->opacity(), 0);
+    EXPECT_EQ(face->rightTearSprite->opacity(), 0);
+    const engine::Vec2 leftStart = face->leftTearSprite->position();
+    face->cry_exp();
+    game.wait(0.6f);
+    for (const engine::Sprite* tear : {face->leftTearSprite, face->rightTearSprite}) {
+        EXPECT_EQ(tear->opacity(), 255);
+    }
+    EXPECT_LT(face->leftTearSprite->position().y, leftStart.y - 20) << "it runs down";
+    EXPECT_LT(face->leftTearSprite->position().x, face->rightTearSprite->position().x);
+    game.wait(2);
+    EXPECT_EQ(face->leftTearSprite->opacity(), 0);
+    EXPECT_EQ(face->rightTearSprite->opacity(), 0);
+    EXPECT_EQ(face->leftTearSprite->numberOfRunningActions(), 0);
+}
 
 TEST_F(FaceTest, HurtKeepsTheEyesShutUntilNormalAtOnePointFour) {
     open(2);

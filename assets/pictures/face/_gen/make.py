@@ -731,6 +731,17 @@ def build():
         emit(3, "flower_" + s, [(word + "_flower", draw_flower(3, s))])
     chart = draw_chart()
     write_svg("chartSmall", chart, (120, 140), (60, 70), (0.5, 0.5), (1, 1))
+    save(os.path.join(OUT_DIR, "face_tear.svg"), draw_tear())
+
+
+def draw_tear():
+    """A big drop for crying: round below, pointed above, sky blue with a shine, in the
+    outline weight of the face. 30 x 42; the rig lets it fall from under each eye."""
+    body = ('<path d="M15 3 C20 13 27 20 27 28 C27 35 21.6 39.5 15 39.5 C8.4 39.5 3 35 3 28 '
+            'C3 20 10 13 15 3 Z" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>'
+            '<ellipse cx="10.5" cy="27" rx="3" ry="5" fill="%s" opacity="0.85"/>' % (
+                light(SKY, 0.25), OUT, WHITE))
+    return header(30, 42) + body + "</svg>\n"
 
 
 # --- preview: the rendered PNGs placed as the rig places them ------------------------------
