@@ -147,6 +147,69 @@ class Picture:
         return header(self.w, self.h) + defs + body + "</svg>\n"
 
 
+class PictureSet:
+    """The pictures one generator owns, by file name ("X.png", written as X.svg into
+    `folder`), and the one way every generator writes them. A picture is registered as a
+    drawing (a function that draws into a w x h Picture in the set's look), as a function
+    that returns a finished Picture, or as a finished Picture or SVG text; run() then makes
+    them all, checks them against the set's list of names when it has one (a name without a
+    drawing, or a drawing without a name, stops the run), and writes only what changed."""
+
+    def __init__(self, folder, look=None, names=None):
+        self.folder = folder
+        self.look = look
+        self.names = names  # the path of names.txt, or None
+        self._makers = {}
+
+    def drawing(self, name, w, h):
+        """Registers the decorated function as the drawing of `name` on a w x h canvas."""
+        def register(fn):
+            self.add(name, w, h, fn)
+            return fn
+        return register
+
+    def add(self, name, w, h, fn):
+        def make():
+            pic = Picture(w, h) if self.look is None else Picture(w, h, look=self.look)
+            fn(pic)
+            return pic.svg()
+        self._add(name, make)
+
+    def made_by(self, name, make):
+        """`make()` returns the finished Picture."""
+        self._add(name, lambda: make().svg())
+
+    def put(self, name, done):
+        """A finished Picture, or SVG text."""
+        text = done if isinstance(done, str) else done.svg()
+        self._add(name, lambda: text)
+
+    def _add(self, name, make):
+        if name in self._makers:
+            raise SystemExit("make.py: %s is drawn twice" % name)
+        self._makers[name] = make
+
+    def run(self, only=()):
+        """Writes every picture (or those named in `only`); returns how many were rewritten."""
+        if self.names is not None:
+            with open(self.names, encoding="utf-8") as f:
+                wanted = [row.strip() for row in f if row.strip()]
+            missing = [w for w in wanted if w not in self._makers]
+            extra = [k for k in self._makers if k not in wanted]
+            if missing or extra:
+                raise SystemExit("make.py: no drawing for %s; drawings not in names.txt: %s"
+                                 % (missing, extra))
+        written = 0
+        for name, make in self._makers.items():
+            if only and name not in only:
+                continue
+            # an unchanged picture keeps its time, so the build does not render it again
+            if save(os.path.join(self.folder, name[:-4] + ".svg"), make()):
+                written += 1
+        print("make.py: %d pictures, %d rewritten" % (len(only) or len(self._makers), written))
+        return written
+
+
 def save(path, text):
     """Writes a picture's text unless the file already holds it, so an unchanged picture
     keeps its time and the build does not render it again. The new text goes to a

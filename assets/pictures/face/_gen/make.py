@@ -26,7 +26,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "_kit"))
 
 from svgkit import (CORAL, CREAM, HAIR1, HAIR2, HAIR3, IRIS1, IRIS2, IRIS3, LILAC,  # noqa: E402
                     MINT, OUT, PINK, SKIN1, SKIN2, SKIN3, SKY, STEEL, WHITE, WOOD, YELLOW, dark,
-                    header, light, n, pts, save)
+                    PictureSet, header, light, n, pts)
+
+PICTURES = PictureSet(OUT_DIR, names=os.path.join(HERE, "names.txt"))
 
 # --- the rig: where each sprite goes (face layer coordinates), per patient ----------------
 BASE = {
@@ -689,7 +691,7 @@ def write_svg(name, pen, size, pos, anchor, scale):
     defs = "<defs>%s</defs>\n" % "".join(pen.defs) if pen.defs else ""
     svg = header(w, h) + '\n%s<g transform="matrix(%s 0 0 %s %s %s)">\n%s\n</g>\n</svg>\n' % (
         defs, n(a), n(d), n(e), n(f), body)
-    save(os.path.join(OUT_DIR, name + ".svg"), svg)
+    PICTURES.put(name + ".png", svg)
 
 
 PLACED = []  # (char, file, part, size, pos, anchor, scale) for the preview
@@ -731,7 +733,7 @@ def build():
         emit(3, "flower_" + s, [(word + "_flower", draw_flower(3, s))])
     chart = draw_chart()
     write_svg("chartSmall", chart, (120, 140), (60, 70), (0.5, 0.5), (1, 1))
-    save(os.path.join(OUT_DIR, "face_tear.svg"), draw_tear())
+    PICTURES.put("face_tear.png", draw_tear())
 
 
 def draw_tear():
@@ -794,6 +796,7 @@ if __name__ == "__main__":
     ap.add_argument("--assets", default="")
     args = ap.parse_args()
     build()
+    PICTURES.run()
     if args.preview:
         for lids, lips, brows in ((1, 9, 5), (10, 17, 3), (5, 13, 5), (1, 5, 3), (1, 8, 5),
                                   (1, 16, 5), (1, 10, 5), (1, 12, 5), (1, 15, 5), (1, 7, 5)):

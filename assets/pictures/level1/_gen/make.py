@@ -10,21 +10,18 @@ import sys
 # The shared drawing kit lives in assets/pictures/_kit.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "_kit"))
 
-from svgkit import (CORAL, CREAM, GRAIN, HAIR1, IRIS1, LILAC, MINT, OUT, PINK,  # noqa: E402
+from svgkit import (PictureSet, CORAL, CREAM, GRAIN, HAIR1, IRIS1, LILAC, MINT, OUT, PINK,  # noqa: E402
                     PLUM, RED, SKIN1, SKIN2, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Picture,
                     arrow,
                     begin, blob, circle, dark, ellipse, end, light, line, n, paint, path, pts,
-                    hand_back, limb_shade, rect, save as save_text, shelf_plate, smooth,
+                    hand_back, limb_shade, rect, shelf_plate, smooth,
                     sparkle, tube)
 import props as P  # noqa: E402
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-written = []
-
-
-def save(name, pic):
-    save_text(os.path.join(HERE, name[:-4] + ".svg"), pic.svg())
-    written.append(name)
+PICTURES = PictureSet(HERE, names=os.path.join(HERE, "_gen", "names.txt"))
+# Level 1's drawings are made in one go and handed over finished.
+save = PICTURES.put
 
 
 # --- the room --------------------------------------------------------------------------
@@ -467,10 +464,7 @@ def main():
     tick()
     close_button()
     backdrop()
-    names = open(os.path.join(HERE, "_gen", "names.txt")).read().split("\n")
-    missing = [x for x in names if x and x not in written]
-    if missing:
-        sys.exit("make.py: not drawn: %s" % ", ".join(missing))
+    PICTURES.run(set(sys.argv[1:]))
 
 
 if __name__ == "__main__":

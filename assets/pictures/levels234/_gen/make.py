@@ -16,8 +16,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from svgkit import (CORAL, CREAM, GLASS, LILAC, MEDICINE, MINT, OUT, PINK, PLUM,  # noqa: E402
                     HAIR3, IRIS3, RED, SKIN1, SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW,
                     Look,
-                    Picture, arrow, blob, circle, dark, ellipse, group, heart, light, line, n,
-                    paint, path, poly, pts, rect, save, shelf_plate, sparkle, tube)
+                    Picture, PictureSet, arrow, blob, circle, dark, ellipse, group, heart, light, line, n,
+                    paint, path, poly, pts, rect, shelf_plate, sparkle, tube)
 import props as pr  # noqa: E402
 import scenes as sc  # noqa: E402
 
@@ -29,19 +29,13 @@ LOOK = Look(id_stem="c", shade_cap=18, highlight=(0.3, 0.24), packed=True, tube_
             sparkle_waist=0.2, sparkle_opacity=0.9, sparkle_outline=False, arrow_width=7,
             arrow_rim=5, arrow_head=(2.2, 0.9, 0.4, 3.5))
 
-PICTURES = {}
-
-
-def picture(name, w, h):
-    def register(fn):
-        PICTURES[name] = (w, h, fn)
-        return fn
-    return register
+PICTURES = PictureSet(OUT_DIR, LOOK, names=os.path.join(HERE, "names.txt"))
+picture = PICTURES.drawing
 
 
 def frames(stem, count, w, h, fn, first=0):
     for k in range(first, first + count):
-        PICTURES["%s%d.png" % (stem, k)] = (w, h, lambda p, k=k: fn(p, k))
+        PICTURES.add("%s%d.png" % (stem, k), w, h, lambda p, k=k: fn(p, k))
 
 
 # ---------------------------------------------------------------------------------------
@@ -388,8 +382,8 @@ def l3_rack(p):
     sc.test_rack(p, 170, 150)
 
 
-PICTURES["Phase3_Belt01.png"] = (150, 90, lambda p: pr.band(p, False))
-PICTURES["Phase3_Belt02.png"] = (150, 90, lambda p: pr.band(p, True))
+PICTURES.add("Phase3_Belt01.png", 150, 90, lambda p: pr.band(p, False))
+PICTURES.add("Phase3_Belt02.png", 150, 90, lambda p: pr.band(p, True))
 
 
 @picture("Phase3_tweezers.png", 120, 180)
@@ -525,28 +519,28 @@ def l3_card(draw):
     return lambda p: pr.card(p, 124, draw)
 
 
-PICTURES["Phase3_Hint1.png"] = (124, 124, l3_card(lambda q: (
+PICTURES.add("Phase3_Hint1.png", 124, 124, l3_card(lambda q: (
     mini_elbow(q, 56, 64, 0.75),
     pr.place(q, 62, 40, 0.32, lambda r: pr.band(r, False), cx=75, cy=45),
     arrow(q, 26, 24, 50, 32, sw=4, bend=-0.3))))
 
-PICTURES["Phase3_Hint2.png"] = (124, 124, l3_card(lambda q: (
+PICTURES.add("Phase3_Hint2.png", 124, 124, l3_card(lambda q: (
     mini_elbow(q, 50, 68, 0.75),
     pr.place(q, 66, 38, 0.3, lambda r: pr.tweezers_cotton(r, (100, 22), (28, 168)), rotate=-75,
              cx=60, cy=90),
     sparkle(q, 52, 58, 6, YELLOW, 1))))
 
-PICTURES["Phase3_Hint3.png"] = (124, 124, l3_card(lambda q: (
+PICTURES.add("Phase3_Hint3.png", 124, 124, l3_card(lambda q: (
     mini_elbow(q, 48, 70, 0.75),
     pr.place(q, 58, 38, 0.3, lambda r: pr.syringe_l3(r, 0.5), cx=50, cy=105),
     arrow(q, 78, 50, 78, 24, sw=4))))
 
-PICTURES["Phase3_Hint4.png"] = (124, 124, l3_card(lambda q: (
+PICTURES.add("Phase3_Hint4.png", 124, 124, l3_card(lambda q: (
     mini_elbow(q, 50, 68, 0.75),
     pr.place(q, 66, 42, 0.26, lambda r: pr.cotton_bud(r, 50, 250), rotate=-25, cx=25, cy=125),
     arrow(q, 30, 50, 50, 50, sw=3.5, bend=0.4))))
 
-PICTURES["Phase3_Hint5.png"] = (124, 124, l3_card(lambda q: (
+PICTURES.add("Phase3_Hint5.png", 124, 124, l3_card(lambda q: (
     pr.place(q, 50, 72, 0.4, lambda r: (l3_slide(r), pr.place(r, 75, 25, 1, l3_blood_drop,
                                                               cx=30, cy=13)), cx=75, cy=25),
     pr.place(q, 56, 38, 0.3, lambda r: pr.syringe_l3(r, 1), cx=50, cy=105),
@@ -866,8 +860,8 @@ def tonsil(p, flip):
         d(p)
 
 
-PICTURES["phase_4_tonsil_left.png"] = (100, 140, lambda p: tonsil(p, False))
-PICTURES["phase_4_tonsil_right.png"] = (100, 140, lambda p: tonsil(p, True))
+PICTURES.add("phase_4_tonsil_left.png", 100, 140, lambda p: tonsil(p, False))
+PICTURES.add("phase_4_tonsil_right.png", 100, 140, lambda p: tonsil(p, True))
 
 
 def blister(p, k):
@@ -879,7 +873,7 @@ def blister(p, k):
 
 
 for k in (1, 2, 3):
-    PICTURES["phase_4_blisters%d.png" % k] = (90, 90, lambda p, k=k: blister(p, k))
+    PICTURES.add("phase_4_blisters%d.png" % k, 90, 90, lambda p, k=k: blister(p, k))
 
 
 @picture("phase_4_ointment.png", 70, 60)
@@ -950,11 +944,11 @@ def l4_ointment(p):
     pr.ointment_tube(p)
 
 
-PICTURES["Phase4_suction_tool_icon.png"] = (pr.SUCTION_W, pr.SUCTION_H,
+PICTURES.add("Phase4_suction_tool_icon.png", pr.SUCTION_W, pr.SUCTION_H,
                                             lambda p: pr.suction_tool(p, None))
 for k in range(1, 6):
     # played 5, 4, 3, 2, 1: the water enters at the nozzle and runs down to the jar
-    PICTURES["Phase4_suction_tool_%d.png" % k] = (
+    PICTURES.add("Phase4_suction_tool_%d.png" % k,
         pr.SUCTION_W, pr.SUCTION_H, lambda p, k=k: pr.suction_tool(p, (6 - k) / 5))
 
 
@@ -1056,24 +1050,7 @@ def hint_suction(p):
 # ---------------------------------------------------------------------------------------
 
 def main():
-    wanted = [row.strip() for row in open(os.path.join(HERE, "names.txt"), encoding="utf-8")
-              if row.strip()]
-    missing = [w for w in wanted if w not in PICTURES]
-    extra = [k for k in PICTURES if k not in wanted]
-    if missing or extra:
-        sys.exit("make.py: no drawing for %s; drawings not in names.txt: %s" % (missing, extra))
-    only = set(sys.argv[1:])
-    written = 0
-    for name in wanted:
-        if only and name not in only:
-            continue
-        w, h, fn = PICTURES[name]
-        pic = Picture(w, h, look=LOOK)
-        fn(pic)
-        # an unchanged picture keeps its time, so the build does not redraw it
-        if save(os.path.join(OUT_DIR, name[:-4] + ".svg"), pic.svg()):
-            written += 1
-    print("make.py: %d pictures, %d rewritten" % (len(only) or len(wanted), written))
+    PICTURES.run(set(sys.argv[1:]))
 
 
 if __name__ == "__main__":

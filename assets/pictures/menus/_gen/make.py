@@ -12,9 +12,9 @@ import sys
 # The shared drawing kit lives in assets/pictures/_kit.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "_kit"))
 
-from svgkit import (CORAL, CREAM, GLASS, GRAIN, LILAC, MINT, OUT, PINK, PLUM, RED,  # noqa: E402
+from svgkit import (PictureSet, CORAL, CREAM, GLASS, GRAIN, LILAC, MINT, OUT, PINK, PLUM, RED,  # noqa: E402
                     SKIN1, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Picture, attrs, dark,
-                    heart_path, light, n, save, star_path)
+                    heart_path, light, n, star_path)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FOLDER = os.path.dirname(HERE)
@@ -722,33 +722,34 @@ def dim_overlay():
     return pic
 
 
-PICTURES = {
-    "tittle_10": title,
-    "MainScrn_bg": main_background,
-    "MainScrn_panel": main_panel,
-    "main_screen_Chair": chair,
-    "Main_stand": stand,
-    "Main_pillow": pillow,
-    "main_Screen_hand": hand,
-    "Main_bottle": bottle,
-    "Main_play": play_button,
-    "Main_sound": sound_button,
-    "Main_sound_off": sound_button_off,
-    "level_screen_backgrounds_ipad": level_background,
-    "levels1": lambda: card(1, CORAL, draw_level1),
-    "levels2": lambda: card(2, MINT, draw_level2),
-    "levels3": lambda: card(3, SKY, draw_level3),
-    "levels4": lambda: card(4, YELLOW, draw_level4),
-    "Setting_Previous": previous_button,
-    "setting_button": lambda: panel_button(92, PLUM, gear_icon),
-    "menu_Setting": lambda: panel_button(88, CORAL, levels_icon),
-    "sound_on_Setting": lambda: panel_button(88, SKY, music_icon(True)),
-    "sound_off_Setting": lambda: panel_button(88, STEEL, music_icon(False)),
-    "share_Setting": lambda: panel_button(88, MINT, camera_icon),
-    "Splash_ipad_Potrait@Normal": splash,
-    "backgrounds_ipad": dim_overlay,
-}
+PICTURES = PictureSet(FOLDER)
+for _name, _make in (
+    ("tittle_10", title),
+    ("MainScrn_bg", main_background),
+    ("MainScrn_panel", main_panel),
+    ("main_screen_Chair", chair),
+    ("Main_stand", stand),
+    ("Main_pillow", pillow),
+    ("main_Screen_hand", hand),
+    ("Main_bottle", bottle),
+    ("Main_play", play_button),
+    ("Main_sound", sound_button),
+    ("Main_sound_off", sound_button_off),
+    ("level_screen_backgrounds_ipad", level_background),
+    ("levels1", lambda: card(1, CORAL, draw_level1)),
+    ("levels2", lambda: card(2, MINT, draw_level2)),
+    ("levels3", lambda: card(3, SKY, draw_level3)),
+    ("levels4", lambda: card(4, YELLOW, draw_level4)),
+    ("Setting_Previous", previous_button),
+    ("setting_button", lambda: panel_button(92, PLUM, gear_icon)),
+    ("menu_Setting", lambda: panel_button(88, CORAL, levels_icon)),
+    ("sound_on_Setting", lambda: panel_button(88, SKY, music_icon(True))),
+    ("sound_off_Setting", lambda: panel_button(88, STEEL, music_icon(False))),
+    ("share_Setting", lambda: panel_button(88, MINT, camera_icon)),
+    ("Splash_ipad_Potrait@Normal", splash),
+    ("backgrounds_ipad", dim_overlay),
+):
+    PICTURES.made_by(_name + ".png", _make)
 
 if __name__ == "__main__":
-    for name, make in PICTURES.items():
-        save(os.path.join(FOLDER, name + ".svg"), make().svg())
+    PICTURES.run(set(sys.argv[1:]))
