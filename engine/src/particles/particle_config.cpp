@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/decimal.h"
 #include "engine/particles.h"
 #include "engine/trace.h"
 #include "particles/plist_dict.h"
@@ -36,8 +37,7 @@ std::optional<double> readNumber(std::string_view text) {
         return std::nullopt;
     }
     double v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(v)) {
+    if (!readDecimal(s, v) || !std::isfinite(v)) {
         return std::nullopt;
     }
     return v;
