@@ -99,7 +99,7 @@ class Page {
         d.trace().setSink([this](std::string_view line) {
             if (line.find(" flush") != std::string_view::npos ||
                 line.find(" saved ") != std::string_view::npos) {
-                engine::web::syncStorage();
+                storeLater_ = true;  // the file is written just after its trace line
             }
             if (tracing_) {
                 pw_page_event("trace", std::string{line}.c_str());
@@ -144,6 +144,7 @@ class Page {
         // The squeeze the game chooses at launch follows the page's size, in device pixels.
         d.setFrameSize({static_cast<float>(pageW_), static_cast<float>(pageH_)});
         app_.didFinishLaunching();
+        store();
         d.setFrameSize({static_cast<float>(bufferW_), static_cast<float>(bufferH_)});
         last_ = emscripten_get_now();
         emscripten_set_main_loop_arg(&Page::frameThunk, this, 0, false);
@@ -169,6 +170,14 @@ class Page {
         AndroidJNI::saveShareCallback();
     }
 
+    // Files the game wrote go on into IndexedDB, once the frame that wrote them is over.
+    void store() {
+        if (storeLater_) {
+            storeLater_ = false;
+            engine::web::syncStorage();
+        }
+    }
+
     static void frameThunk(void* self) { static_cast<Page*>(self)->frame(); }
 
     void frame() {
@@ -184,6 +193,7 @@ class Page {
             d.setFrameSize({static_cast<float>(bufferW_), static_cast<float>(bufferH_)});
         }
         d.mainLoop(static_cast<float>(dt));
+        store();
         const double cost = emscripten_get_now() - now;
         if (!firstFrame_) {
             firstFrame_ = true;
@@ -335,6 +345,7 @@ class Page {
     AppDelegate app_;
     engine::Gles2Renderer* renderer_ = nullptr;
     bool tracing_ = false;
+    bool storeLater_ = false;
     bool multiTouch_ = true;
     bool background_ = false;
     bool resized_ = false;
