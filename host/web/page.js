@@ -11,7 +11,7 @@
     scenes: [], // {scene, at}: when each screen started, in ms since the page began loading
     trace: [], // trace lines, when the address has ?trace
     errors: [], // what the game wrote to its error stream
-    frames: [], // the cost of the latest frames, in ms
+    frames: {}, // screen -> the cost of its latest frames, in ms
     downloads: [],
     notices: [],
     firstFrameAt: null,
@@ -19,7 +19,7 @@
     host: null, // host(name, arg): a host report to the game, once the game has started
     done: null, // {status} once a headless run ended
   });
-  var kFramesKept = 600;
+  var kFramesKept = 20000;
   var noticeTimer = null;
 
   function notice(text) {
@@ -49,8 +49,10 @@
       }
     },
     frame: function (ms) {
-      if (state.frames.length >= kFramesKept) state.frames.shift();
-      state.frames.push(ms);
+      var screen = state.scenes.length ? state.scenes[state.scenes.length - 1].scene : '';
+      var kept = state.frames[screen] || (state.frames[screen] = []);
+      if (kept.length >= kFramesKept) kept.shift();
+      kept.push(ms);
     },
     notice: notice,
     download: function (name, bytes) {

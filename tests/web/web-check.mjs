@@ -1,13 +1,14 @@
 // The web build in a real browser (Debian's chromium, headless, driven by puppeteer-core):
 //
 //   node web-check.mjs --site DIR --native EXE --assets DIR --scripts DIR --work DIR
-//                      [--demo] [--only NAME] [--figures FILE]
+//                      [--demo] [--only NAME] [--all-levels] [--figures FILE]
 //
 // - every script of --scripts (and with --demo the built-in demo) runs headless in the page
 //   and natively: the traces must be the same line for line, the shots alike within the
 //   tolerance of compare-shots, and a script or page error fails with its message;
 // - a bad script line fails in the page with the line number, as natively;
-// - Level 1 is played to its end by touches and mouse presses that the browser dispatches;
+// - Level 1 (with --all-levels every level) is played to its end by touches and mouse
+//   presses that the browser dispatches, and the page's frame costs are kept as figures;
 // - a reload keeps the stored settings; a picture and a sound missing on the server are each
 //   logged once and the game goes on; the page plays without sound and without storage;
 // - nothing the page loads comes from outside its own folder.
@@ -29,10 +30,11 @@ const failures = [];
 const figures = {};
 
 function parseArgs(args) {
-  const out = { demo: false, only: null };
+  const out = { demo: false, only: null, allLevels: false };
   for (let i = 0; i < args.length; ++i) {
     const a = args[i];
     if (a === '--demo') out.demo = true;
+    else if (a === '--all-levels') out.allLevels = true;
     else if (a.startsWith('--')) out[a.slice(2)] = args[++i];
   }
   for (const need of ['site', 'native', 'assets', 'scripts', 'work']) {
@@ -396,29 +398,29 @@ function levelEnded(trace, expectFile, level) {
   return null;
 }
 
-async function level1ByInput(browser, base) {
-  const what = 'Level 1 by real input';
-  const { page, context, seen, started } = await openPage(browser, base, { query: '?trace=1&seed=1' });
+async function levelByInput(browser, base, stem, level) {
+  const what = `${stem} by real input`;
+  const { page, context, seen } = await openPage(browser, base, { query: '?trace=1&seed=1' });
   await page.waitForFunction(() => window.plumwick.scenes.length > 0, { timeout: 60000 });
-  const script = fs.readFileSync(path.join(options.scripts, 'level1.script'), 'utf8');
+  const script = fs.readFileSync(path.join(options.scripts, `${stem}.script`), 'utf8');
   const played = await playByInput(page, script, what);
-  const state = await page.evaluate(() => ({
+  const state = await page.evaluate((l) => ({
     trace: window.plumwick.trace,
     scenes: window.plumwick.scenes,
-    frames: window.plumwick.frames,
-    firstFrameAt: window.plumwick.firstFrameAt,
-  }));
+    frames: window.plumwick.frames[l] || [],
+  }), level);
   if (played) {
-    const missing = levelEnded(state.trace, path.join(options.scripts, 'level1.expect'), 'Phase1');
+    const missing = levelEnded(state.trace, path.join(options.scripts, `${stem}.expect`), level);
     if (missing) fail(`${what}: "${missing}" is not in the page's trace`);
     else console.log(`ok ${what}: the level ended, back in ${state.scenes.at(-1).scene}`);
   }
   if (seen.errors.length) fail(`${what}: page error: ${seen.errors.join('; ')}`);
   checkRequests(seen, base, what);
   fs.mkdirSync(work, { recursive: true });
-  fs.writeFileSync(path.join(work, 'level1-input-trace.txt'), state.trace.join('\n') + '\n');
+  fs.writeFileSync(path.join(work, `${stem}-input-trace.txt`), state.trace.join('\n') + '\n');
   const sorted = [...state.frames].sort((a, b) => a - b);
-  figures.level1FrameMs = {
+  figures.frameMs = figures.frameMs || {};
+  figures.frameMs[level] = {
     median: sorted[Math.floor(sorted.length / 2)],
     p95: sorted[Math.floor(sorted.length * 0.95)],
     max: sorted.at(-1),
@@ -513,6 +515,93 @@ async function withoutSound(browser, base) {
   await context.close();
 }
 
+// The share button in a level downloads the picture, and the page says so in its overlay,
+// which lets touches through.
+async function shareDownloads(browser, base) {
+  const what = 'share';
+  const { page, context, seen } = await openPage(browser, base);
+  const downloads = path.join(work, 'downloads');
+  fs.rmSync(downloads, { recursive: true, force: true });
+  fs.mkdirSync(downloads, { recursive: true });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await untilMainMenu(page);
+  await playByInput(page, `wait 4.5
+tap 654 545
+wait 2.8
+tap 384 572
+wait 3.7
+expect-scene Phase1
+tap 60 974.4
+wait 1.5
+tap 394 974.4
+wait 1
+`, what);
+  await page.waitForFunction(() => window.plumwick.downloads.length > 0, { timeout: 10000 })
+    .catch(() => {});
+  const state = await page.evaluate(() => {
+    const box = document.getElementById('notice');
+    return {
+      downloads: window.plumwick.downloads,
+      notice: box.textContent,
+      shown: box.classList.contains('shown'),
+      through: getComputedStyle(box).pointerEvents,
+    };
+  });
+  let file = null;
+  for (let i = 0; i < 50 && !file; ++i) {
+    file = fs.readdirSync(downloads).find((n) => n.endsWith('.png'));
+    if (!file) await sleep(100);
+  }
+  const png = file ? fs.readFileSync(path.join(downloads, file)) : Buffer.alloc(0);
+  if (!file || png.subarray(1, 4).toString() !== 'PNG') {
+    fail(`${what}: no PNG was downloaded (the page offered ${state.downloads})`);
+  } else if (!state.shown || state.through !== 'none' || !state.notice) {
+    fail(`${what}: the overlay says "${state.notice}", shown ${state.shown}, ` +
+      `pointer-events ${state.through}`);
+  } else {
+    console.log(`ok ${what}: downloaded "${file}" (${png.length} bytes); "${state.notice}"`);
+  }
+  if (seen.errors.length) fail(`${what}: page error: ${seen.errors.join('; ')}`);
+  await context.close();
+}
+
+// The canvas keeps 3:4 in the middle of any page, with the plum around it, and draws at the
+// screen's own density.
+async function layout(browser, base) {
+  const cases = [
+    { width: 390, height: 844, scale: 3, css: [390, 520], buffer: [1170, 1560] },
+    { width: 1280, height: 720, scale: 1, css: [540, 720], buffer: [540, 720] },
+  ];
+  for (const c of cases) {
+    const what = `layout ${c.width}x${c.height}@${c.scale}`;
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: c.width, height: c.height, deviceScaleFactor: c.scale });
+    await page.goto(`${base}index.html`);
+    await untilMainMenu(page);
+    const got = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      return {
+        css: [Math.round(box.width), Math.round(box.height)],
+        at: [Math.round(box.left), Math.round(box.top)],
+        buffer: [canvas.width, canvas.height],
+        plum: getComputedStyle(document.body).backgroundColor,
+      };
+    });
+    const centred = [Math.round((c.width - c.css[0]) / 2), Math.round((c.height - c.css[1]) / 2)];
+    if (String(got.css) !== String(c.css) || String(got.buffer) !== String(c.buffer) ||
+      String(got.at) !== String(centred) || got.plum !== 'rgb(59, 42, 74)') {
+      fail(`${what}: ${JSON.stringify(got)}, wanted css ${c.css} at ${centred}, ` +
+        `buffer ${c.buffer}, plum`);
+    } else {
+      console.log(`ok ${what}: canvas ${got.css} css px, ${got.buffer} pixels, at ${got.at}`);
+    }
+    await context.close();
+  }
+}
+
 // A copy of the site without one picture and one sound the launch uses.
 async function missingAssets(browser, port) {
   const what = 'missing assets';
@@ -586,11 +675,18 @@ try {
   }
   if (!only || only === 'page') {
     await badScript(browser, base);
-    await level1ByInput(browser, base);
+    await levelByInput(browser, base, 'level1', 'Phase1');
+    if (options.allLevels) {
+      await levelByInput(browser, base, 'level2', 'Phase_2');
+      await levelByInput(browser, base, 'level3', 'Phase3_InjuryView');
+      await levelByInput(browser, base, 'level4', 'injection_simulator_phase_4');
+    }
     await reloadKeepsSettings(browser, base);
     await withoutStorage(browser, base);
     await withoutSound(browser, base);
     await missingAssets(browser, port);
+    await shareDownloads(browser, base);
+    await layout(browser, base);
     await loadTimes(browser, base);
   }
   sizes();
