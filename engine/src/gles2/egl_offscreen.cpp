@@ -48,7 +48,7 @@ class EglOffscreen final : public Renderer {
     }
 
     bool open(int width, int height) {
-        const MesaState mesa;
+        [[maybe_unused]] const MesaState mesa;
         const auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
             eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay) {
@@ -97,24 +97,24 @@ class EglOffscreen final : public Renderer {
         return inner_->loadTexture(file, name);
     }
     void render(const DrawList& list, Color4B clear) override {
-        const MesaState mesa;
+        [[maybe_unused]] const MesaState mesa;
         current();
         inner_->setDesignSize(design_);
         inner_->render(list, clear);
         drawCalls_ = inner_->drawCalls();
     }
     void present() override {
-        const MesaState mesa;
+        [[maybe_unused]] const MesaState mesa;
         current();
         glFinish();
     }
     Image readPixels() override {
-        const MesaState mesa;
+        [[maybe_unused]] const MesaState mesa;
         current();
         return inner_->readPixels();
     }
     Image renderOffscreen(const DrawList& list, int width, int height) override {
-        const MesaState mesa;
+        [[maybe_unused]] const MesaState mesa;
         current();
         Image img = inner_->renderOffscreen(list, width, height);
         drawCalls_ = inner_->drawCalls();
