@@ -13,6 +13,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "engine/backend.h"
 #include "engine/engine.h"
 #include "engine/runner.h"
+#include "engine/runtime.h"
 #include "engine/web.h"
 
 // The page's side (host/web/page.js).
@@ -59,9 +61,9 @@ int runScript(const std::vector<std::string_view>& args) {
     hooks.background = [&app] { app.didEnterBackground(); };
     hooks.foreground = [&app] { app.willEnterForeground(); };
     hooks.host = &desktop::sendHostCallback;
+    hooks.settingsFile = AppDelegate::kSettingsFile;
     return engine::runHeadless(*options, std::move(hooks), desktop::demoScript(), [&app] {
         auto& d = engine::Director::instance();
-        d.settings().open(d.files().writableFolder() / AppDelegate::kSettingsFile);
         // Served as by the desktop's headless runner, so the two traces are the same.
         desktop::HostUi ui;
         ui.quit = [] { engine::log("the host would close the game now"); };
@@ -84,38 +86,7 @@ std::string shareName() {
 class Page {
   public:
     void start() {
-        auto& d = engine::Director::instance();
-        updateView();
-        auto renderer = engine::web::makeCanvasRenderer(kCanvas, bufferW_, bufferH_);
-        if (!renderer) {
-            pw_page_notice("This browser cannot show the game (it has no WebGL).");
-            return;
-        }
-        renderer_ = renderer.get();
-        d.setRenderer(std::move(renderer));
-        tracing_ = pw_page_flag("trace") != 0;
-        // Every event the trace knows goes to the console when the page asks for it; a
-        // stored file written is copied into IndexedDB at once.
-        d.trace().setSink([this](std::string_view line) {
-            if (line.find(" flush") != std::string_view::npos ||
-                line.find(" saved ") != std::string_view::npos) {
-                storeLater_ = true;  // the file is written just after its trace line
-            }
-            if (tracing_) {
-                pw_page_event("trace", std::string{line}.c_str());
-            }
-        });
-        d.setSceneObserver([](engine::Scene& scene) {
-            const std::string name = engine::runningScreenName(scene);
-            engine::Director::instance().trace().write("scene", name);
-            pw_page_event("scene", name.c_str());
-        });
-        const double seed = pw_page_number("seed");
-        d.random().seed(seed > 0 ? static_cast<std::uint64_t>(seed)
-                                 : static_cast<std::uint64_t>(emscripten_get_now() * 1000));
-        d.files().setWritableFolder(engine::userDataFolder());
-        d.files().addSearchPath(engine::assetsBesideExecutable());
-        d.setAudio(engine::makeDeviceAudio(d.files(), d.trace()));
+        // IndexedDB answers first: the runtime reads the stored settings as it starts.
         engine::web::mountStorage(engine::userDataFolder().string(), [this](bool) {
             // What the page found stored, for the page (and its tests) to see.
             std::ifstream in(engine::userDataFolder() / AppDelegate::kSettingsFile);
@@ -128,8 +99,46 @@ class Page {
 
   private:
     void launch() {
-        auto& d = engine::Director::instance();
-        d.settings().open(d.files().writableFolder() / AppDelegate::kSettingsFile);
+        updateView();
+        tracing_ = pw_page_flag("trace") != 0;
+        const double seed = pw_page_number("seed");
+        engine::RuntimeDefinition def;
+        def.writableFolder = engine::userDataFolder();
+        def.assetFolders = {engine::assetsBesideExecutable()};
+        def.settingsFile = AppDelegate::kSettingsFile;
+        // The squeeze the game chooses at launch follows the page's size, in device pixels;
+        // the view is then the canvas.
+        def.view = {static_cast<float>(pageW_), static_cast<float>(pageH_)};
+        def.display = engine::Display::custom("canvas", [this](engine::Size) {
+            auto renderer = engine::web::makeCanvasRenderer(kCanvas, bufferW_, bufferH_);
+            renderer_ = renderer.get();
+            return std::unique_ptr<engine::Renderer>(std::move(renderer));
+        });
+        def.sound = engine::Sound::device();
+        def.seed = seed > 0 ? static_cast<std::uint64_t>(seed)
+                            : static_cast<std::uint64_t>(emscripten_get_now() * 1000);
+        // Every event the trace knows goes to the console when the page asks for it; a
+        // stored file written goes on into IndexedDB.
+        def.trace = [this](std::string_view line) {
+            if (line.find(" flush") != std::string_view::npos ||
+                line.find(" saved ") != std::string_view::npos) {
+                storeLater_ = true;  // the file is written just after its trace line
+            }
+            if (tracing_) {
+                pw_page_event("trace", std::string{line}.c_str());
+            }
+        };
+        def.sceneName = [](const engine::Scene& scene) {
+            const std::string name = engine::runningScreenName(scene);
+            pw_page_event("scene", name.c_str());
+            return name;
+        };
+        runtime_.emplace(std::move(def));
+        if (!renderer_) {
+            pw_page_notice("This browser cannot show the game (it has no WebGL).");
+            return;
+        }
+        auto& d = runtime_->director();
         desktop::HostUi ui;
         ui.notice = [](const std::string& text) { pw_page_notice(text.c_str()); };
         ui.quit = [] { engine::log("the host would close the game now"); };
@@ -141,8 +150,6 @@ class Page {
         d.bridge().registerHandler(demoClass::kBridgeClass, "SaveImageAndroidJNI",
                                    [](const std::optional<std::string>& arg) { share(arg); });
         listen();
-        // The squeeze the game chooses at launch follows the page's size, in device pixels.
-        d.setFrameSize({static_cast<float>(pageW_), static_cast<float>(pageH_)});
         app_.didFinishLaunching();
         store();
         d.setFrameSize({static_cast<float>(bufferW_), static_cast<float>(bufferH_)});
@@ -343,6 +350,7 @@ class Page {
     }
 
     AppDelegate app_;
+    std::optional<engine::Runtime> runtime_;
     engine::Gles2Renderer* renderer_ = nullptr;
     bool tracing_ = false;
     bool storeLater_ = false;

@@ -232,6 +232,17 @@ async function playthrough(browser, base, name, scriptFile, extra = []) {
   const diff = firstDifference(nativeTrace, web.trace);
   if (diff) fail(`${what}: the traces differ at ${diff}`);
   const shotDir = path.join(dir, 'native', 'shots');
+  // The scene dumps the script wrote: the same scene graph, to the last digit.
+  const dumps = fs.existsSync(shotDir)
+    ? fs.readdirSync(shotDir, { recursive: true }).map(String).filter((n) => n.endsWith('.json'))
+    : [];
+  for (const dump of dumps) {
+    const other = path.join(dir, 'web', 'shots', dump);
+    if (!fs.existsSync(other)) fail(`${what}: the page wrote no ${dump}`);
+    else if (fs.readFileSync(other, 'utf8') !== fs.readFileSync(path.join(shotDir, dump), 'utf8')) {
+      fail(`${what}: the dump ${dump} differs from the native one`);
+    }
+  }
   const shots = fs.existsSync(shotDir) &&
     fs.readdirSync(shotDir, { recursive: true }).some((n) => String(n).endsWith('.png'));
   if (shots) {
@@ -241,6 +252,7 @@ async function playthrough(browser, base, name, scriptFile, extra = []) {
     else console.log(`  ${cmp.stdout.trim().split('\n').pop()}`);
   }
   console.log(`ok ${name}: ${nativeTrace.split('\n').length - 1} trace lines, ` +
+    `${dumps.length} dumps, ` +
     `${(web.elapsed / 1000).toFixed(1)} s in the page`);
   return web;
 }
