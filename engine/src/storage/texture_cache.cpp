@@ -52,7 +52,8 @@ std::shared_ptr<Texture> TextureCache::preload(std::string_view file) {
     if (!path) {
         return nullptr;
     }
-    std::shared_ptr<Texture> tex = backend::decodePicture(*path, file);
+    std::shared_ptr<Texture> tex =
+        renderer_ ? renderer_->loadTexture(*path, file) : backend::decodePicture(*path, file);
     if (!tex) {
         return nullptr;
     }
