@@ -1,9 +1,11 @@
 // What a frame of the game's own screens costs to draw: SDL's software renderer against the
-// GLES2 renderer in Mesa's offscreen EGL (llvmpipe). Plays the built-in demo; at each of its
-// shots, the screen's draw list is rendered again and again by the renderer under test
-// (finished, so GL's work is in the time too) and timed. A measuring tool, not a test; the
-// game keeps state of its own across a run, so one renderer is measured per process:
-//   plumwick_frame_cost ASSETS software|gles2 [REPEATS]
+// GLES2 renderer in Mesa's offscreen EGL (llvmpipe). Plays the built-in demo and times the
+// frame drawn for each of its shots (finished, so GL's work is in the time too). Between two
+// shots the headless run draws nothing, so each is a frame with everything since the last one
+// changed; a renderer that keeps what did not change (the software one) is timed as it works.
+// A measuring tool, not a test; the game keeps state of its own across a run, so one
+// renderer is measured per process:
+//   plumwick_frame_cost ASSETS software|gles2
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,34 +23,27 @@
 
 namespace {
 
-// Passes everything on; before each shot is read, draws its list `repeats` times more.
+// Passes everything on, timing each frame's render and present.
 class Timing final : public engine::Renderer {
   public:
-    Timing(std::unique_ptr<engine::Renderer> inner, int repeats, std::vector<double>& costs,
+    Timing(std::unique_ptr<engine::Renderer> inner, std::vector<double>& costs,
            std::vector<int>& calls)
-        : inner_(std::move(inner)), repeats_(repeats), costs_(costs), calls_(calls) {}
+        : inner_(std::move(inner)), costs_(costs), calls_(calls) {}
     std::shared_ptr<engine::Texture> loadTexture(const std::filesystem::path& f,
                                                  std::string_view n) override {
         return inner_->loadTexture(f, n);
     }
     void render(const engine::DrawList& list, engine::Color4B clear) override {
         inner_->setDesignSize(designSize());
-        inner_->render(list, clear);
-        clear_ = clear;
-    }
-    void present() override { inner_->present(); }
-    engine::Image readPixels() override {
-        const engine::DrawList& list = engine::Director::instance().lastDrawList();
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < repeats_; ++i) {
-            inner_->render(list, clear_);
-            inner_->present();
-        }
+        inner_->render(list, clear);
+        inner_->present();
         const auto end = std::chrono::steady_clock::now();
-        costs_.push_back(std::chrono::duration<double, std::milli>(end - start).count() / repeats_);
+        costs_.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         calls_.push_back(inner_->drawCalls());
-        return inner_->readPixels();
     }
+    void present() override {}  // done with the render, inside its time
+    engine::Image readPixels() override { return inner_->readPixels(); }
     engine::Image renderOffscreen(const engine::DrawList& l, int w, int h) override {
         return inner_->renderOffscreen(l, w, h);
     }
@@ -56,14 +51,11 @@ class Timing final : public engine::Renderer {
 
   private:
     std::unique_ptr<engine::Renderer> inner_;
-    int repeats_;
     std::vector<double>& costs_;
     std::vector<int>& calls_;
-    engine::Color4B clear_{};
 };
 
-void measure(const char* name, bool gles2, const std::string& assets, int repeats,
-             std::vector<double>& costs) {
+void measure(const char* name, bool gles2, const std::string& assets, std::vector<double>& costs) {
     const auto data = std::filesystem::temp_directory_path() / "plumwick-frame-cost";
     std::filesystem::remove_all(data);
     engine::RunnerOptions options;
@@ -82,7 +74,7 @@ void measure(const char* name, bool gles2, const std::string& assets, int repeat
         if (!inner) {
             return nullptr;
         }
-        return std::make_unique<Timing>(std::move(inner), repeats, costs, calls);
+        return std::make_unique<Timing>(std::move(inner), costs, calls);
     };
     engine::runHeadless(options, std::move(hooks), desktop::demoScript(), [&app] {
         auto& d = engine::Director::instance();
@@ -110,11 +102,10 @@ void measure(const char* name, bool gles2, const std::string& assets, int repeat
 int main(int argc, char** argv) {
     const std::string kind = argc > 2 ? argv[2] : "";
     if (argc < 3 || (kind != "software" && kind != "gles2")) {
-        std::fprintf(stderr, "usage: plumwick_frame_cost ASSETS software|gles2 [REPEATS]\n");
+        std::fprintf(stderr, "usage: plumwick_frame_cost ASSETS software|gles2\n");
         return 2;
     }
-    const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
     std::vector<double> costs;
-    measure(kind.c_str(), kind == "gles2", argv[1], repeats, costs);
+    measure(kind.c_str(), kind == "gles2", argv[1], costs);
     return costs.empty() ? 1 : 0;
 }
