@@ -95,7 +95,6 @@ constexpr engine::Vec2 kBudTipAbove{0, 200};
 
 constexpr engine::Vec2 kPanelOpen{375, 465};
 constexpr engine::Vec2 kPanelGone{1500, 465};
-constexpr engine::Vec2 kSyringeDrop{300, 430};
 constexpr engine::Vec2 kVialDrop{501, 381};
 constexpr engine::Vec2 kVialTipped{480, 465};
 constexpr engine::Vec2 kFillSwipeAt{282, 429};

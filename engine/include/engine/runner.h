@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,7 @@
 namespace engine {
 
 class Node;
+class Renderer;
 class Scene;
 
 struct RunnerOptions {
@@ -106,6 +108,9 @@ struct RunnerHooks {
     // The game's stored settings: a file of that name in the writable folder, opened before
     // the launch; empty: none.
     std::string settingsFile;
+    // The renderer for the view's size in pixels; when unset, the offscreen one (SDL's
+    // software renderer; the browser's canvas in the web build). The GLES2 tests set theirs.
+    std::function<std::unique_ptr<Renderer>(Size pixels)> makeRenderer;
 };
 
 // The running screen's class: the type of the scene's only child, else of the scene itself.

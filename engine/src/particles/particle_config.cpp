@@ -1,7 +1,5 @@
 // Reading particle descriptions: the XML property list that particle editors export, a dict
 // of keys and values (<real>, <integer>, <string>).
-#include <pugixml.hpp>
-
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -9,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/decimal.h"
 #include "engine/particles.h"
 #include "engine/trace.h"
+#include "particles/plist_dict.h"
 
 namespace engine {
 namespace {
@@ -37,8 +37,7 @@ std::optional<double> readNumber(std::string_view text) {
         return std::nullopt;
     }
     double v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(v)) {
+    if (!readDecimal(s, v) || !std::isfinite(v)) {
         return std::nullopt;
     }
     return v;
@@ -185,10 +184,10 @@ void store(ParticleConfig& c, const NumberKey& k, double v) {
 }
 
 // The text of a value element, or nothing when it is not a scalar (<dict>, <array>, ...).
-std::optional<std::string_view> scalarText(const pugi::xml_node& value) {
-    const std::string_view name = value.name();
+std::optional<std::string_view> scalarText(const plist::Entry& value) {
+    const std::string_view name = value.element;
     if (name == "real" || name == "integer" || name == "string") {
-        return std::string_view{value.text().get()};
+        return std::string_view{value.text};
     }
     if (name == "true") {
         return std::string_view{"true"};
@@ -221,36 +220,22 @@ ParticleConfig ParticleConfig::parse(std::string_view xml, std::vector<std::stri
         }
     };
 
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed) {
-        complain(std::string{"not a property list: "} + parsed.description() + " at byte " +
-                 std::to_string(parsed.offset));
-        return c;
-    }
-    pugi::xml_node dict = doc.child("plist").child("dict");
-    if (!dict) {
-        dict = doc.child("dict");
-    }
-    if (!dict) {
-        complain("not a property list: no <plist><dict>");
+    std::vector<plist::Entry> entries;
+    std::string error;
+    if (!plist::readDict(xml, entries, error)) {
+        complain(error);
         return c;
     }
 
-    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
-        const std::string_view name = trim(key.text().get());
-        pugi::xml_node value = key.next_sibling();
-        while (value && value.type() != pugi::node_element) {
-            value = value.next_sibling();
-        }
-        if (!value || std::string_view{value.name()} == "key") {
+    for (const plist::Entry& value : entries) {
+        const std::string_view name = trim(value.key);
+        if (value.element.empty() || value.element == "key") {
             complain("no value for " + shown(name));
             continue;
         }
         if (name == "textureFileName") {
-            if (std::string_view{value.name()} == "string") {
-                c.textureFileName = trim(value.text().get());
+            if (value.element == "string") {
+                c.textureFileName = trim(value.text);
             } else {
                 complain("bad value for textureFileName (not a string; using none)");
             }
@@ -264,7 +249,7 @@ ParticleConfig ParticleConfig::parse(std::string_view xml, std::vector<std::stri
             const std::optional<double> v = text ? readNumber(*text) : std::optional<double>{};
             if (!v || !passes(k.check, *v)) {
                 const std::string what =
-                    text ? "'" + shown(*text) + "'" : "<" + std::string{value.name()} + ">";
+                    text ? "'" + shown(*text) + "'" : "<" + value.element + ">";
                 const double fallback = fieldValue(defaults, k);
                 complain("bad value " + what + " for " + std::string{name} + " (using " +
                          Trace::number(fallback) + ")");

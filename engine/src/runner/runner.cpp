@@ -278,7 +278,8 @@ int runHeadless(const RunnerOptions& options, RunnerHooks hooks, std::string_vie
     def.writableFolder = options.data.empty() ? userDataFolder() : options.data;
     def.assetFolders = {options.assets.empty() ? assetsBesideExecutable() : options.assets};
     def.view = {static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)};
-    def.display = Display::offscreen();
+    def.display =
+        hooks.makeRenderer ? Display::custom("custom", hooks.makeRenderer) : Display::offscreen();
     def.sound = Sound::headless();
     def.seed = options.seed;
     def.settingsFile = hooks.settingsFile;

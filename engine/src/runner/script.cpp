@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/decimal.h"
 #include "engine/runner.h"
 
 namespace engine {
@@ -70,8 +71,7 @@ double number(std::string_view w, std::string_view what) {
         s.remove_prefix(1);
     }
     double v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(v)) {
+    if (s.empty() || !readDecimal(s, v) || !std::isfinite(v)) {
         throw BadLine{std::string{what} + " '" + std::string{w} + "' is not a number"};
     }
     return v;

@@ -1,7 +1,9 @@
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
+#include "core/decimal.h"
 #include "engine/director.h"
 #include "engine/storage.h"
 #include "engine/trace.h"
@@ -80,8 +82,12 @@ bool parseLine(std::string_view line, std::string& key, std::string& value) {
 
 template <class T>
 bool parseNumber(std::string_view s, T& out) {
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), out);
-    return res.ec == std::errc{} && res.ptr == s.data() + s.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        return readDecimal(s, out);
+    } else {
+        const auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+        return res.ec == std::errc{} && res.ptr == s.data() + s.size();
+    }
 }
 }  // namespace
 

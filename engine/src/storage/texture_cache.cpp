@@ -27,8 +27,10 @@ std::shared_ptr<Texture> TextureCache::get(std::string_view file) {
         files_.reportOnce(file, "missing asset");
         return nullptr;
     }
-    // Decoded once into memory; each renderer uploads it when it first draws it.
-    std::shared_ptr<Texture> tex = backend::decodePicture(*path, file);
+    // Decoded once into memory, the way the renderer draws it (SDL's or GLES2's); it uploads
+    // the picture when it first draws it.
+    std::shared_ptr<Texture> tex =
+        renderer_ ? renderer_->loadTexture(*path, file) : backend::decodePicture(*path, file);
     if (!tex) {
         failed_.emplace(file);
         files_.reportOnce(file, "unreadable picture");
@@ -50,7 +52,8 @@ std::shared_ptr<Texture> TextureCache::preload(std::string_view file) {
     if (!path) {
         return nullptr;
     }
-    std::shared_ptr<Texture> tex = backend::decodePicture(*path, file);
+    std::shared_ptr<Texture> tex =
+        renderer_ ? renderer_->loadTexture(*path, file) : backend::decodePicture(*path, file);
     if (!tex) {
         return nullptr;
     }

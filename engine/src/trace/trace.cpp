@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/decimal.h"
 #include "engine/director.h"
 
 namespace engine {
@@ -26,9 +27,7 @@ void Trace::write(std::string_view kind, std::string_view details) {
 
 std::string Trace::number(double v) {
     // The game's numbers are floats: print the shortest text that reads back to the same float.
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-    return std::string(buf, res.ptr);
+    return shortestFloat(static_cast<float>(v));
 }
 
 void log(std::string_view line) {

@@ -15,6 +15,9 @@
 #include "JavaCalls.h"
 #include "demoClass.h"
 #include "engine/backend.h"
+#ifdef __ANDROID__
+#include "engine/gles2.h"
+#endif
 #include "engine/engine.h"
 #include "engine/runner.h"
 #include "engine/runtime.h"
@@ -107,8 +110,16 @@ JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeInit(JNI
         def.assetFolders = {h.assets};
         def.settingsFile = AppDelegate::kSettingsFile;
         def.view = {static_cast<float>(width), static_cast<float>(height)};
+#ifdef __ANDROID__
+        // The surface's GL context is current here: the GLES2 renderer draws into it.
+        def.display = engine::Display::custom("surface", [](engine::Size pixels) {
+            return std::unique_ptr<engine::Renderer>(engine::Gles2Renderer::make(
+                static_cast<int>(pixels.width), static_cast<int>(pixels.height), 0));
+        });
+#else
         // The desktop JVM has no GL surface: the engine draws offscreen at the surface's size.
         def.display = engine::Display::offscreen();
+#endif
         def.sound = engine::Sound::headless();
         h.runtime.emplace(std::move(def));
         h.runtime->director().bridge().setTransport(&javahost::callStatic);
@@ -118,7 +129,11 @@ JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeInit(JNI
     }
     // A new renderer is how the graphics state comes back after a lost context (the texture
     // cache uploads its pictures again on first use).
+#ifdef __ANDROID__
+    director().setRenderer(engine::Gles2Renderer::make(width, height, 0));
+#else
     director().setRenderer(engine::makeOffscreenRenderer(width, height));
+#endif
     director().postNotification("event_come_to_foreground");
 }
 

@@ -1,0 +1,28 @@
+// Writing PNG in the browser build: stb_image_write (Debian's header library), then the same
+// atomic write as every stored file.
+#include <stb_image_write.h>
+
+#include <string>
+
+#include "engine/render.h"
+#include "engine/storage.h"
+
+namespace engine {
+
+bool Image::savePng(const std::filesystem::path& path) const {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        return false;
+    }
+    std::string bytes;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &bytes, width, height, 4, rgba.data(), width * 4)) {
+        return false;
+    }
+    return writeFileAtomically(path, bytes);
+}
+
+}  // namespace engine

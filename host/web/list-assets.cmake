@@ -1,0 +1,12 @@
+# Writes OUT: the name of every file in DIR, one a line, sorted.
+file(GLOB names RELATIVE ${DIR} ${DIR}/*)
+list(SORT names)
+set(text "")
+foreach(name IN LISTS names)
+  if(NOT IS_DIRECTORY ${DIR}/${name})
+    string(APPEND text "${name}\n")
+  endif()
+endforeach()
+file(WRITE ${OUT}.tmp "${text}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.tmp)
