@@ -111,7 +111,7 @@ constexpr ChecklistConfig kChecklist{
     .ticks = 7,
     .items = 7,
     .tickAt =
-        {{{298, 791}, {298, 628}, {298, 474}, {298, 298}, {581, 791}, {581, 601}, {581, 408}}},
+        {{{298, 791}, {298, 628}, {298, 465}, {298, 302}, {581, 791}, {581, 628}, {581, 465}}},
     .placedTicks = 7,
     .closeMenuToAvg = false,
     .openSound = "tap button.mp3",

@@ -393,25 +393,25 @@ def charts():
     chart("Phase-2_chat_.png", [
         (298, 791, [(two(), 0), (lambda p: A.icon_tray(p), -110)]),
         (298, 628, [(two(), 0), (lambda p: A.icon_fill(p), -110)]),
-        (298, 474, [(two(), 0), (lambda p: A.icon_bottle_stand(p), -110)]),
-        (298, 298, [(two(), 0), (lambda p: A.icon_syringe(p, 1.0, -30), -130),
+        (298, 465, [(two(), 0), (lambda p: A.icon_bottle_stand(p), -110)]),
+        (298, 302, [(two(), 0), (lambda p: A.icon_syringe(p, 1.0, -30), -130),
                     (lambda p: A.icon_drop(p, 0, 0, 0.6, MINT), -60)]),
         (581, 791, [(two(), 0), (lambda p: A.icon_tweezers(p), -110)]),
-        (581, 601, [(two(), 0), (lambda p: A.icon_needle(p), -110)]),
-        (581, 408, [(two(), 0), (lambda p: A.icon_plaster(p), -110)]),
+        (581, 628, [(two(), 0), (lambda p: A.icon_needle(p), -110)]),
+        (581, 465, [(two(), 0), (lambda p: A.icon_plaster(p), -110)]),
     ])
     four = lambda: cell(-180, 40)  # noqa: E731
     chart("Phase-4a.png", [
         (300, 778, [(four(), 0), (lambda p: A.icon_tray(p), -100)]),
-        (300, 653, [(four(), 0), (lambda p: A.icon_fill(p), -100)]),
-        (300, 535, [(four(), 0), (lambda p: A.icon_stethoscope(p), -100)]),
-        (300, 411, [(four(), 0), (lambda p: A.icon_mouth(p, "goo"), -130),
+        (300, 660, [(four(), 0), (lambda p: A.icon_fill(p), -100)]),
+        (300, 542, [(four(), 0), (lambda p: A.icon_stethoscope(p), -100)]),
+        (300, 424, [(four(), 0), (lambda p: A.icon_mouth(p, "goo"), -130),
                     (lambda p: A.icon_spray(p), -56)]),
-        (300, 300, [(four(), 0), (lambda p: A.icon_mouth(p, "tonsils"), -100)]),
+        (300, 306, [(four(), 0), (lambda p: A.icon_mouth(p, "tonsils"), -100)]),
         (530, 778, [(four(), 0), (lambda p: A.icon_mouth(p, "blisters"), -100)]),
-        (530, 653, [(four(), 0), (lambda p: A.icon_mouth(p, "ulcers"), -130),
+        (530, 660, [(four(), 0), (lambda p: A.icon_mouth(p, "ulcers"), -130),
                     (lambda p: A.icon_ointment(p), -56)]),
-        (530, 535, [(four(), 0), (lambda p: A.icon_suction(p), -100)]),
+        (530, 542, [(four(), 0), (lambda p: A.icon_suction(p), -100)]),
     ])
 
 
