@@ -121,6 +121,47 @@ void blendRow(Pixel* d, const Pixel* s, int n) {
     }
 }
 
+// The picture between the four texels around (u, v) (16.16, the pixel centre in texel space),
+// weighted by how near each is and by its alpha, so that a turned picture's outlines and
+// edges are smooth instead of stair-stepped; colours are averaged by their alpha, so clear
+// texels add no dark fringe, and texels beyond the picture count as clear.
+inline Pixel smoothTexel(const Source& src, std::int64_t u, std::int64_t v) {
+    const std::int64_t uu = u - 0x8000;
+    const std::int64_t vv = v - 0x8000;
+    const int x0 = static_cast<int>(uu >> 16);
+    const int y0 = static_cast<int>(vv >> 16);
+    const std::uint64_t fx = static_cast<std::uint64_t>((uu >> 8) & 0xFF);
+    const std::uint64_t fy = static_cast<std::uint64_t>((vv >> 8) & 0xFF);
+    Pixel texel[4];
+    for (int k = 0; k < 4; ++k) {
+        const int x = x0 + (k & 1);
+        const int y = y0 + (k >> 1);
+        const bool inside = x >= 0 && y >= 0 && x < src.width && y < src.height;
+        texel[k] = inside ? src.pixels[static_cast<std::ptrdiff_t>(y) * src.pitch + x] : 0;
+    }
+    // Inside a flat area, or in the clear around a picture, there is nothing to mix.
+    if (texel[0] == texel[1] && texel[0] == texel[2] && texel[0] == texel[3]) {
+        return texel[0];
+    }
+    const std::uint64_t weight[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
+                                     fx * fy};
+    std::uint64_t a = 0, r = 0, g = 0, b = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Pixel t = texel[k];
+        const std::uint64_t wa = weight[k] * (t >> 24);
+        a += wa;
+        r += wa * ((t >> 16) & 0xFF);
+        g += wa * ((t >> 8) & 0xFF);
+        b += wa * (t & 0xFF);
+    }
+    if (a == 0) {
+        return 0;
+    }
+    const Pixel alpha = static_cast<Pixel>((a + 32768) >> 16);
+    return alpha << 24 | static_cast<Pixel>((r + a / 2) / a) << 16 |
+           static_cast<Pixel>((g + a / 2) / a) << 8 | static_cast<Pixel>((b + a / 2) / a);
+}
+
 // One row of a quad: n pixels from `d`, texel (u, v) in 16.16 fixed point, stepping (du, dv).
 template <Mode M, bool Tinted>
 void span(Pixel* d, int n, const Source& src, std::int64_t u, std::int64_t v, std::int64_t du,
@@ -145,6 +186,18 @@ void span(Pixel* d, int n, const Source& src, std::int64_t u, std::int64_t v, st
             put<M>(d[i], Tinted ? tinted(row[i], tint) : row[i]);
         }
         return;
+    }
+    if constexpr (M == Mode::Blend) {
+        // A turned picture (its rows step across the picture's rows) is drawn smooth.
+        if (dv != 0 && src.pixels != nullptr) {
+            for (int i = 0; i < n; ++i) {
+                const Pixel t = smoothTexel(src, u, v);
+                put<M>(d[i], Tinted ? tinted(t, tint) : t);
+                u += du;
+                v += dv;
+            }
+            return;
+        }
     }
     const int w1 = src.width - 1, h1 = src.height - 1;
     for (int i = 0; i < n; ++i) {
@@ -658,11 +711,13 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
             fillFn(d, end - first, solid);
             continue;
         }
-        const double xc = first + 0.5;
-        const double sc = sRow + dsdx * xc, tc = tRow + dtdx * xc;
+        // The row's texel position is fixed at the view's left edge and stepped from there,
+        // so a pixel samples the same place whichever part of the row is drawn (a smooth
+        // turned picture mixes by the fraction, which must not depend on where a span starts).
+        const double sc = sRow + dsdx * 0.5, tc = tRow + dtdx * 0.5;
         const double u = uOf[0] + uOf[1] * sc + uOf[2] * tc;
         const double w = vOf[0] + vOf[1] * sc + vOf[2] * tc;
-        spanFn(d, end - first, src, fixed(u), fixed(w), du, dv, tint);
+        spanFn(d, end - first, src, fixed(u) + du * first, fixed(w) + dv * first, du, dv, tint);
     }
 }
 
