@@ -81,11 +81,17 @@ def background():
 
 
 def table():
+    # A light desk on legs rather than a wall of wood: the room shows between the legs, so
+    # the patient above it is what the eye finds first.
     pic = Picture(760, 300, sy=1.2)
     h = pic.fh
-    blob(pic, rect(30, 40, 700, h - 40, 12), WOOD, sw=5)             # front apron
-    for y in (90, 140, 190):
-        line(pic, "M60 %d Q380 %d 700 %d" % (y, y + 8, y), GRAIN, 3)
+    paint(pic, rect(96, 100, 568, h - 100, 0), OUT, opacity=0.28)     # the shade under it
+    for x in (70, 642):                                               # legs
+        blob(pic, rect(x, 90, 48, h - 90, 10), dark(WOOD, 0.9), sw=5, hi=False)
+    blob(pic, rect(30, 40, 700, 78, 12), WOOD, sw=5)                  # apron
+    line(pic, "M60 84 Q380 92 700 84", GRAIN, 3)
+    for x in (250, 510):                                              # drawer knobs
+        paint(pic, circle(x, 80, 7), dark(WOOD, 0.8), stroke=OUT, sw=3)
     blob(pic, rect(6, 8, 748, 44, 20), light(WOOD, 0.2), sw=5)        # top slab
     line(pic, "M40 24 L720 24", WHITE, 4, opacity=0.4)
     save("phase1_tabel.png", pic)
