@@ -7,9 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "AppDelegate.h"
-#include "DemoScript.h"
-#include "HostServices.h"
+#include "HeadlessGame.h"
 #include "WindowHost.h"
 #include "engine/engine.h"
 #include "engine/runner.h"
@@ -32,21 +30,7 @@ int runHeadless(const std::vector<std::string_view>& args) {
     if (!options) {
         return usageError(error);
     }
-    AppDelegate app;
-    engine::RunnerHooks hooks;
-    hooks.background = [&app] { app.didEnterBackground(); };
-    hooks.foreground = [&app] { app.willEnterForeground(); };
-    hooks.host = &desktop::sendHostCallback;
-    hooks.settingsFile = AppDelegate::kSettingsFile;
-    return engine::runHeadless(*options, std::move(hooks), desktop::demoScript(), [&app] {
-        auto& d = engine::Director::instance();
-        // Served as in the window, except that nothing leaves the game's own folder: a shared
-        // picture goes to DATA/Pictures, and leaving the game is only logged.
-        desktop::HostUi ui;
-        ui.quit = [] { engine::log("the host would close the game now"); };
-        desktop::registerHostServices(d.bridge(), ui, d.files().writableFolder() / "Pictures");
-        app.didFinishLaunching();
-    });
+    return desktop::playHeadless(*options);
 }
 
 int runWindow(const std::vector<std::string_view>& args) {

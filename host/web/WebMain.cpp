@@ -20,7 +20,7 @@
 
 #include "AndroidJNI.h"
 #include "AppDelegate.h"
-#include "DemoScript.h"
+#include "HeadlessGame.h"
 #include "HostServices.h"
 #include "ViewInput.h"
 #include "demoClass.h"
@@ -56,20 +56,8 @@ int runScript(const std::vector<std::string_view>& args) {
         std::cerr << "plumwick: " << error << "\n" << engine::runnerUsage();
         return 2;
     }
-    AppDelegate app;
-    engine::RunnerHooks hooks;
-    hooks.background = [&app] { app.didEnterBackground(); };
-    hooks.foreground = [&app] { app.willEnterForeground(); };
-    hooks.host = &desktop::sendHostCallback;
-    hooks.settingsFile = AppDelegate::kSettingsFile;
-    return engine::runHeadless(*options, std::move(hooks), desktop::demoScript(), [&app] {
-        auto& d = engine::Director::instance();
-        // Served as by the desktop's headless runner, so the two traces are the same.
-        desktop::HostUi ui;
-        ui.quit = [] { engine::log("the host would close the game now"); };
-        desktop::registerHostServices(d.bridge(), ui, d.files().writableFolder() / "Pictures");
-        app.didFinishLaunching();
-    });
+    // Played as by the desktop's headless runner, so the two traces are the same.
+    return desktop::playHeadless(*options);
 }
 
 // --- playing in the page -------------------------------------------------------------------

@@ -6,9 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "AppDelegate.h"
-#include "DemoScript.h"
-#include "HostServices.h"
+#include "HeadlessGame.h"
 #include "engine/engine.h"
 #include "engine/gles2.h"
 #include "engine/runner.h"
@@ -21,27 +19,15 @@ int main(int argc, char** argv) {
         std::cerr << "plumwick_gles2: " << error << "\n" << engine::runnerUsage();
         return 2;
     }
-    AppDelegate app;
     engine::RunnerHooks hooks;
-    hooks.background = [&app] { app.didEnterBackground(); };
-    hooks.foreground = [&app] { app.willEnterForeground(); };
-    hooks.host = &desktop::sendHostCallback;
     bool drawn = true;
-    hooks.settingsFile = AppDelegate::kSettingsFile;
     hooks.makeRenderer = [&drawn](engine::Size pixels) {
         auto r = engine::makeEglOffscreenRenderer(static_cast<int>(pixels.width),
                                                   static_cast<int>(pixels.height));
         drawn = r != nullptr;
         return r;
     };
-    const int status =
-        engine::runHeadless(*options, std::move(hooks), desktop::demoScript(), [&app] {
-            auto& d = engine::Director::instance();
-            desktop::HostUi ui;
-            ui.quit = [] { engine::log("the host would close the game now"); };
-            desktop::registerHostServices(d.bridge(), ui, d.files().writableFolder() / "Pictures");
-            app.didFinishLaunching();
-        });
+    const int status = desktop::playHeadless(*options, std::move(hooks));
     if (!drawn) {
         std::cerr << "plumwick_gles2: no offscreen GLES2 context on this machine\n";
         return 3;

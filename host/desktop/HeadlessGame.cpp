@@ -1,0 +1,27 @@
+#include "HeadlessGame.h"
+
+#include <utility>
+
+#include "AppDelegate.h"
+#include "DemoScript.h"
+#include "HostServices.h"
+#include "engine/engine.h"
+
+namespace desktop {
+
+int playHeadless(const engine::RunnerOptions& options, engine::RunnerHooks hooks) {
+    AppDelegate app;
+    hooks.background = [&app] { app.didEnterBackground(); };
+    hooks.foreground = [&app] { app.willEnterForeground(); };
+    hooks.host = &sendHostCallback;
+    hooks.settingsFile = AppDelegate::kSettingsFile;
+    return engine::runHeadless(options, std::move(hooks), demoScript(), [&app] {
+        auto& d = engine::Director::instance();
+        HostUi ui;
+        ui.quit = [] { engine::log("the host would close the game now"); };
+        registerHostServices(d.bridge(), ui, d.files().writableFolder() / "Pictures");
+        app.didFinishLaunching();
+    });
+}
+
+}  // namespace desktop
