@@ -12,10 +12,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string reason;
-    const auto seconds =
-        engine::audio::mp3Length(std::span<const std::uint8_t>{data, size}, reason);
-    // A length is never negative or infinite, and a refusal always says why.
-    if (seconds ? !(std::isfinite(*seconds) && *seconds >= 0) : reason.empty()) {
+    const auto len = engine::audio::mp3Length(std::span<const std::uint8_t>{data, size}, reason);
+    // A length (the real one and the one a header claims) is never negative or infinite, and a
+    // refusal always says why.
+    const auto sound = [](double s) { return std::isfinite(s) && s >= 0; };
+    if (len ? !(sound(len->seconds) && sound(len->claimed)) : reason.empty()) {
         std::fprintf(stderr, "bad answer for %zu bytes\n", size);
         std::abort();
     }

@@ -22,6 +22,25 @@ std::vector<std::uint8_t> bytesOf(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The first three quarters of short.mp3, as "cut.mp3" in `dir`: its header still says 0.25 s,
+// its frames hold about half of that.
+void writeCutFile(const std::filesystem::path& dir) {
+    const auto whole = bytesOf(kFixtures / "short.mp3");
+    std::ofstream out(dir / "cut.mp3", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(whole.data()),
+              static_cast<std::streamsize>(whole.size() * 3 / 4));
+}
+
+std::vector<std::string> logLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const auto& l : lines) {
+        if (l.starts_with("log ")) {
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
 TEST(Mp3Length, ReadsTheLengthOfRealFiles) {
     struct Case {
         const char* file;
@@ -34,7 +53,9 @@ TEST(Mp3Length, ReadsTheLengthOfRealFiles) {
         std::string reason;
         const auto len = engine::audio::mp3Length(bytesOf(kFixtures / c.file), reason);
         ASSERT_TRUE(len) << c.file << ": " << reason;
-        EXPECT_NEAR(*len, c.seconds, 1e-6) << c.file;
+        EXPECT_NEAR(len->seconds, c.seconds, 1e-6) << c.file;
+        EXPECT_EQ(len->claimed, len->seconds) << c.file;
+        EXPECT_FALSE(len->cutShort) << c.file;
     }
 }
 
@@ -55,8 +76,31 @@ TEST(Mp3Length, CountsTheFramesLeftInATruncatedFile) {
     std::string reason;
     const auto len = engine::audio::mp3Length(b, reason);
     ASSERT_TRUE(len);
-    EXPECT_GT(*len, 0.4);
-    EXPECT_LT(*len, 0.6);
+    EXPECT_GT(len->seconds, 0.4);
+    EXPECT_LT(len->seconds, 0.6);
+}
+
+TEST(Mp3Length, TellsAFileCutShortBehindItsHeaderFromAWholeOne) {
+    // short.mp3's header says 0.25 s. Cut in its frames, it holds less, and says so; losing
+    // only part of its last frame is not worth a word.
+    const auto whole = bytesOf(kFixtures / "short.mp3");
+    struct Case {
+        std::size_t keep;
+        bool cut;
+        double atMost;
+    };
+    for (const Case c : {Case{600, true, 0.1}, Case{whole.size() / 2, true, 0.2},
+                         Case{whole.size() - 8, false, 0.25}, Case{whole.size(), false, 0.25}}) {
+        const std::vector<std::uint8_t> b(whole.begin(),
+                                          whole.begin() + static_cast<std::ptrdiff_t>(c.keep));
+        std::string reason;
+        const auto len = engine::audio::mp3Length(b, reason);
+        ASSERT_TRUE(len) << c.keep << " bytes: " << reason;
+        EXPECT_EQ(len->cutShort, c.cut) << c.keep << " bytes";
+        EXPECT_NEAR(len->claimed, 0.25, 1e-6) << c.keep << " bytes";
+        EXPECT_LE(len->seconds, c.atMost + 1e-6) << c.keep << " bytes";
+        EXPECT_GE(len->seconds, 0) << c.keep << " bytes";
+    }
 }
 
 class HeadlessAudio : public DirectorTest {
@@ -174,6 +218,20 @@ TEST_F(HeadlessAudio, AMissingOrBrokenFileIsLoggedOnceAndPlaysNothing) {
     EXPECT_EQ(count("effect stop id=" + std::to_string(b)), 1);
 }
 
+TEST_F(HeadlessAudio, AFileCutShortIsLoggedOnceAndPlaysForWhatItHolds) {
+    writeCutFile(dir_.path());
+    const auto id = audio().playEffect("cut.mp3");
+    audio().playEffect("cut.mp3");
+    audio().playMusic("cut.mp3");
+    frames(1);
+    EXPECT_TRUE(audio().isPlaying(id));
+    frames(12);  // 0.2 s: the whole file would still be sounding
+    EXPECT_FALSE(audio().isPlaying(id));
+    const auto logged = logLines(lines());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_TRUE(logged[0].starts_with("log sound cut.mp3 is cut short: ")) << logged[0];
+}
+
 // The device backend on SDL's dummy audio driver: real decoding and mixing, no speaker.
 class DeviceAudio : public DirectorTest {
   protected:
@@ -239,6 +297,18 @@ TEST_F(DeviceAudio, AMissingOrBrokenFileIsLoggedOnce) {
         broken += l.starts_with("log undecodable sound broken.mp3: ");
     }
     EXPECT_EQ(broken, 1);
+}
+
+TEST_F(DeviceAudio, AFileCutShortIsLoggedOnceInTheSameWordsAndStillPlays) {
+    writeCutFile(dir_.path());
+    const auto id = audio().playEffect("cut.mp3");
+    audio().playEffect("cut.mp3");
+    audio().playMusic("cut.mp3");
+    EXPECT_TRUE(audio().isPlaying(id));
+    audio().stopAllEffects();
+    const auto logged = logLines(lines());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_TRUE(logged[0].starts_with("log sound cut.mp3 is cut short: ")) << logged[0];
 }
 
 }  // namespace

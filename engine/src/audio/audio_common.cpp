@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
+#include "audio/mp3_length.h"
 #include "engine/storage.h"
 #include "engine/trace.h"
 
@@ -106,6 +108,23 @@ std::optional<std::vector<std::uint8_t>> readSound(Files& files, std::string_vie
         return std::nullopt;
     }
     return bytes;
+}
+
+std::optional<double> soundLength(std::string_view name, std::span<const std::uint8_t> bytes,
+                                  std::string& problem) {
+    std::string reason;
+    const auto len = mp3Length(bytes, reason);
+    if (!len) {
+        problem = "undecodable sound " + std::string{name} + ": " + reason;
+        return std::nullopt;
+    }
+    if (len->cutShort) {
+        char figures[96];
+        std::snprintf(figures, sizeof figures, ": its header says %.2f s, its frames hold %.2f s",
+                      len->claimed, len->seconds);
+        problem = "sound " + std::string{name} + " is cut short" + figures;
+    }
+    return len->seconds;
 }
 
 }  // namespace engine::audio

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,5 +45,16 @@ class ProblemLog {
 // is missing or unreadable.
 std::optional<std::vector<std::uint8_t>> readSound(Files& files, std::string_view name,
                                                    std::string& problem);
+
+}  // namespace engine::audio
+
+namespace engine::audio {
+
+// How long a sound's bytes play, by the one rule every backend keeps: the frames it holds.
+// Nothing (and the line to log in `problem`) when there is no audio in it; a file whose frames
+// end well before its header says gets the frames' length, and `problem` says it is cut short
+// (the one case of a length with a problem).
+std::optional<double> soundLength(std::string_view name, std::span<const std::uint8_t> bytes,
+                                  std::string& problem);
 
 }  // namespace engine::audio

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "audio/audio_common.h"
-#include "audio/mp3_length.h"
 #include "engine/audio.h"
 #include "engine/math.h"
 #include "engine/storage.h"
@@ -87,7 +86,7 @@ class HeadlessAudio final : public Audio {
 
     struct Known {
         std::optional<double> seconds;  // nothing: missing or undecodable
-        std::string problem;
+        std::string problem;            // the line to log, if anything is wrong
     };
 
     // The file's length, read once per name.
@@ -98,19 +97,16 @@ class HeadlessAudio final : public Audio {
         ++decodes_;
         Known k;
         if (const auto bytes = audio::readSound(files_, file, k.problem)) {
-            std::string reason;
-            k.seconds = audio::mp3Length(*bytes, reason);
-            if (!k.seconds) {
-                k.problem = "undecodable sound " + std::string{file} + ": " + reason;
-            }
+            k.seconds = audio::soundLength(file, *bytes, k.problem);
         }
         return lengths_.emplace(std::string{file}, std::move(k)).first->second;
     }
 
-    // The length of a sound being played; nothing (reported once) when it has none.
+    // The length of a sound being played; nothing when it has none. What is wrong with the
+    // file (none, or cut short) is reported once.
     std::optional<double> length(std::string_view file) {
         const Known& k = lookUp(file);
-        if (!k.seconds) {
+        if (!k.problem.empty()) {
             problems_.report(file, k.problem);
         }
         return k.seconds;

@@ -156,9 +156,37 @@ std::optional<XingInfo> readXing(std::span<const std::uint8_t> b, std::size_t at
     return x;
 }
 
+// The frames that follow `from` in one stream, to the end of the bytes: how many and the
+// seconds they hold. Anything else met on the way (a trailing tag, junk) is skipped.
+struct Counted {
+    std::uint64_t frames = 0;
+    double seconds = 0;
+};
+
+Counted countFrames(std::span<const std::uint8_t> bytes, std::size_t from,
+                    const FrameHeader& head) {
+    Counted c;
+    std::size_t at = from;
+    while (at < bytes.size()) {
+        const auto f = readHeader(bytes, at);
+        if (f && sameStream(*f, head) && at + f->length <= bytes.size()) {
+            ++c.frames;
+            c.seconds += static_cast<double>(f->samples) / f->sampleRate;
+            at += f->length;
+            continue;
+        }
+        const auto next = findFrame(bytes, at + 1);
+        if (!next) {
+            break;
+        }
+        at = *next;
+    }
+    return c;
+}
+
 }  // namespace
 
-std::optional<double> mp3Length(std::span<const std::uint8_t> bytes, std::string& reason) {
+std::optional<Mp3Length> mp3Length(std::span<const std::uint8_t> bytes, std::string& reason) {
     const std::size_t start = skipId3v2(bytes);
     if (start >= bytes.size()) {
         reason = "no MPEG audio frames";
@@ -170,30 +198,28 @@ std::optional<double> mp3Length(std::span<const std::uint8_t> bytes, std::string
         return std::nullopt;
     }
     const FrameHeader head = *readHeader(bytes, *first);
-    if (const auto x = readXing(bytes, *first, head)) {
-        // Decoders drop the encoder's delay and padding (and the 529-sample decoder delay
-        // LAME counts in); what is left is the sound the file holds.
-        const double samples = static_cast<double>(x->frames) * head.samples;
-        const double trimmed = samples - x->delay - x->padding;
-        return (trimmed > 0 ? trimmed : samples) / head.sampleRate;
+    const auto x = readXing(bytes, *first, head);
+    if (!x) {
+        const double seconds = countFrames(bytes, *first, head).seconds;
+        return Mp3Length{seconds, seconds, false};
     }
-    double seconds = 0;
-    std::size_t at = *first;
-    while (at < bytes.size()) {
-        const auto f = readHeader(bytes, at);
-        if (f && sameStream(*f, head) && at + f->length <= bytes.size()) {
-            seconds += static_cast<double>(f->samples) / f->sampleRate;
-            at += f->length;
-            continue;
-        }
-        // Something else in the stream (a trailing tag, junk): look for the next frame.
-        const auto next = findFrame(bytes, at + 1);
-        if (!next) {
-            break;
-        }
-        at = *next;
+    // Decoders drop the encoder's delay and padding (and the 529-sample decoder delay LAME
+    // counts in); what is left is the sound the file holds.
+    const double samples = static_cast<double>(x->frames) * head.samples;
+    const double trimmed = samples - x->delay - x->padding;
+    Mp3Length len;
+    len.claimed = (trimmed > 0 ? trimmed : samples) / head.sampleRate;
+    len.seconds = len.claimed;
+    // The header is written before the file is, so a file cut short still claims its whole
+    // length. The frames behind the header are what plays: one missing frame is a last frame
+    // cut in half (or an encoder counting its header frame), more is a file cut short.
+    const Counted real = countFrames(bytes, *first + head.length, head);
+    if (real.frames + 1 < x->frames) {
+        len.cutShort = true;
+        const double kept = real.seconds - static_cast<double>(x->delay) / head.sampleRate;
+        len.seconds = kept > 0 ? kept : real.seconds;
     }
-    return seconds;
+    return len;
 }
 
 }  // namespace engine::audio

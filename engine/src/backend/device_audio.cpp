@@ -143,13 +143,18 @@ class DeviceAudio final : public Audio {
         }
         ++decodes_;
         Loaded l;
-        if (const auto path = files_.find(file)) {
-            l.chunk.reset(Mix_LoadWAV(path->string().c_str()));
+        if (const auto bytes = audio::readSound(files_, file, l.problem)) {
+            // The mixer decodes what the frames hold, cut short or not; the length rule only
+            // tells whether the file is whole, in the same words as without a device.
+            std::string notice;
+            const bool cutShort = audio::soundLength(file, *bytes, notice) && !notice.empty();
+            SDL_RWops* in = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            l.chunk.reset(in ? Mix_LoadWAV_RW(in, 1) : nullptr);
             if (!l.chunk) {
                 l.problem = "undecodable sound " + std::string{file} + ": " + Mix_GetError();
+            } else if (cutShort) {
+                l.problem = std::move(notice);
             }
-        } else {
-            l.problem = "missing sound " + std::string{file};
         }
         return chunks_.emplace(std::string{file}, std::move(l)).first->second;
     }
@@ -157,7 +162,7 @@ class DeviceAudio final : public Audio {
     // An effect about to play; null (reported once) when it cannot.
     Mix_Chunk* chunk(std::string_view file) {
         const Loaded& l = load(file);
-        if (!l.chunk) {
+        if (!l.problem.empty()) {
             problems_.report(file, l.problem);
         }
         return l.chunk.get();
@@ -173,6 +178,8 @@ class DeviceAudio final : public Audio {
             if (!m) {
                 problems_.report(file,
                                  "undecodable sound " + std::string{file} + ": " + Mix_GetError());
+            } else {
+                reportCutShort(file);
             }
         } else {
             problems_.report(file, "missing sound " + std::string{file});
@@ -180,6 +187,18 @@ class DeviceAudio final : public Audio {
         Mix_Music* raw = m.get();
         music_.emplace(std::string{file}, std::move(m));
         return raw;
+    }
+
+    // The music streams from its file; its bytes are read once more, when it is first
+    // loaded, only to tell whether the file is whole.
+    void reportCutShort(std::string_view file) {
+        std::string problem;
+        if (const auto bytes = audio::readSound(files_, file, problem)) {
+            std::string notice;
+            if (audio::soundLength(file, *bytes, notice) && !notice.empty()) {
+                problems_.report(file, notice);
+            }
+        }
     }
 
     Files& files_;
