@@ -440,6 +440,47 @@ TEST_F(Drawing, MissingAndBrokenPicturesGiveEmptySpritesLoggedOnce) {
                                                        "0.000 log unreadable picture broken.png"}));
 }
 
+TEST_F(Drawing, APictureTheAssetListKnowsIsDrawnAsAPlainPlaceholderOfItsSize) {
+    // The list the asset build writes: a comment, two lost pictures, and a line that is not a
+    // picture's size (left out, said once).
+    std::ofstream(assets_.path() / "picture-sizes.txt") << "# picture\twidth\theight\n"
+                                                        << "lost one.png\t40\t30\n"
+                                                        << "broken.png\t12\t10\n"
+                                                        << "odd.png\tforty\t3\n";
+    std::ofstream(assets_.path() / "broken.png") << "not a picture";
+    director().setRenderer(engine::makeOffscreenRenderer(768, 1024));
+    engine::Layer* layer = runLayer();
+    struct Case {
+        const char* file;
+        engine::Size size;
+    };
+    for (const Case c : {Case{"lost one.png", {40, 30}}, Case{"broken.png", {12, 10}},
+                         Case{"odd.png", {0, 0}}, Case{"nowhere.png", {0, 0}}}) {
+        for (int i = 0; i < 2; ++i) {
+            const Sprite s(c.file);
+            EXPECT_EQ(s.contentSize(), c.size) << c.file;
+        }
+    }
+    Sprite* shown = layer->addChild(Sprite::create("lost one.png"));
+    shown->setAnchorPoint({0, 0});
+    shown->setPosition(100, 1024 - 200 - 30);  // pixels (100..140, 200..230) from the top
+    director().drawScene();
+    const engine::Image img = director().renderer()->readPixels();
+    const Color4B inside = pixel(img, 120, 215), rim = pixel(img, 100, 215);
+    // A quiet grey, opaque, with a darker rim: no alarm colour, and it keeps its place.
+    EXPECT_EQ(inside.a, 255);
+    EXPECT_TRUE(inside.r == inside.g && inside.g == inside.b && inside.r > 200) << int{inside.r};
+    EXPECT_TRUE(rim.r == rim.g && rim.g == rim.b && rim.r < inside.r) << int{rim.r};
+    EXPECT_EQ(pixel(img, 99, 215), (Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(traced("log"),
+              (std::vector<std::string>{
+                  "0.000 log missing asset lost one.png",
+                  "0.000 log picture-sizes.txt line 4 is not NAME, WIDTH and HEIGHT between "
+                  "tabs; such lines are left out",
+                  "0.000 log unreadable picture broken.png", "0.000 log missing asset odd.png",
+                  "0.000 log missing asset nowhere.png"}));
+}
+
 TEST_F(Drawing, TextureCacheDecodesOnceAndDropsTheUnused) {
     picture("a.png", 8, 4);
     picture("b.png", 2, 2);

@@ -41,11 +41,18 @@ void collectNodes(const engine::Node& node, std::vector<engine::Node*>& out) {
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
+fs::path GameHarness::builtAssets() {
+    return PLUMWICK_ASSET_DIR;
+}
+
 engine::RuntimeDefinition GameHarness::definition(const Options& options, const fs::path& data,
                                                   std::vector<std::string>& lines) {
     engine::RuntimeDefinition def;
     def.writableFolder = data;
-    def.assetFolders = {PLUMWICK_ASSET_DIR};
+    def.assetFolders = options.assetFolders;
+    if (def.assetFolders.empty()) {
+        def.assetFolders = {PLUMWICK_ASSET_DIR};
+    }
     def.settingsFile = AppDelegate::kSettingsFile;
     def.view = {static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)};
     def.display = engine::Display::offscreen();

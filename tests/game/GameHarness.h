@@ -30,6 +30,8 @@ class GameHarness {
         int windowHeight = 1024;
         std::uint64_t seed = 1;
         bool launch = true;  // false: everything is set up but the game is not launched
+        // Where the game finds its pictures and sounds, first to last; empty: the built ones.
+        std::vector<std::filesystem::path> assetFolders{};
     };
 
     GameHarness();
@@ -137,6 +139,8 @@ class GameHarness {
     engine::Image shot();
 
     // --- the rest -----------------------------------------------------------------------
+    // The folder the build puts the game's pictures and sounds in.
+    static std::filesystem::path builtAssets();
     const std::filesystem::path& dataDir() const { return data_; }
     AppDelegate& app() { return app_; }
     engine::Director& director() const { return engine::Director::instance(); }

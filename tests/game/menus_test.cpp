@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "../common/TestFiles.h"
 #include "GameHarness.h"
 #include "GameState.h"
 #include "HelloWorld.h"
@@ -174,6 +177,73 @@ TEST(MainMenu, PlayOpensTheLevelSelectionOneSecondLaterAndOnlyOnce) {
     ASSERT_EQ(game.screenName(), "LevelScreen");
     EXPECT_NEAR(firstTime(game, "scene LevelScreen", mark) - tapped, 1.0, 0.05);
     EXPECT_EQ(character_fist, nullptr);  // the face went with the menu
+}
+
+TEST(MainMenu, PlayKeepsItsPlaceAndLeadsOnWhenItsPictureIsLostOrBroken) {
+    // Where the intact button stands, and how large, at the moment the child taps it.
+    engine::Size size;
+    engine::Rect box;
+    {
+        GameHarness game;
+        auto* menu = openMainMenu(game);
+        ASSERT_NE(menu, nullptr);
+        size = menu->playButton->contentSize();
+        box = menu->playButton->boundingBox();
+    }
+    ASSERT_GT(size.width, 0);
+
+    struct Case {
+        const char* what;
+        bool cutInHalf;  // else missing
+        const char* logged;
+    };
+    for (const Case c : {Case{"missing", false, "log missing asset Main_play.png"},
+                         Case{"cut in half", true, "log unreadable picture Main_play.png"}}) {
+        SCOPED_TRACE(c.what);
+        // The built assets, linked one by one, but for the Play button's picture.
+        const testfiles::TempFolder assets("plumwick-assets");
+        for (const auto& entry : std::filesystem::directory_iterator(GameHarness::builtAssets())) {
+            const auto name = entry.path().filename();
+            if (name != "Main_play.png") {
+                std::filesystem::create_symlink(entry.path(), assets.path() / name);
+            }
+        }
+        if (c.cutInHalf) {
+            std::ifstream in(GameHarness::builtAssets() / "Main_play.png", std::ios::binary);
+            std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            bytes.resize(bytes.size() / 2);
+            std::ofstream(assets.path() / "Main_play.png", std::ios::binary) << bytes;
+        }
+
+        GameHarness::Options options;
+        options.assetFolders = {assets.path()};
+        GameHarness game(options);
+        auto* menu = openMainMenu(game);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->playButton->contentSize(), size);
+        EXPECT_EQ(menu->playButton->boundingBox(), box);
+        // What the child sees there: a plain light grey stand-in, not a hole.
+        const engine::Vec2 centre = GameHarness::centreOf(*menu->playButton);
+        const engine::Image shot = game.shot();
+        const std::size_t at = (static_cast<std::size_t>(1024 - centre.y) * shot.width +
+                                static_cast<std::size_t>(centre.x)) *
+                               4;
+        EXPECT_EQ(shot.rgba[at], shot.rgba[at + 1]);
+        EXPECT_EQ(shot.rgba[at + 1], shot.rgba[at + 2]);
+        EXPECT_GT(shot.rgba[at], 200);
+
+        const std::size_t mark = game.mark();
+        game.tapNode(*menu->playButton);
+        EXPECT_EQ(plays(game, "play button.mp3", mark), 1);
+        game.wait(1.2f);
+        EXPECT_EQ(game.screenName(), "LevelScreen");
+        int aboutIt = 0;
+        for (const std::string& line : game.since(0, "log ")) {
+            aboutIt += line.find("Main_play.png") != std::string::npos;
+        }
+        EXPECT_EQ(aboutIt, 1);
+        EXPECT_EQ(game.count(c.logged), 1);
+    }
 }
 
 TEST(MainMenu, TitleSpeaksWobblesAndPausesTheMenuUntilTheNextTick) {

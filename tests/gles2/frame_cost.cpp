@@ -33,6 +33,10 @@ class Timing final : public engine::Renderer {
                                                  std::string_view n) override {
         return inner_->loadTexture(f, n);
     }
+    std::shared_ptr<engine::Texture> makeTexture(const engine::Image& pixels,
+                                                 std::string_view n) override {
+        return inner_->makeTexture(pixels, n);
+    }
     void render(const engine::DrawList& list, engine::Color4B clear) override {
         inner_->setDesignSize(designSize());
         const auto start = std::chrono::steady_clock::now();

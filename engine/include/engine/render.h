@@ -64,6 +64,8 @@ class Renderer {
     virtual ~Renderer() = default;
     virtual std::shared_ptr<Texture> loadTexture(const std::filesystem::path& file,
                                                  std::string_view name) = 0;
+    // A picture made in memory rather than read from a file, of the kind this renderer draws.
+    virtual std::shared_ptr<Texture> makeTexture(const Image& pixels, std::string_view name);
     // Draws a list onto the current target, mapping the design space (768 x 1024) onto it.
     virtual void render(const DrawList& list, Color4B clear) = 0;
     virtual void present() = 0;

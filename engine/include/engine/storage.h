@@ -83,8 +83,10 @@ class Texture {
     std::uint64_t serial_;
 };
 
-// Every picture is decoded once and shared; a missing or broken file yields null (logged
-// once per name).
+// Every picture is decoded once and shared. A missing or broken file is logged once per name;
+// it yields a plain placeholder of the size the built asset list ("picture-sizes.txt" on the
+// search path) records for it, so what it stood for keeps its place and can be touched, and
+// null when the list does not know it.
 class TextureCache {
   public:
     explicit TextureCache(Files& files) : files_(files) {}
@@ -106,10 +108,18 @@ class TextureCache {
     std::size_t decodedBytes() const;
 
   private:
+    struct PictureSize {
+        int width = 0, height = 0;
+    };
+    // The stand-in for a picture that cannot be read; null when its size is not known.
+    std::shared_ptr<Texture> placeholder(std::string_view file);
+    const std::map<std::string, PictureSize, std::less<>>& pictureSizes();
+
     Files& files_;
     Renderer* renderer_ = nullptr;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     std::set<std::string, std::less<>> failed_;
+    std::optional<std::map<std::string, PictureSize, std::less<>>> sizes_;  // read when needed
     int decodes_ = 0;
 };
 

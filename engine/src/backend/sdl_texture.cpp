@@ -91,4 +91,26 @@ std::shared_ptr<Texture> decodePicture(const std::filesystem::path& file, std::s
     return std::make_shared<SdlTexture>(rgba, name);
 }
 
+std::shared_ptr<Texture> pictureFromPixels(const Image& image, std::string_view name) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() !=
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        return nullptr;
+    }
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        return nullptr;
+    }
+    const std::uint8_t* in = image.rgba.data();
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < image.width; ++x, in += 4) {
+            row[x] = Uint32{in[3]} << 24 | Uint32{in[0]} << 16 | Uint32{in[1]} << 8 | in[2];
+        }
+    }
+    return std::make_shared<SdlTexture>(s, name);
+}
+
 }  // namespace engine::backend

@@ -96,6 +96,9 @@ class EglOffscreen final : public Renderer {
                                          std::string_view name) override {
         return inner_->loadTexture(file, name);
     }
+    std::shared_ptr<Texture> makeTexture(const Image& pixels, std::string_view name) override {
+        return inner_->makeTexture(pixels, name);
+    }
     void render(const DrawList& list, Color4B clear) override {
         [[maybe_unused]] const MesaState mesa;
         current();

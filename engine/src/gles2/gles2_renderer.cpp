@@ -113,6 +113,9 @@ class Renderer2 final : public Gles2Renderer {
                                          std::string_view name) override {
         return gles2::decodePicture(file, name);
     }
+    std::shared_ptr<Texture> makeTexture(const Image& pixels, std::string_view name) override {
+        return gles2::pictureFromPixels(pixels, name);
+    }
 
     void setTargetSize(int width, int height) override {
         width_ = width;

@@ -51,4 +51,13 @@ std::shared_ptr<Texture> decodePicture(const std::filesystem::path& file, std::s
     return std::make_shared<Picture>(w, h, std::move(rgba), name);
 }
 
+std::shared_ptr<Texture> pictureFromPixels(const Image& pixels, std::string_view name) {
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.rgba.size() !=
+            static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) * 4) {
+        return nullptr;
+    }
+    return std::make_shared<Picture>(pixels.width, pixels.height, pixels.rgba, name);
+}
+
 }  // namespace engine::gles2

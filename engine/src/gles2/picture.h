@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render.h"
 #include "engine/storage.h"
 
 namespace engine::gles2 {
@@ -37,5 +38,7 @@ GLuint upload(int width, int height, const std::uint8_t* rgba);
 
 // The picture in `file`, or null when it cannot be read as a picture.
 std::shared_ptr<Texture> decodePicture(const std::filesystem::path& file, std::string_view name);
+// A picture from RGBA pixels in memory (rows top first); null when they do not fit its size.
+std::shared_ptr<Texture> pictureFromPixels(const Image& pixels, std::string_view name);
 
 }  // namespace engine::gles2

@@ -1,10 +1,57 @@
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
+#include <fstream>
 
 #include "backend/decode.h"
 #include "engine/render.h"
 #include "engine/storage.h"
+#include "engine/trace.h"
 
 namespace engine {
+namespace {
+
+// Written by the asset build beside the pictures: one line a picture, its name, width and
+// height in pixels, separated by tabs (names may hold spaces).
+constexpr std::string_view kPictureSizes = "picture-sizes.txt";
+constexpr int kLargestPicture = 8192;
+
+bool readSize(std::string_view text, int& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size() && out > 0 &&
+           out <= kLargestPicture;
+}
+
+// A quiet stand-in: light grey with a soft, slightly darker rim, so a child sees a plain
+// button-sized shape rather than a hole, and nothing alarming.
+Image placeholderPixels(int width, int height) {
+    constexpr std::uint8_t kInside = 226;
+    constexpr std::array<std::uint8_t, 3> kRim{184, 198, 212};  // outermost first
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::uint8_t* out = image.rgba.data();
+    for (int y = 0; y < height; ++y) {
+        const int fromTopOrBottom = std::min(y, height - 1 - y);
+        for (int x = 0; x < width; ++x, out += 4) {
+            const int edge = std::min(fromTopOrBottom, std::min(x, width - 1 - x));
+            const std::uint8_t grey = edge < static_cast<int>(kRim.size())
+                                          ? kRim[static_cast<std::size_t>(edge)]
+                                          : kInside;
+            out[0] = out[1] = out[2] = grey;
+            out[3] = 255;
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Renderer::makeTexture(const Image& pixels, std::string_view name) {
+    return backend::pictureFromPixels(pixels, name);
+}
 
 Texture::Texture() {
     static std::atomic<std::uint64_t> next{1};
@@ -19,13 +66,13 @@ std::shared_ptr<Texture> TextureCache::get(std::string_view file) {
         return it->second;
     }
     if (failed_.contains(file)) {
-        return nullptr;
+        return placeholder(file);
     }
     const auto path = files_.find(file);
     if (!path) {
         failed_.emplace(file);
         files_.reportOnce(file, "missing asset");
-        return nullptr;
+        return placeholder(file);
     }
     // Decoded once into memory, the way the renderer draws it (SDL's or GLES2's); it uploads
     // the picture when it first draws it.
@@ -34,7 +81,7 @@ std::shared_ptr<Texture> TextureCache::get(std::string_view file) {
     if (!tex) {
         failed_.emplace(file);
         files_.reportOnce(file, "unreadable picture");
-        return nullptr;
+        return placeholder(file);
     }
     ++decodes_;
     textures_.emplace(std::string(file), tex);
@@ -62,6 +109,59 @@ std::shared_ptr<Texture> TextureCache::preload(std::string_view file) {
     return tex;
 }
 
+std::shared_ptr<Texture> TextureCache::placeholder(std::string_view file) {
+    const auto& sizes = pictureSizes();
+    const auto it = sizes.find(file);
+    if (it == sizes.end()) {
+        return nullptr;
+    }
+    const Image pixels = placeholderPixels(it->second.width, it->second.height);
+    std::shared_ptr<Texture> tex =
+        renderer_ ? renderer_->makeTexture(pixels, file) : backend::pictureFromPixels(pixels, file);
+    if (tex) {
+        // Kept like a decoded picture, so it is made once, not at every sprite that asks.
+        textures_.emplace(std::string(file), tex);
+    }
+    return tex;
+}
+
+const std::map<std::string, TextureCache::PictureSize, std::less<>>& TextureCache::pictureSizes() {
+    if (sizes_) {
+        return *sizes_;
+    }
+    sizes_.emplace();
+    const auto path = files_.find(kPictureSizes);
+    if (!path) {
+        return *sizes_;  // no list: a picture that cannot be read shows nothing
+    }
+    std::ifstream in(*path);
+    std::string line;
+    int number = 0;
+    int firstBad = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        const std::string_view text(line);
+        const auto tab1 = text.find('\t');
+        const auto tab2 = tab1 == std::string_view::npos ? tab1 : text.find('\t', tab1 + 1);
+        PictureSize size;
+        if (tab2 == std::string_view::npos || tab1 == 0 ||
+            !readSize(text.substr(tab1 + 1, tab2 - tab1 - 1), size.width) ||
+            !readSize(text.substr(tab2 + 1), size.height)) {
+            firstBad = firstBad == 0 ? number : firstBad;
+            continue;
+        }
+        sizes_->insert_or_assign(std::string(text.substr(0, tab1)), size);
+    }
+    if (firstBad != 0) {
+        log(std::string(kPictureSizes) + " line " + std::to_string(firstBad) +
+            " is not NAME, WIDTH and HEIGHT between tabs; such lines are left out");
+    }
+    return *sizes_;
+}
+
 std::size_t TextureCache::decodedBytes() const {
     std::size_t bytes = 0;
     for (const auto& [name, tex] : textures_) {
@@ -82,6 +182,7 @@ void TextureCache::removeAll() {
 
 void TextureCache::clear() {
     removeAll();
+    sizes_.reset();
     decodes_ = 0;
     renderer_ = nullptr;
 }

@@ -8,4 +8,8 @@ std::shared_ptr<Texture> decodePicture(const std::filesystem::path& file, std::s
     return gles2::decodePicture(file, name);
 }
 
+std::shared_ptr<Texture> pictureFromPixels(const Image& pixels, std::string_view name) {
+    return gles2::pictureFromPixels(pixels, name);
+}
+
 }  // namespace engine::backend
