@@ -126,6 +126,84 @@ TEST_F(Actions, TheLastStepSetsTheExactEndValue) {
     EXPECT_EQ(node->opacity(), 200);
 }
 
+// However a move-by's time is cut into frames, its last step lands exactly on its start plus
+// its offset: the steps do not pile up rounding errors.
+TEST_F(Actions, AMoveByEndsExactlyAtItsStartPlusItsOffset) {
+    struct Case {
+        Vec2 start, offset;
+        float duration, dt;
+    };
+    const Case cases[] = {
+        {{0.1f, 0.3f}, {33.3f, -12.7f}, 0.7f, 1.0f / 60},
+        {{308, 380}, {0, -9}, 0.2f, 1.0f / 60},
+        {{-1234.567f, 0.001f}, {0.1f, 1e-3f}, 10, 1.0f / 60},
+        {{7, 7}, {1.0f / 3, -2.0f / 3}, 1, 0.013f},
+    };
+    for (const Case& c : cases) {
+        node->setPosition(c.start);
+        node->runAction(moveBy(c.duration, c.offset));
+        framesUntilDone(c.dt);
+        EXPECT_EQ(node->position(), c.start + c.offset)
+            << c.start.x << "," << c.start.y << " by " << c.offset.x << "," << c.offset.y;
+    }
+}
+
+// Actions by an amount add up: each step adds only its own change since its last step, so
+// overlapping ones on one node sum, and a position set meanwhile (a face part put back home)
+// keeps its effect, moved on only by what is left of the move.
+TEST_F(Actions, MovesByAnOffsetAddUp) {
+    node->setPosition(10, 20);
+    node->runAction(moveBy(1, {60, 0}));
+    node->runAction(sequence(delay(0.25f), moveBy(0.5f, {20, 30})));
+    frames(30);  // half of the first, half of the second
+    EXPECT_NEAR(node->position().x, 10 + 30 + 10, 1e-3);
+    EXPECT_NEAR(node->position().y, 20 + 15, 1e-3);
+
+    node->setPosition(0, 0);  // back home halfway
+    frames(1);
+    EXPECT_NEAR(node->position().x, 1 + 20.0f / 30, 1e-3) << "one frame of each, from home";
+    framesUntilDone();
+    EXPECT_NEAR(node->position().x, 30 + 10, 1e-3) << "what was left of both";
+    EXPECT_NEAR(node->position().y, 15, 1e-3);
+
+    // The same move started over and over, each start before the last one came back, leaves
+    // the node where it began once they have all finished.
+    node->setPosition(5, 5);
+    for (int k = 0; k < 6; ++k) {
+        node->runAction(sequence(moveBy(0.2f, {0, -9}), delay(0.5f), moveBy(0.2f, {0, 9})));
+        frames(20);
+    }
+    framesUntilDone();
+    EXPECT_NEAR(node->position().x, 5, 1e-3);
+    EXPECT_NEAR(node->position().y, 5, 1e-3);
+}
+
+TEST_F(Actions, TurnsAndScalesByAnAmountAddUpToo) {
+    node->setRotation(10);
+    node->runAction(rotateBy(1, 90));
+    node->runAction(rotateBy(0.5f, -30));
+    frames(30);
+    EXPECT_NEAR(node->rotation(), 10 + 45 - 30, 1e-3);
+    node->setRotation(0);  // straightened halfway: only the rest of the turn follows
+    framesUntilDone();
+    EXPECT_NEAR(node->rotation(), 45, 1e-3);
+
+    // Scales multiply in: two overlapping doublings make four times, and a scale set
+    // meanwhile is scaled on by what is left.
+    node->setScale(0.5f);
+    node->runAction(scaleBy(1, 2));
+    node->runAction(scaleBy(1, 2, 3));
+    framesUntilDone();
+    EXPECT_NEAR(node->scaleX(), 2, 1e-4);
+    EXPECT_NEAR(node->scaleY(), 3, 1e-4);
+    node->runAction(scaleBy(1, 2));
+    frames(30);
+    EXPECT_NEAR(node->scaleX(), 3, 1e-4);  // 2 x 1.5 halfway
+    node->setScale(1);
+    framesUntilDone();
+    EXPECT_NEAR(node->scaleX(), 2 / 1.5f, 1e-4) << "1 x the rest of the way, 2 / 1.5";
+}
+
 TEST_F(Actions, EasesAtKnownPoints) {
     struct Case {
         EaseKind kind;
@@ -230,7 +308,7 @@ TEST_F(Actions, TheStopHookRunsOnceWhetherFinishedOrStopped) {
 
 TEST_F(Actions, StartingReadsTheStateAtOnceAndSteppingBeginsInTheNextTick) {
     node->setPosition(0, 0);
-    node->runAction(moveBy(1, {60, 0}));
+    node->runAction(moveTo(1, {60, 0}));
     node->setPosition(100, 0);  // the move already took its start
     frames(1);
     EXPECT_NEAR(node->position().x, 1, 1e-4);

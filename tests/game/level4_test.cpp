@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Character_Expression.h"
@@ -223,6 +224,39 @@ TEST_F(Level4, TouchesWaitForTheStartVoice) {
     down({117, 230});
     EXPECT_EQ(t->activeTool, 1);
     up({117, 230});
+}
+
+// Left alone, the patient glances about and then looks sad every second, each sad look
+// starting while the last one still moves her eyes. Her pupils must stay in her eyes however
+// long nobody touches the screen.
+TEST_F(Level4, ThePupilsStayInTheEyesWhileSheIsLeftAlone) {
+    Exam* exam = open<Exam>();
+    const Character_Expression& face = *exam->face;
+    const std::pair<const engine::Node*, const engine::Node*> eyes[] = {
+        {face.leftEyeballSprite, face.leftEyeWhiteSprite},
+        {face.rightEyeballSprite, face.rightEyeWhiteSprite},
+    };
+    // Every sad look opens with the mouth turning down through frame 8.
+    int sadLooks = 0;
+    bool downturned = false;
+    for (int frame = 0; frame < 10 * 60 * 60; ++frame) {
+        game.frames(1);
+        const bool down = face.lipsSprite->fileName() == "char3_lips_8.png";
+        sadLooks += down && !downturned ? 1 : 0;
+        downturned = down;
+        for (const auto& [pupil, white] : eyes) {
+            const engine::Rect p = pupil->worldBoundingBox();
+            const engine::Rect w = white->worldBoundingBox();
+            const bool inside = p.minX() >= w.minX() && p.maxX() <= w.maxX() &&
+                                p.minY() >= w.minY() && p.maxY() <= w.maxY();
+            ASSERT_TRUE(inside) << (pupil == eyes[0].first ? "left" : "right")
+                                << " pupil out of its eye at " << game.time() << " s: pupil y "
+                                << p.minY() << ".." << p.maxY() << ", eye white y " << w.minY()
+                                << ".." << w.maxY();
+        }
+    }
+    EXPECT_EQ(game.screenName(), "injection_simulator_phase_4");
+    EXPECT_GT(sadLooks, 500) << "she looks sad every second after the first half minute";
 }
 
 // Each tool of the first scene let go away from its target goes home and the step stays.

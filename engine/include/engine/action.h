@@ -3,6 +3,9 @@
 // Interval actions have a duration d >= 0; each step receives elapsed/d clamped to [0, 1]
 // (1 at once when d is 0). They start from the target's state at the moment they start and
 // their last step sets exactly their end value. Instant actions run once when reached.
+// The actions "by" an amount (move, rotate and scale by) add up: each step applies only the
+// change of its own amount since its previous step, so two of them running on one node sum,
+// and a position (angle, scale) set meanwhile keeps its effect instead of being overwritten.
 // A sequence passes the time left over by one member into the next. Stopping an action
 // (it finished, the node's actions were stopped, or the node left the scene) calls stop(),
 // the hook through which, for example, a sound cue cuts its sound.
@@ -110,6 +113,8 @@ class MoveTo : public IntervalAction {
     Vec2 from_, to_;
 };
 
+// Adds up with whatever else moves the node (see the top of this header): from_ is where the
+// move would have started had every other change come first, previous_ where it last put it.
 class MoveBy : public IntervalAction {
   public:
     MoveBy(float d, Vec2 delta) : IntervalAction(d), delta_(delta) {}
@@ -119,7 +124,7 @@ class MoveBy : public IntervalAction {
     ActionPtr reverse() const override;
 
   private:
-    Vec2 from_, delta_;
+    Vec2 from_, previous_, delta_;
 };
 
 class ScaleTo : public IntervalAction {
@@ -144,7 +149,8 @@ class ScaleBy : public IntervalAction {
     ActionPtr reverse() const override;
 
   private:
-    float fromX_ = 1, fromY_ = 1, byX_, byY_;
+    // Adds up like MoveBy, but a change made meanwhile multiplies in.
+    float fromX_ = 1, fromY_ = 1, previousX_ = 1, previousY_ = 1, previousT_ = 0, byX_, byY_;
 };
 
 // Starts from the current rotation reduced with fmod(r, 360) and turns linearly to the target.
@@ -159,6 +165,7 @@ class RotateTo : public IntervalAction {
     float from_ = 0, to_;
 };
 
+// Adds up like MoveBy.
 class RotateBy : public IntervalAction {
   public:
     RotateBy(float d, float degrees) : IntervalAction(d), by_(degrees) {}
@@ -168,7 +175,7 @@ class RotateBy : public IntervalAction {
     ActionPtr reverse() const override;
 
   private:
-    float from_ = 0, by_;
+    float from_ = 0, previous_ = 0, by_;
 };
 
 class FadeTo : public IntervalAction {

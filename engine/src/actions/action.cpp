@@ -119,11 +119,19 @@ ActionPtr MoveTo::clone() const {
 
 void MoveBy::start(Node* target) {
     IntervalAction::start(target);
-    from_ = target->position();
+    from_ = previous_ = target->position();
 }
 void MoveBy::update(float t) {
+    // Whatever moved the node since our last step (another move, a reset to a home
+    // position) shifts our start with it. Alone, the node is exactly where we put it, the
+    // start never changes and the last step lands exactly on start + delta.
+    const Vec2 now = target()->position();
+    if (now != previous_) {
+        from_ += now - previous_;
+    }
     const Vec2 to = from_ + delta_;
-    target()->setPosition(lerp(from_.x, to.x, t), lerp(from_.y, to.y, t));
+    previous_ = {lerp(from_.x, to.x, t), lerp(from_.y, to.y, t)};
+    target()->setPosition(previous_);
 }
 ActionPtr MoveBy::clone() const {
     return std::make_unique<MoveBy>(duration_, delta_);
@@ -146,11 +154,28 @@ ActionPtr ScaleTo::clone() const {
 
 void ScaleBy::start(Node* target) {
     IntervalAction::start(target);
-    fromX_ = target->scaleX();
-    fromY_ = target->scaleY();
+    fromX_ = previousX_ = target->scaleX();
+    fromY_ = previousY_ = target->scaleY();
+    previousT_ = 0;
 }
+namespace {
+// The start of a scale-by whose last step applied `factor` and left the scale at `previous`,
+// now that the scale is `now`: a change made meanwhile multiplies in. Where the last factor
+// was zero nothing can be divided out, and the scale found is the new start.
+float rescaledStart(float from, float previous, float now, float factor) {
+    if (now == previous) {
+        return from;
+    }
+    return factor != 0 ? now / factor : now;
+}
+}  // namespace
 void ScaleBy::update(float t) {
-    target()->setScale(lerp(fromX_, fromX_ * byX_, t), lerp(fromY_, fromY_ * byY_, t));
+    fromX_ = rescaledStart(fromX_, previousX_, target()->scaleX(), lerp(1, byX_, previousT_));
+    fromY_ = rescaledStart(fromY_, previousY_, target()->scaleY(), lerp(1, byY_, previousT_));
+    previousX_ = lerp(fromX_, fromX_ * byX_, t);
+    previousY_ = lerp(fromY_, fromY_ * byY_, t);
+    previousT_ = t;
+    target()->setScale(previousX_, previousY_);
 }
 ActionPtr ScaleBy::clone() const {
     return std::make_unique<ScaleBy>(duration_, byX_, byY_);
@@ -173,10 +198,16 @@ ActionPtr RotateTo::clone() const {
 
 void RotateBy::start(Node* target) {
     IntervalAction::start(target);
-    from_ = target->rotation();
+    from_ = previous_ = target->rotation();
 }
 void RotateBy::update(float t) {
-    target()->setRotation(lerp(from_, from_ + by_, t));
+    // As in MoveBy: a turn made meanwhile turns our start with it.
+    const float now = target()->rotation();
+    if (now != previous_) {
+        from_ += now - previous_;
+    }
+    previous_ = lerp(from_, from_ + by_, t);
+    target()->setRotation(previous_);
 }
 ActionPtr RotateBy::clone() const {
     return std::make_unique<RotateBy>(duration_, by_);
