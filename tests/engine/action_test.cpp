@@ -235,6 +235,13 @@ TEST_F(Actions, EasesAtKnownPoints) {
     node->runAction(easeExponentialOut(moveTo(1, {100, 0})));
     frames(30);
     EXPECT_NEAR(node->position().x, 96.875f, 1e-2);
+    // A back ease's overshoot carries the move past its end and back onto it.
+    Node* backed = layer->addChild(std::make_unique<Node>());
+    backed->runAction(easeBackInOut(moveTo(1, {100, 0})));
+    frames(45);
+    EXPECT_NEAR(backed->position().x, 109.96818f, 1e-2);
+    frames(20);
+    EXPECT_EQ(backed->position().x, 100);
 }
 
 TEST_F(Actions, RotateToStartsFromTheRotationModulo360) {

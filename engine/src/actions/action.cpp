@@ -9,8 +9,9 @@ namespace engine {
 
 namespace {
 
+// Exact at the end; past it (a back ease's overshoot) the line goes on beyond the end.
 float lerp(float from, float to, float t) {
-    return t >= 1 ? to : from + (to - from) * t;
+    return t == 1 ? to : from + (to - from) * t;
 }
 }  // namespace
 
