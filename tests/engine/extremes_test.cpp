@@ -7,7 +7,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "backend/sdl_renderer.h"
 #include "engine/backend.h"
@@ -158,6 +161,80 @@ TEST_F(ExtremeTransforms, DrawWithinTheViewWhateverTheScaleOrTurn) {
         director().reset();
         director().setRenderer(nullptr);
         SDL_FreeSurface(surface);
+    }
+}
+
+// Writes what reaches it, "PHASE X Y" in design units, one line an event.
+class TouchLog : public engine::Layer {
+  public:
+    TouchLog() { setTouchMode(engine::TouchMode::OneByOne); }
+    bool onTouchBegan(const engine::Touch& t) override { return note("began", t); }
+    void onTouchMoved(const engine::Touch& t) override { note("moved", t); }
+    void onTouchEnded(const engine::Touch& t) override { note("ended", t); }
+    void onTouchCancelled(const engine::Touch& t) override { note("cancelled", t); }
+    std::vector<std::string> lines;
+
+  private:
+    bool note(const char* phase, const engine::Touch& t) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%s %g %g", phase, t.location.x, t.location.y);
+        lines.emplace_back(line);
+        return true;
+    }
+};
+
+class TouchDoor : public EngineTest {};
+
+TEST_F(TouchDoor, LetsInOnlyPointsOfTheViewAndNeverLosesALift) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    using P = engine::TouchPhase;
+    struct Event {
+        P phase;
+        int finger;
+        float x, y;  // view pixels, origin top left
+    };
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"billions of pixels away, on either side",
+         {{P::Began, 0, -3e9f, 2e9f}, {P::Moved, 0, 3e9f, -3e9f}, {P::Ended, 0, -3e9f, 10}},
+         {"began 0 0", "moved 768 1024", "ended 0 1014"}},
+        {"the largest floats",
+         {{P::Began, 0, 3.4e38f, -3.4e38f}, {P::Ended, 0, 100, 1e38f}},
+         {"began 768 1024", "ended 100 0"}},
+        {"not a number: no touch starts, no move moves",
+         {{P::Began, 0, kNaN, 10},
+          {P::Ended, 0, kNaN, 10},
+          {P::Began, 1, 10, kInf},
+          {P::Began, 2, 100, 24},
+          {P::Moved, 2, kNaN, kNaN},
+          {P::Moved, 2, -kInf, 50},
+          {P::Ended, 2, 200, 124}},
+         {"began 100 1000", "ended 200 900"}},
+        {"a lift or cancel at no real place ends where the finger was",
+         {{P::Began, 0, 100, 24},
+          {P::Moved, 0, 300, 224},
+          {P::Ended, 0, kNaN, kInf},
+          {P::Began, 1, 400, 524},
+          {P::Cancelled, 1, -kInf, kNaN}},
+         {"began 100 1000", "moved 300 800", "ended 300 800", "began 400 500",
+          "cancelled 400 500"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        director().reset();
+        TouchLog* log = runLayer<TouchLog>();
+        log->setTouchEnabled(true);
+        frames(1);
+        for (const Event& e : c.events) {
+            director().queueTouch(e.phase, e.finger, {e.x, e.y});
+            frames(1);
+        }
+        EXPECT_EQ(log->lines, c.seen);
     }
 }
 
