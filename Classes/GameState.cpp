@@ -1,5 +1,7 @@
 #include "GameState.h"
 
+#include <cmath>
+
 #include "Screen.h"
 
 // Every shared variable with its initial value, written once: the definitions start from
@@ -43,8 +45,22 @@ float avg() {
     return (POSX() + POSY()) / 2;
 }
 
+namespace {
+// A factor outside the bounds, or not a number at all, becomes the nearest bound.
+float withinView(float factor) {
+    if (!(factor >= kLeastSqueeze)) {
+        return kLeastSqueeze;
+    }
+    return factor > kMostSqueeze ? kMostSqueeze : factor;
+}
+}  // namespace
+
 float squeezeFactor() {
-    return ScaleingRatio - (1 - ScalePixels / 100);
+    return withinView(ScaleingRatio - (1 - ScalePixels / 100));
+}
+
+float stripSqueezeFactor() {
+    return withinView(std::fabs(std::trunc(ScalePixels)) / 100);
 }
 
 void resetSharedState() {

@@ -29,8 +29,18 @@ float POSY();
 // The usual uniform scale of icons: (POSX + POSY) / 2.
 float avg();
 
-// The vertical squeeze of a screen layer: ScaleingRatio - (1 - ScalePixels / 100).
+// The vertical squeeze of a screen layer: ScaleingRatio - (1 - ScalePixels / 100), kept
+// within what the view allows (see kLeastSqueeze and kMostSqueeze).
 float squeezeFactor();
+// Level 1's squeeze, the host's strip alone: |integer part of ScalePixels| / 100, kept within
+// the same bounds.
+float stripSqueezeFactor();
+
+// Whatever the host reports, a squeezed layer keeps at least a tenth of the view's height
+// (at nothing, or turned upside down, the screen could not be seen or touched) and never
+// reaches past the bottom of the view.
+inline constexpr float kLeastSqueeze = 0.1f;
+inline constexpr float kMostSqueeze = 1.0f;
 
 // Puts every shared variable back to its initial value (a fresh process; tests).
 void resetSharedState();

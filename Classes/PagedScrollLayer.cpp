@@ -1,5 +1,8 @@
 #include "PagedScrollLayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "GameState.h"
 #include "Screen.h"
 #include "ZEMScrollingMenuNew.h"
@@ -22,6 +25,14 @@ constexpr float kFirstTouchDelay = 1.5f;
 constexpr float kLaterTouchDelay = 0.1f;
 constexpr int kTouchPriority = -150;
 constexpr const char* kPageSound = "play button.mp3";
+
+// An x in whole units, as drags are measured. The engine keeps touches on the view, but the
+// strip's parent may map them anywhere: a far point is taken at a distance no drag can
+// reach, so the difference of two can never overflow.
+int wholeUnits(float x) {
+    constexpr float kFarthest = 1 << 20;
+    return static_cast<int>(std::clamp(x, -kFarthest, kFarthest));
+}
 }  // namespace
 
 // --- the build ----------------------------------------------------------------------------
@@ -104,9 +115,10 @@ void PagedScrollLayer::setTouchON() {
 // --- the touch handlers -------------------------------------------------------------------
 bool PagedScrollLayer::onTouchBegan(const engine::Touch& touch) {
     const engine::Vec2 p = parent() ? parent()->convertToNodeSpace(touch.location) : touch.location;
-    if (isOpenMultiLanguage == 0 && touchRect.contains(p) && touchState == kReady) {
+    if (isOpenMultiLanguage == 0 && touchRect.contains(p) && touchState == kReady &&
+        std::isfinite(p.x)) {
         touchState = kDragging;
-        dragStartX = static_cast<int>(p.x);
+        dragStartX = wholeUnits(p.x);
     }
     return true;
 }
@@ -116,6 +128,9 @@ void PagedScrollLayer::onTouchMoved(const engine::Touch& touch) {
         return;
     }
     const engine::Vec2 p = parent() ? parent()->convertToNodeSpace(touch.location) : touch.location;
+    if (!std::isfinite(p.x)) {
+        return;
+    }
     setPosition(restX(currentPage) + (p.x - static_cast<float>(dragStartX)), 0);
 }
 
@@ -124,7 +139,8 @@ void PagedScrollLayer::onTouchEnded(const engine::Touch& touch) {
         return;
     }
     const engine::Vec2 p = parent() ? parent()->convertToNodeSpace(touch.location) : touch.location;
-    const int travel = static_cast<int>(p.x) - dragStartX;
+    // A lift at no real place travelled nothing: the strip settles where it was.
+    const int travel = std::isfinite(p.x) ? wholeUnits(p.x) - dragStartX : 0;
     const int threshold = pageWidth / kPageTravelParts;
     if (travel < -threshold && currentPage < pageCount) {
         moveToNextPage();

@@ -122,9 +122,8 @@ class Screen : public engine::Layer, public Services {
             return;
         }
         setAnchorPoint({0.5f, 1});
-        const float to = T::kSqueeze.follow == Squeeze::Follow::Strip
-                             ? std::fabs(std::trunc(ScalePixels)) / 100
-                             : squeezeFactor();
+        const float to =
+            T::kSqueeze.follow == Squeeze::Follow::Strip ? stripSqueezeFactor() : squeezeFactor();
         runAction(engine::scaleTo(0.5f, 1, to));
         IsScaleWithAnimation = false;
     }

@@ -15,11 +15,14 @@
 #include "AppDelegate.h"
 #include "GameHarness.h"
 #include "GameState.h"
+#include "HelloWorld.h"
 #include "ParticleSetup.h"
+#include "Phase1.h"
 #include "Screen.h"
 #include "SoundCueAction.h"
 #include "SplashScreen.h"
 #include "demoClass.h"
+#include "injection_simulator_phase_4.h"
 
 namespace {
 
@@ -337,6 +340,56 @@ TEST(Squeeze, AReportToAScreenWithoutTheCheckWaitsForTheNextThatHasIt) {
     EXPECT_FLOAT_EQ(level->scaleY(), 0.9f);
     EXPECT_EQ(level->anchorPoint(), (engine::Vec2{0.5f, 1}));
     EXPECT_FALSE(IsScaleWithAnimation);
+}
+
+TEST(Squeeze, AHostReportSqueezesOnlyWithinWhatTheViewAllows) {
+    // The host's number is clamped to int's range, and the squeeze it gives to the view: at
+    // least a tenth of the height, and never past the bottom. A runaway report once scaled
+    // the screen twenty million times over and took gigabytes to draw.
+    struct Case {
+        const char* report;
+        float squeeze;  // ratio 0.85 less the host's strip
+        float strip;    // the strip alone (Level 1)
+    };
+    const Case cases[] = {
+        {"99999999999999999999999", 1, 1},
+        {"2147483647", 1, 1},
+        {"114", 1, 1},
+        {"89", 0.75f, 0.9f},
+        {"-12", 0.1f, 0.11f},
+        {"0", 0.1f, 0.1f},
+        {"-99999999999999999999", 0.1f, 1},
+    };
+    GameHarness game;
+    game.wait(0.6f);
+    ASSERT_EQ(game.screenName(), "HelloWorld");
+    const auto watch = [&game](const Case& c, bool strip) {
+        SCOPED_TRACE(c.report);
+        game.hostScaleMyView(c.report);
+        for (int frame = 0; frame < 36; ++frame) {
+            game.frames(1);
+            const engine::Node* screen = game.screen();
+            ASSERT_GE(screen->scaleY(), kLeastSqueeze) << "frame " << frame;
+            ASSERT_LE(screen->scaleY(), kMostSqueeze) << "frame " << frame;
+            const engine::Rect box = screen->worldBoundingBox();
+            ASSERT_GE(box.minY(), -1e-3f) << "frame " << frame;
+            ASSERT_LE(box.maxY(), 1024 + 1e-3f) << "frame " << frame;
+        }
+        EXPECT_NEAR(game.screen()->scaleY(), strip ? c.strip : c.squeeze, 1e-5f);
+        const engine::Image shot = game.shot();
+        EXPECT_EQ(shot.width, 768);
+    };
+    for (const Case& c : cases) {
+        watch(c, false);
+    }
+    show<injection_simulator_phase_4>(game);
+    for (const Case& c : cases) {
+        watch(c, false);
+    }
+    show<Phase1>(game);
+    for (const Case& c : cases) {
+        watch(c, true);
+    }
 }
 
 TEST(Squeeze, TouchesArriveInTheSqueezedLayersOwnSpace) {

@@ -113,6 +113,9 @@ class Director {
     const DrawList& lastDrawList() const { return drawList_; }
 
     // --- input, queued for the next frame's input step ---------------------------------
+    // A touch is a point of the view: one off it is taken at its nearest edge; one that is
+    // not a number (NaN, infinite) is dropped, except that a lift or cancel then ends the
+    // finger where it last was.
     void queueTouch(TouchPhase phase, int finger, Vec2 viewPoint);
     void queueBackKey();
     // Thread-safe: the host's callbacks from any thread run on the main loop, in order.

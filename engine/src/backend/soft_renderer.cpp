@@ -600,7 +600,13 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
     const double ax = trx - tlx, ay = try_ - tly;  // across
     const double dx = blx - tlx, dy = bly - tly;   // down
     const double det = ax * dy - ay * dx;
-    if (std::fabs(det) < 1e-9) {
+    // A quad whose corners are not numbers (a NaN or infinite scale) shows nothing.
+    for (const double k : {tlx, tly, blx, bly, trx, try_, brx, bry}) {
+        if (!std::isfinite(k)) {
+            return;
+        }
+    }
+    if (!(std::fabs(det) >= 1e-9)) {
         return;
     }
     const double y0 = std::min({tly, bly, try_, bry}), y1 = std::max({tly, bly, try_, bry});
@@ -610,8 +616,16 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
     if (x1 <= clipX0 || x0 >= clipX1 || y1 <= clipY0 || y0 >= clipY1) {
         return;
     }
-    const int rowFirst = std::max(clipY0, static_cast<int>(std::ceil(y0 - 0.5)));
-    const int rowEnd = std::min(clipY1, static_cast<int>(std::ceil(y1 - 0.5)));
+    // A pixel index from a position that may lie any distance off the clip: brought to just
+    // outside it first, so that a picture blown up far past the view stays an int.
+    const auto column = [&](double f) {
+        return static_cast<int>(std::ceil(std::clamp(f - 0.5, clipX0 - 1.0, clipX1 + 1.0)));
+    };
+    const auto row = [&](double f) {
+        return static_cast<int>(std::ceil(std::clamp(f - 0.5, clipY0 - 1.0, clipY1 + 1.0)));
+    };
+    const int rowFirst = std::max(clipY0, row(y0));
+    const int rowEnd = std::min(clipY1, row(y1));
 
     // (s, t) in [0, 1) across and down the quad, as functions of the pixel centre.
     const double dsdx = dy / det, dsdy = -dx / det;
@@ -662,12 +676,18 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
     const bool tintOn = !tint.plain();
     const SpanFn spanFn = spanFor(mode, tintOn);
     const FillFn fillFn = fillFor(mode);
-    // Texel steps along a row, in 16.16 fixed point.
+    // Texel steps along a row, in 16.16 fixed point. Texel places and steps are kept within
+    // bounds no real picture comes near (a picture shrunk to a speck steps millions of texels
+    // a pixel), so stepping along a row can never overflow.
     const double dudx = uOf[1] * dsdx + uOf[2] * dtdx, dvdx = vOf[1] * dsdx + vOf[2] * dtdx;
+    static constexpr double kFarthestTexel = 1 << 30, kLongestStep = 1 << 24;
     const auto fixed = [](double f) {
-        return static_cast<std::int64_t>(std::llround(f * 65536.0));
+        return static_cast<std::int64_t>(
+            std::llround(std::clamp(f, -kFarthestTexel, kFarthestTexel) * 65536.0));
     };
-    const std::int64_t du = fixed(dudx), dv = fixed(dvdx);
+    const bool steppable = std::fabs(dudx) <= kLongestStep && std::fabs(dvdx) <= kLongestStep;
+    const std::int64_t du = fixed(std::clamp(dudx, -kLongestStep, kLongestStep));
+    const std::int64_t dv = fixed(std::clamp(dvdx, -kLongestStep, kLongestStep));
 
     auto* base = static_cast<std::uint8_t*>(s->pixels);
     for (int y = rowFirst; y < rowEnd; ++y) {
@@ -700,8 +720,8 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
         if (empty || hi <= lo) {
             continue;
         }
-        const int first = std::max(clipX0, static_cast<int>(std::ceil(lo - 0.5)));
-        const int end = std::min(clipX1, static_cast<int>(std::ceil(hi - 0.5)));
+        const int first = std::max(clipX0, column(lo));
+        const int end = std::min(clipX1, column(hi));
         if (end <= first) {
             continue;
         }
@@ -717,7 +737,13 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
         const double sc = sRow + dsdx * 0.5, tc = tRow + dtdx * 0.5;
         const double u = uOf[0] + uOf[1] * sc + uOf[2] * tc;
         const double w = vOf[0] + vOf[1] * sc + vOf[2] * tc;
-        spanFn(d, end - first, src, fixed(u) + du * first, fixed(w) + dv * first, du, dv, tint);
+        if (steppable && std::fabs(u) < kFarthestTexel && std::fabs(w) < kFarthestTexel) {
+            spanFn(d, end - first, src, fixed(u) + du * first, fixed(w) + dv * first, du, dv, tint);
+        } else {
+            // A speck or a sliver: the span is a pixel or two, taken where it starts.
+            spanFn(d, end - first, src, fixed(u + dudx * first), fixed(w + dvdx * first), du, dv,
+                   tint);
+        }
     }
 }
 

@@ -275,9 +275,22 @@ void Director::dispatchInput() {
 }
 
 void Director::dispatchTouch(TouchPhase phase, int finger, Vec2 view) {
-    const Vec2 at = convertToGL(view);
     auto it = std::find_if(fingers_.begin(), fingers_.end(),
                            [finger](const Touch& t) { return t.id == finger; });
+    // Whatever a host reports, a touch is a point of the view. One that is not a point at all
+    // (NaN, infinite) starts and moves nothing, but a finger that lifts there still lifts,
+    // where it last was, so nothing stays held; one off the view (a finger slid past the
+    // edge, or a host's garbage billions of pixels away) is at the nearest edge.
+    if (!std::isfinite(view.x) || !std::isfinite(view.y)) {
+        if (phase == TouchPhase::Began || phase == TouchPhase::Moved || it == fingers_.end()) {
+            return;
+        }
+        view = it->viewLocation;
+    }
+    const Size frame = controls_.frame;
+    view = {std::clamp(view.x, 0.0f, std::max(frame.width, 0.0f)),
+            std::clamp(view.y, 0.0f, std::max(frame.height, 0.0f))};
+    const Vec2 at = convertToGL(view);
     Touch touch;
     if (phase == TouchPhase::Began) {
         touch = {finger, at, at, at, view};

@@ -211,11 +211,19 @@ JNIEXPORT void JNICALL Java_com_torvane_plumwick_AndroidJNI_AdColonyVideoShown(J
     AndroidJNI::AdColonyVideoShown();
 }
 
-// What is on screen, for the test host: the running screen's class and its y scale.
+// What is on screen, for the test host: the running screen's class, its y scale and the whole
+// scene graph.
 JNIEXPORT jstring JNICALL Java_com_torvane_plumwick_HostProbe_screenName(JNIEnv* env, jclass) {
     const engine::Scene* scene = director().runningScene();
     const std::string name = scene ? engine::runningScreenName(*scene) : std::string();
     return env->NewStringUTF(name.c_str());
+}
+
+JNIEXPORT jstring JNICALL Java_com_torvane_plumwick_HostProbe_sceneDump(JNIEnv* env, jclass) {
+    const engine::Scene* scene = director().runningScene();
+    const std::string json =
+        scene ? engine::dumpSceneJson(*scene, engine::runningScreenName(*scene)) : std::string();
+    return env->NewStringUTF(json.c_str());
 }
 
 JNIEXPORT jfloat JNICALL Java_com_torvane_plumwick_HostProbe_screenScaleY(JNIEnv*, jclass) {

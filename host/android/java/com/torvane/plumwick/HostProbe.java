@@ -7,4 +7,7 @@ final class HostProbe {
     static native String screenName();
 
     static native float screenScaleY();
+
+    /** The running scene graph as JSON, as the headless runner's dump writes it. */
+    static native String sceneDump();
 }

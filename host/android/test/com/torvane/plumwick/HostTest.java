@@ -5,6 +5,8 @@ import java.nio.file.Path;
 import java.util.Comparator;
 import java.util.List;
 import java.util.function.BooleanSupplier;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 import java.util.stream.Stream;
 
 /**
@@ -43,6 +45,34 @@ public final class HostTest {
             PlumwickRenderer.nativeRender();
             Thread.sleep(16);
         }
+    }
+
+    /** Runs frames for about this many milliseconds. */
+    private static void framesFor(long millis) throws InterruptedException {
+        final long end = System.nanoTime() + millis * 1_000_000L;
+        while (System.nanoTime() < end) {
+            PlumwickRenderer.nativeRender();
+            Thread.sleep(16);
+        }
+    }
+
+    private static final Pattern STRIP_X =
+        Pattern.compile("\"type\": \"PagedScrollLayer\",[^\\[]*\"position\": \\[([^,\\]]+),");
+
+    /** The level selection strip's x, or NaN when there is none. */
+    private static float stripX() {
+        Matcher m = STRIP_X.matcher(HostProbe.sceneDump());
+        return m.find() ? Float.parseFloat(m.group(1).trim()) : Float.NaN;
+    }
+
+    /** A finger on the strip, moved a little and lifted at (x, 424) in the surface's pixels. */
+    private static void dragOnStripLiftingAt(float x) throws InterruptedException {
+        PlumwickSurfaceView.nativeTouchesBegin(0, 384, 424);
+        frames(1);
+        PlumwickSurfaceView.nativeTouchesMove(new int[] {0}, new float[] {360}, new float[] {424});
+        frames(1);
+        PlumwickSurfaceView.nativeTouchesEnd(0, x, 424);
+        frames(1);
     }
 
     private static boolean inOrder(List<String> calls, String... wanted) {
@@ -109,6 +139,39 @@ public final class HostTest {
         check(PlumwickSurfaceView.nativeKeyDown(4), "the back key is the game's");
         check(framesUntil(() -> HostLog.calls().contains("getInstance")),
             "the back key on the main menu asked the host to leave");
+
+        // Play, and the level selection once its strip has slid in and takes drags. Squeezed to
+        // 0.75 about its top, the menu shows its Play button (654, 461) 422 pixels down once it
+        // has come in.
+        framesFor(4000);
+        PlumwickSurfaceView.nativeTouchesBegin(0, 654, 422);
+        frames(1);
+        PlumwickSurfaceView.nativeTouchesEnd(0, 654, 422);
+        check(framesUntil(() -> "LevelScreen".equals(HostProbe.screenName())),
+            "Play opened the level selection");
+        framesFor(2000);
+        check(stripX() == 0, "the strip rests on the first page: " + stripX());
+
+        // Lifts that no screen can report reach the strip as lifts at the nearest edge, or
+        // where the finger last was; the strip pages or settles and the game goes on.
+        dragOnStripLiftingAt(-3e9f);
+        check(framesUntil(() -> stripX() == -384),
+            "a lift three billion pixels to the left paged on: " + stripX());
+        dragOnStripLiftingAt(3e9f);
+        check(framesUntil(() -> stripX() == 0),
+            "a lift three billion pixels to the right paged back: " + stripX());
+        for (float x : new float[] {Float.NaN, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY}) {
+            dragOnStripLiftingAt(x);
+            framesFor(600);
+            check(stripX() == 0, "a lift at " + x + " settled the strip where it was: " + stripX());
+        }
+        PlumwickSurfaceView.nativeTouchesBegin(1, Float.NaN, 424);
+        PlumwickSurfaceView.nativeTouchesMove(
+            new int[] {1}, new float[] {Float.NaN}, new float[] {Float.NaN});
+        PlumwickSurfaceView.nativeTouchesCancel(
+            new int[] {1}, new float[] {-3e9f}, new float[] {Float.NaN});
+        frames(5);
+        check("LevelScreen".equals(HostProbe.screenName()), "the level selection still runs");
 
         return failures == 0 ? 0 : 1;
     }
