@@ -32,7 +32,7 @@ class Child {
             if (++sinceDraw >= drawEvery_) {
                 out.push_back({Event::Kind::Draw, 0, "shot soak.png"});
                 sinceDraw = 0;
-                drawEvery_ = between(10, 70);
+                drawEvery_ = between(20, 120);
             }
         }
         return out;
@@ -172,7 +172,7 @@ class Child {
         if (pick < 985) {
             return host();
         }
-        if (pick < 997) {
+        if (pick < 999) {
             return lifecycle();
         }
         return back();
