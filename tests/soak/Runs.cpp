@@ -56,6 +56,18 @@ std::string firstLines(const std::string& log, const std::string& from, int coun
     return out;
 }
 
+// The last lines of the log: where a run that stopped short stopped.
+std::string lastLines(const std::string& log, int count) {
+    auto at = log.size();
+    for (int n = 0; n <= count && at > 0; ++n) {
+        at = log.rfind('\n', at - 1);
+        if (at == std::string::npos) {
+            return log;
+        }
+    }
+    return log.substr(at + 1);
+}
+
 void classify(Outcome& o, const std::string& log) {
     if (o.hang) {
         o.fault = true;
@@ -89,10 +101,10 @@ void classify(Outcome& o, const std::string& log) {
         o.detail = soakLine + "\n";
     } else if (o.status < 0) {
         o.signature = "crash: signal " + std::to_string(-o.status);
-        o.detail = firstLines(log, "", 10);
+        o.detail = lastLines(log, 10);
     } else if (o.status == 1) {
         o.signature = "stranded: " + lineWith(log, "expected scene");
-        o.detail = firstLines(log, "", 10);
+        o.detail = lastLines(log, 10);
     } else {
         o.signature = "exit " + std::to_string(o.status) + ": " + lineWith(log, "script:");
         o.detail = firstLines(log, "", 10);

@@ -2,7 +2,8 @@
 //
 //   plumwick_soak events [--events N] [--chunk K] [-j J] [--screens A,B,...] [--seed S]
 //                        [--out DIR] [--assets DIR] [--scripts DIR] [--shrink-runs R]
-//   plumwick_soak assets [--all | --sample K] [-j J] [--seed S] [--out DIR] [--assets DIR]
+//   plumwick_soak assets [--all | --sample K | --files A,B] [-j J] [--seed S] [--out DIR]
+//                        [--assets DIR]
 //   plumwick_soak play --screen NAME --status FILE [--max-frame S] RUNNER-OPTIONS...
 //
 // `events` reaches every screen through its playthrough script and throws N random events at
@@ -52,6 +53,7 @@ struct Options {
     int shrinkRuns = 150;
     bool all = false;
     int sample = 0;
+    std::vector<std::string> files;  // assets: only these files (every way)
     std::vector<std::string> known;  // pieces of signatures of faults already being mended
 };
 
@@ -84,7 +86,7 @@ constexpr std::string_view kUsage =
     "                            [--out DIR] [--assets DIR] [--scripts DIR] [--shrink-runs R]\n"
     "                            [--known FILE] [--max-frame S]\n"
     "       plumwick_soak assets [--all | --sample K] [-j J] [--seed S] [--out DIR]\n"
-    "                            [--assets DIR] [--known FILE]\n";
+    "                            [--files A,B,...] [--assets DIR] [--known FILE]\n";
 
 std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
     std::uint64_t z = a * 0x9E3779B97F4A7C15ull + b + 0x632BE59BD9B4E019ull;
@@ -153,6 +155,8 @@ bool parse(std::span<const std::string_view> args, Options& o, std::string& erro
             }
         } else if (a == "--max-frame") {
             o.maxFrame = static_cast<double>(whole(0));
+        } else if (a == "--files") {
+            o.files = split(value());
         } else if (a == "--all") {
             o.all = true;
         } else if (a == "--sample") {
@@ -687,8 +691,9 @@ class AssetSoak {
     std::string settings_;
     double timeout_ = 600;
 
-    // --all: every file every way; --sample K: K files of each kind every way; else each
-    // kind broken once, the ways turning with the seed so that every way is tried.
+    // --files: those files every way; --all: every file every way; --sample K: K files of
+    // each kind every way; else each kind broken once, the ways turning with the seed so
+    // that every way is tried.
     std::vector<Breakage> choose(const std::map<std::string, std::vector<std::string>>& files) {
         std::vector<Breakage> cases;
         std::mt19937_64 random(o_.seed);
@@ -699,6 +704,17 @@ class AssetSoak {
                 continue;
             }
             std::vector<std::string> list = it->second;
+            if (!o_.files.empty()) {
+                std::erase_if(list, [&](const std::string& f) {
+                    return std::find(o_.files.begin(), o_.files.end(), f) == o_.files.end();
+                });
+                for (const auto& file : list) {
+                    for (const Way way : kWays) {
+                        cases.push_back({std::string{kind}, file, way});
+                    }
+                }
+                continue;
+            }
             if (!o_.all) {
                 std::shuffle(list.begin(), list.end(), random);
                 list.resize(std::min<std::size_t>(list.size(), o_.sample ? o_.sample : 1));
