@@ -4,12 +4,23 @@
 #include <bitset>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 
 namespace soak {
 namespace {
 
 constexpr int kFingers = 10;
+
+// Script lines are built in one piece; this also keeps GCC 12 from a false -Wrestrict alarm
+// on a literal added to a temporary string.
+std::string cat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (const auto part : parts) {
+        out += part;
+    }
+    return out;
+}
 
 std::string trim(const std::string& s) {
     const auto a = s.find_first_not_of(" \t\r");
@@ -63,7 +74,7 @@ class Child {
             return std::string{buf};
         };
         const std::string x = coordinate(768);
-        return x + " " + coordinate(1024);
+        return cat({x, " ", coordinate(1024)});
     }
 
     // Fingers 0 and 1 most, every one of the ten sometimes.
@@ -71,25 +82,25 @@ class Child {
 
     Event touch() {
         const int f = finger();
-        const std::string fs = " " + std::to_string(f);
+        const std::string fs = cat({" ", std::to_string(f)});
         if (!down_[f]) {
             down_[f] = true;
-            return {Event::Kind::Down, f, "down " + point() + fs};
+            return {Event::Kind::Down, f, cat({"down ", point(), fs})};
         }
         const int pick = between(0, 9);
         if (pick < 5) {
-            return {Event::Kind::Move, f, "move " + point() + fs};
+            return {Event::Kind::Move, f, cat({"move ", point(), fs})};
         }
         if (pick < 7) {
             char seconds[16];
             std::snprintf(seconds, sizeof seconds, "%.2f", real(0, 0.25));
-            return {Event::Kind::Glide, f, "glide " + point() + " " + seconds + fs};
+            return {Event::Kind::Glide, f, cat({"glide ", point(), " ", seconds, fs})};
         }
         down_[f] = false;
         if (pick < 9) {
-            return {Event::Kind::Up, f, "up " + point() + fs};
+            return {Event::Kind::Up, f, cat({"up ", point(), fs})};
         }
-        return {Event::Kind::Cancel, f, "cancel" + fs};
+        return {Event::Kind::Cancel, f, cat({"cancel", fs})};
     }
 
     Event gesture() {
@@ -97,11 +108,11 @@ class Child {
             return touch();
         }
         if (chance(0.5)) {
-            return {Event::Kind::Tap, 0, "tap " + point()};
+            return {Event::Kind::Tap, 0, cat({"tap ", point()})};
         }
         char seconds[16];
         std::snprintf(seconds, sizeof seconds, "%.2f", real(0, 0.4));
-        return {Event::Kind::Drag, 0, "drag " + point() + " " + point() + " " + seconds};
+        return {Event::Kind::Drag, 0, cat({"drag ", point(), " ", point(), " ", seconds})};
     }
 
     Event time() {
@@ -109,11 +120,11 @@ class Child {
         // screen's timed steps to run.
         static constexpr std::array kFrames{0, 1, 1, 1, 1, 2, 2, 3, 5, 10};
         if (chance(0.01)) {
-            return {Event::Kind::Time, 0, "wait " + std::to_string(between(1, 4))};
+            return {Event::Kind::Time, 0, cat({"wait ", std::to_string(between(1, 4))})};
         }
         return {Event::Kind::Time, 0,
-                "frames " + std::to_string(kFrames[static_cast<std::size_t>(
-                                between(0, static_cast<int>(kFrames.size()) - 1))])};
+                cat({"frames ", std::to_string(kFrames[static_cast<std::size_t>(
+                                    between(0, static_cast<int>(kFrames.size()) - 1))])})};
     }
 
     // A child mashing the back key.
