@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -123,6 +125,15 @@ class CheckingRenderer : public engine::Renderer {
     }
 };
 
+// A run that hangs while it logs would fill the disk: files stop growing at a size no
+// healthy run comes near, and the write fails instead of killing the run.
+void limitFiles() {
+    constexpr rlim_t kLimit = rlim_t{256} << 20;
+    const rlimit limit{kLimit, kLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 // Without a sanitizer nothing else bounds what a run may take; a runaway allocation should
 // fail the run, not the machine.
 void limitMemory() {
@@ -159,6 +170,7 @@ int playChild(std::span<const std::string_view> args) {
         return 2;
     }
     limitMemory();
+    limitFiles();
     std::FILE* status = statusFile.empty() ? nullptr : std::fopen(statusFile.c_str(), "w");
     engine::RunnerHooks hooks;
     hooks.makeRenderer = [&](engine::Size pixels) -> std::unique_ptr<engine::Renderer> {

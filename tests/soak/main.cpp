@@ -288,8 +288,10 @@ class EventSoak {
                 trials.push_back(std::move(t));
             }
         }
+        // The faults of this run only: a folder mixing runs would replay what is long mended.
         std::error_code ec;
         fs::remove_all(o_.out / "runs", ec);
+        fs::remove_all(o_.out / "faults", ec);
         say("soak: " + std::to_string(o_.events) + " events on each of " +
             std::to_string(chosen.size()) + " screens, " + std::to_string(o_.chunk) +
             " to a run, " + std::to_string(o_.jobs) + " at a time; faults into " +
