@@ -2,6 +2,8 @@
 // pixels (placement, flips, opacity), render-to-texture and PNG output with alpha.
 #include <SDL_image.h>
 
+#include <cstdint>
+#include <fstream>
 #include <functional>
 
 #include "engine/backend.h"
@@ -479,6 +481,48 @@ TEST_F(Drawing, APictureTheAssetListKnowsIsDrawnAsAPlainPlaceholderOfItsSize) {
                   "tabs; such lines are left out",
                   "0.000 log unreadable picture broken.png", "0.000 log missing asset odd.png",
                   "0.000 log missing asset nowhere.png"}));
+}
+
+// A one-pixel palette PNG with a transparency table, as our pictures are stored.
+std::string palettePng() {
+    auto crc = [](const std::string& data) {
+        std::uint32_t c = 0xffffffff;
+        for (const unsigned char byte : data) {
+            c ^= byte;
+            for (int k = 0; k < 8; ++k) {
+                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+            }
+        }
+        return ~c;
+    };
+    auto be = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        return be(static_cast<std::uint32_t>(data.size())) + type + data + be(crc(type + data));
+    };
+    const std::string ihdr{"\0\0\0\1\0\0\0\1\x08\x03\0\0\0", 13};
+    const std::string idat{"\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01", 10};
+    return std::string{"\x89PNG\r\n\x1a\n", 8} + chunk("IHDR", ihdr) +
+           chunk("PLTE", std::string{"\xff\0\0\0\xff\0", 6}) +
+           chunk("tRNS", std::string{"\x80\xff", 2}) + chunk("IDAT", idat) + chunk("IEND", "");
+}
+
+TEST_F(Drawing, APictureCutShortIsUnreadableAndDoesNotHang) {
+    const std::string whole = palettePng();
+    std::ofstream(assets_.path() / "whole.png", std::ios::binary) << whole;
+    // Cut inside the transparency table, and halfway: the decoder once read the stale bytes
+    // of the table over and over for ever.
+    const std::size_t inTable = whole.find("tRNS") + 5;
+    std::ofstream(assets_.path() / "table.png", std::ios::binary) << whole.substr(0, inTable);
+    std::ofstream(assets_.path() / "half.png", std::ios::binary)
+        << whole.substr(0, whole.size() / 2);
+    EXPECT_EQ(Sprite("whole.png").contentSize(), (engine::Size{1, 1}));
+    EXPECT_EQ(Sprite("table.png").contentSize(), (engine::Size{0, 0}));
+    EXPECT_EQ(Sprite("half.png").contentSize(), (engine::Size{0, 0}));
+    EXPECT_EQ(traced("log"), (std::vector<std::string>{"0.000 log unreadable picture table.png",
+                                                       "0.000 log unreadable picture half.png"}));
 }
 
 TEST_F(Drawing, TextureCacheDecodesOnceAndDropsTheUnused) {

@@ -3,6 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "backend/decode.h"
 
@@ -77,8 +81,48 @@ SDL_Texture* SdlTexture::on(const std::shared_ptr<RendererCore>& core) const {
     return uploaded_;
 }
 
+namespace {
+
+// Whether a PNG's chunks all lie inside the file up to its end chunk. SDL_image's reader
+// ignores a short read, so libpng, handed a file cut short inside a chunk it may skip (a
+// transparency table, say), reads the same stale bytes again and again and never returns.
+// Anything that is not a PNG is left to SDL_image as it is.
+bool wholeIfPng(const std::vector<unsigned char>& bytes) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) {
+        return true;
+    }
+    std::size_t at = 8;
+    while (bytes.size() - at >= 12) {
+        const std::uint64_t length = (std::uint64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) |
+                                     (bytes[at + 2] << 8) | bytes[at + 3];
+        if (length > bytes.size() - at - 12) {
+            return false;
+        }
+        if (std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at) + 8, "IEND")) {
+            return true;
+        }
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return false;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> decodePicture(const std::filesystem::path& file, std::string_view name) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                           std::istreambuf_iterator<char>()};
+    if (bytes.empty() || bytes.size() > 0x7fffffff) {
+        return nullptr;
+    }
+    if (!wholeIfPng(bytes)) {
+        SDL_SetError("%s is cut short", file.filename().c_str());
+        return nullptr;
+    }
+    SDL_Surface* loaded =
+        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!loaded) {
         return nullptr;
     }
