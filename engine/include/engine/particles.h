@@ -10,6 +10,7 @@
 
 #include "engine/math.h"
 #include "engine/node.h"
+#include "engine/pool.h"
 
 namespace engine {
 
@@ -48,15 +49,23 @@ struct ParticleConfig {
 
 class ParticleSystem : public Node {
   public:
+    // A description file read and parsed once, shared by every system made from it.
+    struct Description;
+
     explicit ParticleSystem(ParticleConfig config);
     ~ParticleSystem() override;
     // Loads a description through the asset search path; a missing file gives a system that
-    // emits nothing (logged once).
+    // emits nothing (logged once). A description preloaded (or used before) is taken as it
+    // was read, so a burst in a frame of play neither searches, reads nor allocates.
     static std::unique_ptr<ParticleSystem> create(std::string_view file);
     // Reads a description and decodes its picture ahead of the first burst (while a screen
-    // is built), returned for the screen to hold; silent: problems are reported when a system
-    // is made from it.
+    // is built), returned for the screen to hold, and readies the memory of the bursts the
+    // screen may make from it; silent: problems are reported when a system is made from it.
     static std::shared_ptr<Texture> preload(std::string_view file);
+
+    // Bursts come all through play and stay until their scene ends: their blocks are reused.
+    static void* operator new(std::size_t n) { return pool::allocate(n); }
+    static void operator delete(void* p, std::size_t n) noexcept { pool::release(p, n); }
 
     // Starts emitting again from an empty system.
     void resetSystem();
@@ -64,9 +73,9 @@ class ParticleSystem : public Node {
     void stopSystem();
     bool isActive() const { return active_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }
-    const ParticleConfig& config() const { return config_; }
-    const std::string& fileName() const { return file_; }
-    std::string imageName() const override { return config_.textureFileName; }
+    const ParticleConfig& config() const;
+    const std::string& fileName() const;
+    std::string imageName() const override { return config().textureFileName; }
     // Removes itself from its parent once it has stopped and its last particle died.
     void setAutoRemoveOnFinish(bool v) { autoRemove_ = v; }
 
@@ -90,10 +99,13 @@ class ParticleSystem : public Node {
     void emit();
     float emissionRate() const;  // particles a second
     void primeEmission();
-    ParticleConfig config_;
-    std::string file_;
+    // Room for every particle the system can hold, taken when it starts emitting and given
+    // back once it has finished, for the next burst.
+    void reserveParticles();
+    explicit ParticleSystem(std::shared_ptr<const Description> description);
+    std::shared_ptr<const Description> description_;
     std::shared_ptr<Texture> texture_;
-    std::vector<Particle> particles_;
+    std::vector<Particle, pool::Allocator<Particle>> particles_;
     float emitCounter_ = 0;
     float elapsed_ = 0;
     bool active_ = true;

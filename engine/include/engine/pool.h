@@ -13,9 +13,15 @@
 namespace engine::pool {
 
 // A block of at least n bytes (aligned for any type up to max_align_t); blocks above the
-// largest size class come from the heap.
+// largest size class come from the heap, unless their exact size was reserved.
 void* allocate(std::size_t n);
 void release(void* p, std::size_t n) noexcept;
+// Makes sure at least `count` blocks of n bytes are ready, so that the first uses in a frame
+// of play find one (a screen reserves what its bursts will take while it is built). Blocks
+// larger than the size classes are then kept for reuse too, for that exact size.
+void reserve(std::size_t n, std::size_t count);
+// The blocks of n bytes ready for reuse.
+std::size_t spare(std::size_t n);
 
 // The pool as a standard allocator, for containers.
 template <class T>

@@ -53,8 +53,12 @@ class Files {
     std::optional<std::filesystem::path> find(std::string_view name) const;
     // Logs "missing asset NAME" (or another reason) the first time for each name only.
     void reportOnce(std::string_view name, std::string_view reason);
+    // Changes whenever the folders change, so a name resolved before can be trusted while it
+    // stays the same (unique for the life of the process; 0 before any folder is set).
+    std::uint64_t serial() const { return serial_; }
 
   private:
+    std::uint64_t serial_ = 0;
     std::filesystem::path writable_;
     std::vector<std::filesystem::path> search_;
     std::set<std::string, std::less<>> reported_;

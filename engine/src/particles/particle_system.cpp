@@ -34,76 +34,122 @@ std::uint8_t byte(float v) {
 
 }  // namespace
 
-ParticleSystem::ParticleSystem(ParticleConfig config) : config_(std::move(config)) {
-    setPosition(config_.sourcePosition);
+struct ParticleSystem::Description {
+    std::string name;  // as the game asked for it
+    ParticleConfig config;
+    std::string errors;  // one line, empty when the file read clean
+};
+
+namespace {
+
+// How many bursts a screen may start from one description without touching the heap, beyond
+// those it has already ended: a level bursts at most at each of its steps, and the spare
+// blocks stay for the next screen.
+constexpr std::size_t kSpareSystems = 24;
+// Particle room is given back when a burst ends, so only the bursts alive at once need it.
+constexpr std::size_t kSpareParticleRooms = 4;
+
+// A description read and parsed once, by the name the game uses: bursts come all through
+// play, and searching the asset path and parsing again each time would cost allocations in
+// the frame that bursts. The file is checked for a change (a test writing another of the
+// same name) without searching again, and the search is redone when the asset folders
+// change.
+struct Known {
+    std::uint64_t folders = 0;
+    std::filesystem::path path;
+    std::filesystem::file_time_type written{};
+    std::uintmax_t size = 0;
+    std::shared_ptr<const ParticleSystem::Description> description;
+};
+
+std::map<std::string, Known, std::less<>>& known() {
+    static std::map<std::string, Known, std::less<>> byName;
+    return byName;
+}
+
+bool stat(const std::filesystem::path& path, std::filesystem::file_time_type& written,
+          std::uintmax_t& size) {
+    std::error_code ec;
+    written = std::filesystem::last_write_time(path, ec);
+    if (!ec) {
+        size = std::filesystem::file_size(path, ec);
+    }
+    return !ec;
+}
+
+// The description called `file`, or null when it cannot be found or read.
+std::shared_ptr<const ParticleSystem::Description> describe(std::string_view file) {
+    const Files& files = Director::instance().files();
+    auto& byName = known();
+    const auto it = byName.find(file);
+    if (it != byName.end() && it->second.folders == files.serial()) {
+        std::filesystem::file_time_type written;
+        std::uintmax_t size = 0;
+        if (stat(it->second.path, written, size) && written == it->second.written &&
+            size == it->second.size) {
+            return it->second.description;
+        }
+    }
+    if (it != byName.end()) {
+        byName.erase(it);
+    }
+    const auto path = files.find(file);
+    Known k;
+    if (!path || !stat(*path, k.written, k.size)) {
+        return nullptr;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+        return nullptr;
+    }
+    const std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto d = std::make_shared<ParticleSystem::Description>();
+    d->name = file;
+    std::vector<std::string> errors;
+    d->config = ParticleConfig::parse(xml, &errors);
+    for (std::size_t n = 0; n < errors.size(); ++n) {
+        d->errors += (n ? "; " : "") + errors[n];
+    }
+    k.folders = files.serial();
+    k.path = *path;
+    k.description = d;
+    byName.emplace(std::string(file), std::move(k));
+    return d;
+}
+
+}  // namespace
+
+ParticleSystem::ParticleSystem(ParticleConfig config)
+    : ParticleSystem(std::make_shared<const Description>(Description{{}, std::move(config), {}})) {}
+
+ParticleSystem::ParticleSystem(std::shared_ptr<const Description> description)
+    : description_(std::move(description)) {
+    const ParticleConfig& c = config();
+    setPosition(c.sourcePosition);
     primeEmission();
-    particles_.reserve(static_cast<std::size_t>(std::max(config_.maxParticles, 0)));
-    if (!config_.textureFileName.empty()) {
-        texture_ = Director::instance().textureCache().get(config_.textureFileName);
+    reserveParticles();
+    if (!c.textureFileName.empty()) {
+        texture_ = Director::instance().textureCache().get(c.textureFileName);
     }
 }
 
 ParticleSystem::~ParticleSystem() = default;
 
-namespace {
-
-// A description read and parsed once: bursts come all through play, and reading the file
-// again each time would cost a parse and its allocations in the frame that bursts. A file
-// that changed on disk (a test writing another of the same name) is read again.
-struct Description {
-    std::filesystem::file_time_type written{};
-    std::uintmax_t size = 0;
-    ParticleConfig config;
-    std::string errors;  // one line, empty when the file read clean
-};
-
-std::map<std::string, Description, std::less<>>& descriptions() {
-    static std::map<std::string, Description, std::less<>> known;
-    return known;
+const ParticleConfig& ParticleSystem::config() const {
+    return description_->config;
 }
 
-// The description at `path`, or null when it cannot be read.
-const Description* describe(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto written = std::filesystem::last_write_time(path, ec);
-    const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
-    if (ec) {
-        return nullptr;
-    }
-    auto& known = descriptions();
-    const auto it = known.find(path.native());
-    if (it != known.end() && it->second.written == written && it->second.size == size) {
-        return &it->second;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return nullptr;
-    }
-    const std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    Description d;
-    d.written = written;
-    d.size = size;
-    std::vector<std::string> errors;
-    d.config = ParticleConfig::parse(xml, &errors);
-    for (std::size_t n = 0; n < errors.size(); ++n) {
-        d.errors += (n ? "; " : "") + errors[n];
-    }
-    return &(known[path.native()] = std::move(d));
+const std::string& ParticleSystem::fileName() const {
+    return description_->name;
 }
-
-}  // namespace
 
 std::unique_ptr<ParticleSystem> ParticleSystem::create(std::string_view file) {
     Director& director = Director::instance();
     director.trace().write("particle", file);
     Files& files = director.files();
-    ParticleConfig config;
-    const Description* d = nullptr;
-    if (const auto path = files.find(file)) {
-        d = describe(*path);
-    }
-    if (d) {
-        config = d->config;
+    auto d = describe(file);
+    const bool found = d != nullptr;
+    if (found) {
         if (!d->errors.empty()) {
             // One line for the file, the first time it is read: "what in FILE".
             files.reportOnce(file, d->errors + " in");
@@ -111,30 +157,41 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(std::string_view file) {
     } else {
         // Nothing to show: a system that never emits.
         files.reportOnce(file, "missing particle description");
-        config.maxParticles = 0;
-        config.duration = 0;
+        auto nothing = std::make_shared<Description>();
+        nothing->name = file;
+        nothing->config.maxParticles = 0;
+        nothing->config.duration = 0;
+        d = std::move(nothing);
     }
-    auto system = std::make_unique<ParticleSystem>(std::move(config));
-    system->file_ = file;
-    if (!d) {
+    std::unique_ptr<ParticleSystem> system(new ParticleSystem(std::move(d)));
+    if (!found) {
         system->active_ = false;
     }
     return system;
 }
 
 std::shared_ptr<Texture> ParticleSystem::preload(std::string_view file) {
-    const auto path = Director::instance().files().find(file);
-    if (!path) {
+    const auto d = describe(file);
+    if (!d) {
         return nullptr;  // reported when a system is made from it
     }
-    if (const Description* d = describe(*path); d && !d->config.textureFileName.empty()) {
+    pool::reserve(sizeof(ParticleSystem), kSpareSystems);
+    const auto room = static_cast<std::size_t>(std::max(d->config.maxParticles, 0));
+    if (room > 0) {
+        pool::reserve(room * sizeof(Particle), kSpareParticleRooms);
+    }
+    if (!d->config.textureFileName.empty()) {
         return Director::instance().textureCache().preload(d->config.textureFileName);
     }
     return nullptr;
 }
 
+void ParticleSystem::reserveParticles() {
+    particles_.reserve(static_cast<std::size_t>(std::max(config().maxParticles, 0)));
+}
+
 float ParticleSystem::emissionRate() const {
-    const ParticleConfig& c = config_;
+    const ParticleConfig& c = config();
     if (c.emissionRate > 0) {
         return c.emissionRate;
     }
@@ -154,11 +211,12 @@ void ParticleSystem::resetSystem() {
     elapsed_ = 0;
     primeEmission();
     particles_.clear();
+    reserveParticles();
 }
 
 void ParticleSystem::stopSystem() {
     active_ = false;
-    elapsed_ = config_.duration;
+    elapsed_ = config().duration;
     emitCounter_ = 0;
 }
 
@@ -174,7 +232,7 @@ void ParticleSystem::onExit() {
 
 void ParticleSystem::emit() {
     Random& rnd = Director::instance().random();
-    const ParticleConfig& c = config_;
+    const ParticleConfig& c = config();
     Particle p{};
 
     const Vec2 offset{c.sourcePositionVariance.x * rnd.nextSigned(),
@@ -230,7 +288,7 @@ void ParticleSystem::emit() {
 }
 
 void ParticleSystem::update(float dt) {
-    const ParticleConfig& c = config_;
+    const ParticleConfig& c = config();
     const auto capacity = static_cast<std::size_t>(std::max(c.maxParticles, 0));
     if (active_) {
         const float rate = emissionRate();
@@ -277,6 +335,10 @@ void ParticleSystem::update(float dt) {
         p.rotation += p.deltaRotation * dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.life <= 0; });
+    if (!active_ && particles_.empty() && particles_.capacity() > 0) {
+        // Finished for good unless reset: the room goes to the next burst.
+        decltype(particles_)().swap(particles_);
+    }
 
     if (autoRemove_ && !active_ && particles_.empty() && parent() != nullptr) {
         removeFromParent();
@@ -295,7 +357,7 @@ void ParticleSystem::draw(DrawList& out, const Affine& world) const {
         return;
     }
     const Affine scene = world * toWorld.inverse();
-    const Blend blend = config_.blendDestination == 1 ? Blend::Additive : Blend::Normal;
+    const Blend blend = config().blendDestination == 1 ? Blend::Additive : Blend::Normal;
     const float aspect =
         texture_->width() > 0 ? static_cast<float>(texture_->height()) / texture_->width() : 1.0f;
     const float fade = static_cast<float>(opacity()) / 255;

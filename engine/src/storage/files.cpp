@@ -4,6 +4,14 @@
 #include "engine/trace.h"
 
 namespace engine {
+namespace {
+
+std::uint64_t nextSerial() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+}  // namespace
 
 void Files::setWritableFolder(std::filesystem::path dir) {
     std::error_code ec;
@@ -12,10 +20,12 @@ void Files::setWritableFolder(std::filesystem::path dir) {
         log("cannot create the writable folder " + dir.string() + ": " + ec.message());
     }
     writable_ = std::move(dir);
+    serial_ = nextSerial();
 }
 
 void Files::addSearchPath(std::filesystem::path dir) {
     search_.push_back(std::move(dir));
+    serial_ = nextSerial();
 }
 
 std::optional<std::filesystem::path> Files::find(std::string_view name) const {
