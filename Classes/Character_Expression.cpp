@@ -28,6 +28,25 @@ struct PartRow {
     int onlyFor = 0;  // 0: every patient; else only this one
 };
 
+// The mouth's runs of shapes and the lids' runs of frames the expressions play. The face
+// builds the list of each when it is built, so an expression in play only shares them.
+constexpr std::initializer_list<int> kMouthPinch = {12, 13};
+constexpr std::initializer_list<int> kMouthUnpinch = {13, 9, 10, 5};
+constexpr std::initializer_list<int> kMouthAside = {13, 12, 9, 10, 5};
+constexpr std::initializer_list<int> kMouthBack = {5, 10, 9, 9};
+constexpr std::initializer_list<int> kMouthSmile = {9, 15, 16, 17};
+constexpr std::initializer_list<int> kMouthDroop = {7, 8, 9, 10};
+constexpr std::initializer_list<int> kMouthLift = {10, 9, 8, 7};
+constexpr std::initializer_list<int> kMouthRuns[] = {
+    kMouthPinch, kMouthUnpinch, kMouthAside, kMouthBack, kMouthSmile, kMouthDroop, kMouthLift};
+struct LidRun {
+    int from, to;
+};
+constexpr LidRun kLidsShut{1, 10};
+constexpr LidRun kLidsDroop{1, 8};
+constexpr LidRun kLidsReopen{7, 2};
+constexpr LidRun kLidRuns[] = {kLidsShut, kLidsDroop, kLidsReopen};
+
 // Construction order is drawing order among parts of equal z.
 constexpr PartRow kHeadParts[] = {
     {&CE::faceSprite, "char%d_face.png", 1, {369, 413}},
@@ -152,8 +171,16 @@ void Character_Expression::character_create_character() {
          {&leftBrowRest_, &rightBrowRest_, &leftBrowLifted_, &rightBrowLifted_}) {
         pictures_.push_back(cache.preload(*name));
     }
-    blinkFrames(true);  // the lists a blink plays, ready before the first one
-    blinkFrames(false);
+    // Every list a blink or an expression plays, ready before the first one.
+    for (const bool left : {true, false}) {
+        blinkFrames(left);
+        for (const LidRun& run : kLidRuns) {
+            lidFrames(left, run.from, run.to);
+        }
+    }
+    for (const auto& run : kMouthRuns) {
+        lipsFrames(run);
+    }
 
     const Placement place = placementFor(characterNumber);
     auto layer = std::make_unique<engine::LayerColor>(
@@ -359,14 +386,14 @@ void Character_Expression::breathSwell() {
 }
 
 void Character_Expression::recallMouth(float hold) {
-    lipsSprite->runAction(sequence(animate(lipsFrames({12, 13}), 0.1f), delay(hold),
-                                   animate(lipsFrames({13, 9, 10, 5}), 0.2f)));
+    lipsSprite->runAction(sequence(animate(lipsFrames(kMouthPinch), 0.1f), delay(hold),
+                                   animate(lipsFrames(kMouthUnpinch), 0.2f)));
 }
 
 void Character_Expression::asideMouth() {
     lipsSprite->setTexture(lips(9));
-    lipsSprite->runAction(sequence(delay(0.2f), animate(lipsFrames({13, 12, 9, 10, 5}), 0.1f),
-                                   delay(1.5f), animate(lipsFrames({5, 10, 9, 9}), 0.1f)));
+    lipsSprite->runAction(sequence(delay(0.2f), animate(lipsFrames(kMouthAside), 0.1f), delay(1.5f),
+                                   animate(lipsFrames(kMouthBack), 0.1f)));
 }
 
 // --- the timed callbacks: the expressions ----------------------------------------------------
@@ -523,7 +550,7 @@ void Character_Expression::Ease_Happy() {
         eye->runAction(sequence(scaleTo(0.2f, 1.02f * avg()), delay(1), scaleTo(0.2f, avg())));
     }
     lipsSprite->setTexture(lips(9));
-    lipsSprite->runAction(sequence(delay(0.5f), animate(lipsFrames({9, 15, 16, 17}), 0.1f)));
+    lipsSprite->runAction(sequence(delay(0.5f), animate(lipsFrames(kMouthSmile), 0.1f)));
     leftEyebrowSprite->stopAllActions();
     rightEyebrowSprite->stopAllActions();
     leftEyebrowSprite->runAction(
@@ -552,8 +579,8 @@ void Character_Expression::HurtExpression() {
     rightEarSprite->runAction(easeBackInOut(moveTo(0.2f, rightEarHome - du(0, 1))));
     noseSprite->runAction(moveTo(0.1f, noseHome - du(0, 4)));
     // Squeezed shut; Normal_Expression opens them again.
-    leftEyelidSprite->runAction(animate(lidFrames(true, 1, 10), 0.01f));
-    rightEyelidSprite->runAction(animate(lidFrames(false, 1, 10), 0.01f));
+    leftEyelidSprite->runAction(animate(lidFrames(true, kLidsShut.from, kLidsShut.to), 0.01f));
+    rightEyelidSprite->runAction(animate(lidFrames(false, kLidsShut.from, kLidsShut.to), 0.01f));
     leftEyeballSprite->setPosition(leftEyeballHome - du(0, 3));
     rightEyeballSprite->setPosition(rightEyeballHome - du(0, 3));
     leftEyebrowSprite->stopAllActions();
@@ -570,8 +597,8 @@ void Character_Expression::Sad_Expression() {
     rightEarSprite->runAction(sequence(moveBy(0.7f, du(-5, -5)), moveBy(0.7f, du(5, 5))));
     faceLayer->runAction(sequence(moveBy(0.5f, {0, -10}), delay(1), moveBy(1, {0, 10})));
     lipsSprite->setTexture(lips(9));
-    lipsSprite->runAction(sequence(animate(lipsFrames({7, 8, 9, 10}), 0.05f), delay(1),
-                                   animate(lipsFrames({10, 9, 8, 7}), 0.05f)));
+    lipsSprite->runAction(sequence(animate(lipsFrames(kMouthDroop), 0.05f), delay(1),
+                                   animate(lipsFrames(kMouthLift), 0.05f)));
     leftEyebrowSprite->stopAllActions();
     rightEyebrowSprite->stopAllActions();
     leftEyebrowSprite->runAction(sequence(moveBy(0.5f, {5, -2}), moveBy(0.2f, {-5, 2})));
@@ -583,11 +610,13 @@ void Character_Expression::Sad_Expression() {
     rightEyeballSprite->runAction(sequence(scaleTo(0.1f, 0.95f * avg()), moveBy(0.2f, du(0, -7)),
                                            delay(1.6f), scaleTo(0.1f, avg()),
                                            moveBy(0.2f, du(0, 7))));
-    leftEyelidSprite->runAction(sequence(animate(lidFrames(true, 1, 8), 0.01f), delay(1.6f),
-                                         animate(lidFrames(true, 7, 2), 0.01f)));
+    leftEyelidSprite->runAction(
+        sequence(animate(lidFrames(true, kLidsDroop.from, kLidsDroop.to), 0.01f), delay(1.6f),
+                 animate(lidFrames(true, kLidsReopen.from, kLidsReopen.to), 0.01f)));
     // The right eye reopens five times slower than the left.
-    rightEyelidSprite->runAction(sequence(animate(lidFrames(false, 1, 8), 0.01f), delay(1.6f),
-                                          animate(lidFrames(false, 7, 2), 0.05f)));
+    rightEyelidSprite->runAction(
+        sequence(animate(lidFrames(false, kLidsDroop.from, kLidsDroop.to), 0.01f), delay(1.6f),
+                 animate(lidFrames(false, kLidsReopen.from, kLidsReopen.to), 0.05f)));
     scheduleOnce(&CE::Normal_Expression, 3);
 }
 

@@ -1,10 +1,12 @@
 #include "LevelAssets.h"
 
 #include "Screen.h"
+#include "SoundCueAction.h"
 
 void LevelAssets::holdOne(std::string_view name) {
     if (name.ends_with(".mp3")) {
-        Services::audio().preload(name);
+        // Decoded, and its name kept, for any cue that plays it.
+        SoundCueAction::prepare(name);
     } else if (name.ends_with(".plist")) {
         pictures_.push_back(engine::ParticleSystem::preload(name));
     } else {

@@ -13,6 +13,10 @@ const std::string& named(std::string_view file) {
 }
 }  // namespace
 
+void SoundCueAction::prepare(std::string_view file) {
+    Services::audio().preload(named(file));
+}
+
 SoundCueAction::SoundCueAction(std::string_view file, float seconds)
     : engine::IntervalAction(seconds), fileName(named(file)) {
     // Decoded now, while the screen that lines the cue up is built, not in the frame it plays.

@@ -14,6 +14,9 @@ class SoundCueAction : public engine::IntervalAction {
     SoundCueAction(std::string_view file, float seconds);
     // The cue for `file`, allowed to sound for `seconds`.
     static std::unique_ptr<SoundCueAction> create(std::string_view file, float seconds);
+    // Decodes the sound and keeps its name while the screen that plays it is built, so the
+    // cue made in play copies nothing.
+    static void prepare(std::string_view file);
 
     void start(engine::Node* target) override;
     void update(float) override {}

@@ -6,7 +6,20 @@
 
 namespace engine {
 
-TouchDispatcher::TouchDispatcher() = default;
+namespace {
+// Room for every finger a hand can put down and for the handlers of a busy screen, taken up
+// front so that no touch in play grows the lists.
+constexpr std::size_t kFingers = 10;
+constexpr std::size_t kHandlers = 64;
+}  // namespace
+
+TouchDispatcher::TouchDispatcher() {
+    entries_.reserve(kHandlers);
+    snapshot_.reserve(kHandlers);
+    claims_.reserve(kFingers * 4);
+    down_.reserve(kFingers);
+    left_.reserve(kFingers);
+}
 TouchDispatcher::~TouchDispatcher() = default;
 
 void TouchDispatcher::add(Layer* layer) {
