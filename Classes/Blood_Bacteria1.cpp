@@ -98,30 +98,41 @@ bool Blood_Bacteria1::init() {
         return false;
     }
     assets.hold(kPlayAssets);
-    setting_soundstop = true;
-    setKeypadEnabled(true);
-    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
-    demoClass::ZEMPromotion_HideMoreButton();
-    sounds.effect("LET'S EXAMIN IT PROPERLY .mp3");
-
     props::addProps(*this, kBelowCells);
-
     for (std::size_t k = 0; k < kCells.size(); ++k) {
         const Cell& c = kCells[k];
         auto cell = engine::Sprite::create(c.picture);
         cell->setPosition(c.a);
         bloodCells[k] = addChild(std::move(cell));
-        bloodCells[k]->runAction(engine::repeatForever(
-            engine::sequence(engine::moveTo(c.seconds, c.b), engine::moveTo(c.seconds, c.a))));
     }
-
     props::addProps(*this, kAboveCells);
     stickCenter = joystickPad->position();
     stickRadius = joystickPad->boundingBox().size.width / 2;
-
-    schedule(&Blood_Bacteria1::flying);
-    setTouchEnabled(true);
     return true;
+}
+
+std::unique_ptr<Blood_Bacteria1> Blood_Bacteria1::open(std::unique_ptr<Blood_Bacteria1> built) {
+    if (!built) {
+        built = std::make_unique<Blood_Bacteria1>();
+        if (!built->init()) {
+            return nullptr;
+        }
+    }
+    Blood_Bacteria1& exam = *built;
+    setting_soundstop = true;
+    exam.setKeypadEnabled(true);
+    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
+    demoClass::ZEMPromotion_HideMoreButton();
+    exam.sounds.effect("LET'S EXAMIN IT PROPERLY .mp3");
+    for (std::size_t k = 0; k < kCells.size(); ++k) {
+        const Cell& c = kCells[k];
+        exam.bloodCells[k]->runAction(engine::repeatForever(
+            engine::sequence(engine::moveTo(c.seconds, c.b), engine::moveTo(c.seconds, c.a))));
+    }
+    exam.schedule(&Blood_Bacteria1::flying);
+    exam.setTouchEnabled(true);
+    exam.applySqueeze();
+    return built;
 }
 
 // --- the touch handlers -------------------------------------------------------------------

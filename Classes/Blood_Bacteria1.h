@@ -14,7 +14,12 @@ class Blood_Bacteria1 : public Screen<Blood_Bacteria1> {
   public:
     static constexpr int kCellCount = 16;
 
+    // Builds the microscope, still closed: nothing runs, sounds or tells the host anything.
     bool init() override;
+    // Opens the examination on a microscope built with its level (or on a new one when none
+    // is given): the cells drift, the voice plays, the joystick takes touches. The level then
+    // adds it. Building it ahead keeps the frame that opens it from building sixteen cells.
+    static std::unique_ptr<Blood_Bacteria1> open(std::unique_ptr<Blood_Bacteria1> built);
 
     void onTouchesBegan(const engine::TouchSet& touches) override;
     void onTouchesMoved(const engine::TouchSet& touches) override;

@@ -116,11 +116,12 @@ constexpr engine::Vec2 kPushHint2{198, 701};
 constexpr const char* kToolBurst = "ToolCompleteParticle.plist";
 constexpr int kBurstZ = 100;
 
-const std::vector<std::string> kFillFrames{"phase2syringe_1.png", "phase2syringe_2.png",
-                                           "phase2syringe_3.png", "phase2syringe_4.png"};
-const std::vector<std::string> kEmptyFrames{"phase2syringe_4.png", "phase2syringe_3.png",
-                                            "phase2syringe_2.png", "phase2syringe_1.png",
-                                            "phase2syringe_0.png"};
+// Frame runs, listed once and shared by every animation that plays them.
+const engine::FrameList kFillFrames = engine::frameList(
+    {"phase2syringe_1.png", "phase2syringe_2.png", "phase2syringe_3.png", "phase2syringe_4.png"});
+const engine::FrameList kEmptyFrames =
+    engine::frameList({"phase2syringe_4.png", "phase2syringe_3.png", "phase2syringe_2.png",
+                       "phase2syringe_1.png", "phase2syringe_0.png"});
 
 // What the level shows and plays beyond its rows' pictures (frames, pictures a prop changes
 // to, voices, tool sounds, bursts), decoded while it is built.

@@ -176,12 +176,15 @@ constexpr std::array<engine::Vec2, 2> kPullHandPath{{{335, 613}, {324, 538}}};
 constexpr std::array<engine::Vec2, 2> kPushHandPath{{{478, 301}, {487, 391}}};
 constexpr engine::Vec2 kToolRing3Parked{15000, 9000};  // points
 
-const std::vector<std::string> kSuckFrames{"Phase3_syringe_1.png", "Phase3_syringe_2.png",
-                                           "Phase3_syringe_3.png", "Phase3_syringe_4.png"};
-const std::vector<std::string> kPourFrames{"Phase3_syringe_4.png", "Phase3_syringe_3.png",
-                                           "Phase3_syringe_2.png", "Phase3_syringe_1.png",
-                                           "Phase3_syringe_0.png"};
-const std::vector<std::string> kBandOffFrames{"Phase3_Belt02.png", "Phase3_Belt01.png"};
+// Frame runs, listed once and shared by every animation that plays them.
+const engine::FrameList kSuckFrames =
+    engine::frameList({"Phase3_syringe_1.png", "Phase3_syringe_2.png", "Phase3_syringe_3.png",
+                       "Phase3_syringe_4.png"});
+const engine::FrameList kPourFrames =
+    engine::frameList({"Phase3_syringe_4.png", "Phase3_syringe_3.png", "Phase3_syringe_2.png",
+                       "Phase3_syringe_1.png", "Phase3_syringe_0.png"});
+const engine::FrameList kBandOffFrames =
+    engine::frameList({"Phase3_Belt02.png", "Phase3_Belt01.png"});
 
 // Unlike the other levels' test, a prop that is not there is simply not hit: a level
 // rebuilt in its finished state has no shelf icons.
@@ -282,6 +285,11 @@ bool Phase3_InjuryView::init() {
         }
         props::addProps(*this, kShelf);
         SpriteEffects::pulse(toolIcon1, {kPulseSmall, kFirstPulseSmallY}, kPulseBeat);
+        // The microscope the treatment ends with, built now and opened then.
+        examReady = std::make_unique<Blood_Bacteria1>();
+        if (!examReady->init()) {
+            return false;
+        }
     }
 
     props::addProps(*this, kProps);
@@ -1067,7 +1075,7 @@ void Phase3_InjuryView::injection_NewAction() {
 void Phase3_InjuryView::blood_Backtaria_Call() {
     chartLocked = true;
     bloodExamOpen = true;
-    bloodExam = addChild(Blood_Bacteria1::create(), kExamZ);
+    bloodExam = addChild(Blood_Bacteria1::open(std::move(examReady)), kExamZ);
 }
 
 // The level's end: everything is ticked, the room celebrates and the game goes back to the

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "Blood_Bacteria1.h"
 #include "LevelAssets.h"
 #include "LevelSounds.h"
 #include "Screen.h"
@@ -15,7 +16,6 @@
 class SettingPanel;
 class HintAnimation;
 class Character_Expression;
-class Blood_Bacteria1;
 
 class Phase3_InjuryView : public Screen<Phase3_InjuryView>, public TreatmentChecklist {
   public:
@@ -129,6 +129,8 @@ class Phase3_InjuryView : public Screen<Phase3_InjuryView>, public TreatmentChec
     engine::Sprite* hintPicture5 = nullptr;
 
     Blood_Bacteria1* bloodExam = nullptr;
+    // The microscope, built with the level and handed over when the examination opens.
+    std::unique_ptr<Blood_Bacteria1> examReady;
 
     // --- the step machine -------------------------------------------------------------------
     bool beltPicked = false;

@@ -200,11 +200,12 @@ constexpr auto kClock = props::table(std::array{
     row(&P::clockHand, "Chngup.png", kHandAt, kHandZ).childOf(&P::clock).anchored(kHandPivot),
 });
 
-const std::vector<std::string> kFillFrames{"phase2syringe_1.png", "phase2syringe_2.png",
-                                           "phase2syringe_3.png", "phase2syringe_4.png"};
-const std::vector<std::string> kEmptyFrames{"phase2syringe_4.png", "phase2syringe_3.png",
-                                            "phase2syringe_2.png", "phase2syringe_1.png",
-                                            "phase2syringe_0.png"};
+// Frame runs, listed once and shared by every animation that plays them.
+const engine::FrameList kFillFrames = engine::frameList(
+    {"phase2syringe_1.png", "phase2syringe_2.png", "phase2syringe_3.png", "phase2syringe_4.png"});
+const engine::FrameList kEmptyFrames =
+    engine::frameList({"phase2syringe_4.png", "phase2syringe_3.png", "phase2syringe_2.png",
+                       "phase2syringe_1.png", "phase2syringe_0.png"});
 
 // What the level shows and plays beyond its rows' pictures (frames, pictures a prop changes
 // to, voices, tool sounds, bursts), decoded while it is built.

@@ -56,6 +56,11 @@ struct Services {
     static engine::Size windowSize() { return director().windowSize(); }
 };
 
+// Blocks for the actions, timers' callables and member lists a screen makes in play (an
+// expression, a hint, a step's effects), readied when a screen is built, so that no frame of
+// play goes to the heap when more of them run at once than ever before.
+void readyForPlay();
+
 template <class T>
 class Screen : public engine::Layer, public Services {
   public:
@@ -74,6 +79,7 @@ class Screen : public engine::Layer, public Services {
 
     // An empty scene with the screen as its only child.
     static std::unique_ptr<engine::Scene> scene() {
+        readyForPlay();
         auto s = std::make_unique<engine::Scene>();
         s->addChild(create());
         return s;

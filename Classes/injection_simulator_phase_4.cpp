@@ -115,9 +115,10 @@ constexpr float kMarkerBeat = 0.5f;
 constexpr engine::Vec2 kPullHint1{301, 443};
 constexpr engine::Vec2 kPullHint2{190, 390};
 
-const std::vector<std::string> kFillFrames{"phase_4_syringe_0.png", "phase_4_syringe_1.png",
-                                           "phase_4_syringe_2.png", "phase_4_syringe_3.png",
-                                           "phase_4_syringe_4.png"};
+// Frame runs, listed once and shared by every animation that plays them.
+const engine::FrameList kFillFrames =
+    engine::frameList({"phase_4_syringe_0.png", "phase_4_syringe_1.png", "phase_4_syringe_2.png",
+                       "phase_4_syringe_3.png", "phase_4_syringe_4.png"});
 
 // What the level shows and plays beyond its rows' pictures (frames, pictures a prop changes
 // to, voices, tool sounds, bursts), decoded while it is built.

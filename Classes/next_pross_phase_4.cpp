@@ -222,15 +222,16 @@ constexpr engine::Vec2 kHintGone{15000, 1200};
 constexpr engine::Vec2 kTipGone{150000, 5000};
 constexpr engine::Vec2 kMiddle{384, 512};
 
-const std::vector<std::string> kTonsilFrames{"phase_4_syringe_4.png", "phase_4_syringe_3.png",
-                                             "phase_4_syringe_2.png", "phase_4_syringe_1.png",
-                                             "phase_4_syringe_0.png"};
-const std::vector<std::string> kBlisterFrames{
-    "Phase4_Red_syringe_1.png", "Phase4_Red_syringe_2.png", "Phase4_Red_syringe_3.png",
-    "Phase4_Red_syringe_4.png"};
-const std::vector<std::string> kSuctionFrames{
-    "Phase4_suction_tool_5.png", "Phase4_suction_tool_4.png", "Phase4_suction_tool_3.png",
-    "Phase4_suction_tool_2.png", "Phase4_suction_tool_1.png", "Phase4_suction_tool_icon.png"};
+// Frame runs, listed once and shared by every animation that plays them.
+const engine::FrameList kTonsilFrames =
+    engine::frameList({"phase_4_syringe_4.png", "phase_4_syringe_3.png", "phase_4_syringe_2.png",
+                       "phase_4_syringe_1.png", "phase_4_syringe_0.png"});
+const engine::FrameList kBlisterFrames =
+    engine::frameList({"Phase4_Red_syringe_1.png", "Phase4_Red_syringe_2.png",
+                       "Phase4_Red_syringe_3.png", "Phase4_Red_syringe_4.png"});
+const engine::FrameList kSuctionFrames = engine::frameList(
+    {"Phase4_suction_tool_5.png", "Phase4_suction_tool_4.png", "Phase4_suction_tool_3.png",
+     "Phase4_suction_tool_2.png", "Phase4_suction_tool_1.png", "Phase4_suction_tool_icon.png"});
 
 void restartHint(HintAnimation* hint, engine::Vec2 at) {
     hint->RoundHint(at, kHintDelay);

@@ -40,7 +40,7 @@ constexpr float kFrame = 1.0f / 60;
 
 // With PLUMWICK_ALLOC_STACKS set, the call stacks of allocations in frames outside scene
 // builds are kept (without allocating) and printed at the end, to find where they come from.
-constexpr int kStackDepth = 10;
+constexpr int kStackDepth = 16;
 constexpr std::size_t kStacks = 50000;
 void* stacks[kStacks][kStackDepth];
 std::size_t stackCount = 0;
@@ -164,6 +164,9 @@ class Playthrough {
         if (drawn) {
             const bool collect = collect_.contains(frames_.size());
             const std::uint64_t drawStart = bench::allocationCount();
+            if (keepStacks_ && !f.build) {
+                bench::setAllocationHook(keepStack);
+            }
             const auto t0 = std::chrono::steady_clock::now();
             if (collect) {
                 CALLGRIND_ZERO_STATS;
@@ -176,6 +179,7 @@ class Playthrough {
                 CALLGRIND_DUMP_STATS_AT(label.c_str());
             }
             const auto t1 = std::chrono::steady_clock::now();
+            bench::setAllocationHook(nullptr);
             f.drawAllocations = bench::allocationCount() - drawStart;
             f.renderMicros = std::chrono::duration<double, std::micro>(t1 - t0).count();
             f.drawCalls = d.renderer()->drawCalls();
