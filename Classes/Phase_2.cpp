@@ -255,6 +255,7 @@ bool Phase_2::init() {
         return false;
     }
     assets.hold(kPlayAssets);
+    buildClock();
     isclosebutton = 0;
     demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
     demoClass::ZEMPromotion_HideMoreButton();
@@ -1014,10 +1015,20 @@ void Phase_2::ClockLayer() {
     plasterIcon->setScale(avg());
     plasterIcon->setOpacity(100);
     sounds.tool("clock.mp3");
+    if (!clockReady) {
+        buildClock();  // called again, it shows a new clock, as it always has
+    }
+    addChild(std::move(clockReady), kClockZ);
+    clockHand->runAction(engine::rotateTo(kClockSeconds, kClockTurns));
 
-    auto layer = std::make_unique<engine::Layer>();
-    layer->setPosition(0, 0);
-    clockLayer = addChild(std::move(layer), kClockZ);
+    scheduleOnce(&Phase_2::CloseLayer, kClockLeavesAfter);
+}
+
+// The clock overlay, built with the level and kept aside until time passes.
+void Phase_2::buildClock() {
+    clockReady = std::make_unique<engine::Layer>();
+    clockReady->setPosition(0, 0);
+    clockLayer = clockReady.get();
 
     // A full-screen button with no action: it takes every touch while the clock shows.
     auto blocker =
@@ -1029,9 +1040,6 @@ void Phase_2::ClockLayer() {
     clockLayer->addChild(std::move(menu), 0);
 
     props::addProps(*this, kClock);
-    clockHand->runAction(engine::rotateTo(kClockSeconds, kClockTurns));
-
-    scheduleOnce(&Phase_2::CloseLayer, kClockLeavesAfter);
 }
 
 void Phase_2::CloseLayer() {

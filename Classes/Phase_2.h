@@ -44,6 +44,7 @@ class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
     void FindTheVeinVoice();
     // Time passes: a clock turns over the finished treatment, then slides away.
     void ClockLayer();
+    void buildClock();
     void CloseLayer();
     void changeOfTexture();
     // The face, on the level's own timers.
@@ -101,8 +102,9 @@ class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
     engine::Sprite* pushHand = nullptr;
     engine::Sprite* rubHand = nullptr;
     engine::Sprite* hintPicture = nullptr;
-    // The clock overlay, made by ClockLayer.
+    // The clock overlay, built with the level and shown by ClockLayer.
     engine::Layer* clockLayer = nullptr;
+    std::unique_ptr<engine::Layer> clockReady;
     engine::MenuItemImage* clockBlocker = nullptr;
     engine::Sprite* clock = nullptr;
     engine::Sprite* clockDial = nullptr;

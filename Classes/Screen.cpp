@@ -8,11 +8,14 @@ namespace {
 // to spare.
 constexpr std::size_t kBlockStep = 16;
 constexpr std::size_t kLargestBlock = 256;
-constexpr std::size_t kBlocksEach = 64;
+constexpr std::size_t kBlocksEach = 96;
+// Timers alive at once on a busy screen: its own steps', the face's, every burst's.
+constexpr std::size_t kTimers = 128;
 }  // namespace
 
 void readyForPlay() {
     for (std::size_t n = kBlockStep; n <= kLargestBlock; n += kBlockStep) {
         engine::pool::reserve(n, kBlocksEach);
     }
+    Services::director().scheduler().reserve(kTimers);
 }

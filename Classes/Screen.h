@@ -65,6 +65,7 @@ template <class T>
 class Screen : public engine::Layer, public Services {
   public:
     static constexpr Squeeze kSqueeze = Squeeze::none();
+    static constexpr std::size_t kRoomForPlay = 32;
 
     // A value-initialised screen that has run its initialiser and taken its squeeze; null
     // when the initialiser failed.
@@ -73,6 +74,7 @@ class Screen : public engine::Layer, public Services {
         if (!screen->init()) {
             return nullptr;
         }
+        screen->makeRoomForPlay();
         screen->applySqueeze();
         return screen;
     }
@@ -84,6 +86,9 @@ class Screen : public engine::Layer, public Services {
         s->addChild(create());
         return s;
     }
+
+    // Room for what play adds to a built screen (bursts, mostly), so adding it takes no memory.
+    void makeRoomForPlay() { reserveChildren(children().size() + kRoomForPlay); }
 
     // Derived screens override this, call Screen<T>::init() first and give up when it fails.
     virtual bool init() { return true; }

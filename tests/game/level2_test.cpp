@@ -125,6 +125,7 @@ TEST_F(Level2, PlaysFromTheStartToTheLevelSelection) {
     // The clock shows time passing, the level celebrates and goes back to the levels.
     game.wait(2.1f);
     ASSERT_NE(level->clockLayer, nullptr);
+    ASSERT_EQ(level->clockLayer->parent(), level) << "the clock shows over the level";
     const std::string clockSound =
         "effect play clock.mp3 id=" + std::to_string(game.effectId("clock.mp3", start));
     ASSERT_TRUE(game.saw(clockSound, start));

@@ -55,6 +55,8 @@ class Node {
     Node* parent() const { return parent_; }
     // In drawing order: by z, then by order of addition.
     const std::vector<std::unique_ptr<Node>>& children() const;
+    // Room for n children, so that adding them later (a burst in play) takes no memory.
+    void reserveChildren(std::size_t n) { children_.reserve(n); }
     Node* childByTag(int tag) const;
     void reorderChild(Node* child, int z);
 

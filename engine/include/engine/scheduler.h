@@ -76,6 +76,9 @@ class Scheduler {
     void tick(float dt);
     // Drops every timer (the director's reset).
     void clear();
+    // Makes room for n timers at once, so that scheduling in play takes no memory (a screen
+    // readies it while it is built).
+    void reserve(std::size_t n);
 
   private:
     struct Timer {

@@ -11,6 +11,15 @@ namespace engine {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
+void Scheduler::reserve(std::size_t n) {
+    timers_.reserve(n);
+    spare_.reserve(n);
+    due_.reserve(n);
+    while (timers_.size() + spare_.size() < n) {
+        spare_.push_back(std::make_unique<Timer>());
+    }
+}
+
 Scheduler::Timer* Scheduler::find(const Node* target, const TimerKey& key) const {
     for (const auto& t : timers_) {
         if (t->alive && t->target == target && t->key == key) {
