@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "LevelScreen.h"
@@ -447,12 +448,12 @@ void Phase1::moveTweezers() {
     currentStep = kWhileDabbing;
     activeTool = 0;
     LevelSounds::cue(*this, "cotton rub.mp3", 2);
-    std::vector<engine::ActionPtr> rub;
-    for (const engine::Vec2 p : kTweezersRub) {
-        rub.push_back(engine::moveTo(0.3f, design(p)));
-    }
-    rub.push_back(engine::scaleTo(0, 0));
-    tweezers->runAction(engine::sequence(std::move(rub)));
+    // The dabbing path, one move for each point, then the tweezers vanish.
+    tweezers->runAction(std::apply(
+        [](auto... p) {
+            return engine::sequence(engine::moveTo(0.3f, design(p))..., engine::scaleTo(0, 0));
+        },
+        kTweezersRub));
     antisepticStain->runAction(engine::fadeTo(1.5f, 255));
     // The full syringe and the bud slide onto the shelf from the right.
     syringeIcon->runAction(engine::sequence(
@@ -556,7 +557,7 @@ void Phase1::finishRubbing() {
     burstAt({376, 613});
     settingPanel->DisabledAll();
     scheduleOnce(
-        "LevelCompleteParticle",
+        "LevelComplete",  // short enough to be held without the heap
         [this](float) {
             // The boy cheers as the level celebrates; the marks on his arm hop with him.
             for (engine::Node* part : {static_cast<engine::Node*>(patientSprite),

@@ -817,7 +817,7 @@ void Phase_2::movePlaster() {
     plasterIcon->setOpacity(100);
     settingPanel->DisabledAll();
     scheduleOnce(
-        "LevelCompleteParticle",
+        "LevelComplete",  // short enough to be held without the heap
         [this](float) {
             // He ends on a wide grin: no idle mood replaces it before the level is left.
             unschedule(&Phase_2::RandomExpression);

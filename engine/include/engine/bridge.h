@@ -37,8 +37,22 @@ class Bridge {
                     std::optional<std::string> arg = std::nullopt);
 
   private:
+    // Orders (class, method) keys and finds one from views, so a call names no new strings.
+    struct ByName {
+        using is_transparent = void;
+        using Key = std::pair<std::string_view, std::string_view>;
+        static Key view(const std::pair<std::string, std::string>& k) {
+            return {k.first, k.second};
+        }
+        static Key view(const Key& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return view(a) < view(b);
+        }
+    };
     Transport transport_;
-    std::map<std::pair<std::string, std::string>, Handler, std::less<>> handlers_;
+    std::map<std::pair<std::string, std::string>, Handler, ByName> handlers_;
+    std::string line_;  // the trace line, reused
 };
 
 }  // namespace engine

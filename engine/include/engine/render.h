@@ -34,6 +34,8 @@ class DrawList {
         std::size_t vertexCount = 0;  // multiple of 6 (two triangles a quad)
     };
     void clear();
+    // Room for n quads, so that a busy frame does not grow the list.
+    void reserve(std::size_t quads);
     // A textured rectangle (0, 0, w, h) under `world`, uv from (u0, v0) to (u1, v1).
     void quad(const Texture* texture, const Affine& world, Size size, Color4B color, Blend blend,
               Vec2 uv0 = {0, 0}, Vec2 uv1 = {1, 1});

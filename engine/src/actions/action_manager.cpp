@@ -5,7 +5,16 @@
 
 namespace engine {
 
-ActionManager::ActionManager() = default;
+namespace {
+// Room for the actions of a busy screen (a face, hints, a step's effects), so that starting
+// one in play does not grow the list.
+constexpr std::size_t kActionsAhead = 512;
+}  // namespace
+
+ActionManager::ActionManager() {
+    entries_.reserve(kActionsAhead);
+    added_.reserve(kActionsAhead);
+}
 ActionManager::~ActionManager() = default;
 
 Action* ActionManager::add(Node* target, ActionPtr action) {

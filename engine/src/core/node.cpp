@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -257,17 +258,42 @@ void Node::unscheduleAll() {
 
 // --- life ----------------------------------------------------------------------------------
 
+namespace {
+
+// A snapshot of a node's children, on the stack for the usual handful: nodes enter and leave
+// in play too (a burst, an overlay), and a callback may change the children meanwhile.
+class ChildList {
+  public:
+    explicit ChildList(const std::vector<std::unique_ptr<Node>>& children)
+        : size_(children.size()) {
+        if (size_ > kInline) {
+            heap_.resize(size_);
+        }
+        Node** out = data();
+        for (const auto& c : children) {
+            *out++ = c.get();
+        }
+    }
+    Node** begin() { return data(); }
+    Node** end() { return data() + size_; }
+
+  private:
+    static constexpr std::size_t kInline = 32;
+    Node** data() { return size_ > kInline ? heap_.data() : inline_.data(); }
+    std::size_t size_;
+    std::array<Node*, kInline> inline_{};
+    std::vector<Node*> heap_;
+};
+
+}  // namespace
+
 void Node::onEnter() {
     if (running_) {
         return;
     }
     running_ = true;
     // Children enter in the order they were added (touch handlers register in that order).
-    std::vector<Node*> order;
-    order.reserve(children_.size());
-    for (const auto& c : children_) {
-        order.push_back(c.get());
-    }
+    ChildList order(children_);
     std::sort(order.begin(), order.end(),
               [](const Node* x, const Node* y) { return x->arrival_ < y->arrival_; });
     for (Node* c : order) {
@@ -282,11 +308,7 @@ void Node::onExit() {
     if (!running_) {
         return;
     }
-    std::vector<Node*> order;
-    order.reserve(children_.size());
-    for (const auto& c : children_) {
-        order.push_back(c.get());
-    }
+    ChildList order(children_);
     for (Node* c : order) {
         if (c->parent_ == this && c->running_) {
             c->onExit();

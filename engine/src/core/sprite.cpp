@@ -16,6 +16,12 @@ Sprite::Sprite(std::string_view file) : Sprite() {
 Sprite::~Sprite() = default;
 
 void Sprite::setTexture(std::string_view file) {
+    // Room for a long picture name from the start, so that re-imaging a sprite in play (a
+    // card, a switch) does not grow it.
+    constexpr std::size_t kNameRoom = 48;
+    if (file_.capacity() < kNameRoom) {
+        file_.reserve(kNameRoom);
+    }
     file_ = file;
     texture_ = Director::instance().textureCache().get(file);
     if (texture_) {

@@ -60,7 +60,23 @@ Director& Director::instance() {
     return director;
 }
 
-Director::Director() : audio_(std::make_unique<SilentAudio>()) {}
+namespace {
+// Room taken up front for what frames of play pass along, so that none of them grows a list:
+// the quads of a busy screen with a level's burst of confetti, every finger of a hand, and
+// the input and back-key handlers of a frame.
+constexpr std::size_t kQuadsAhead = 1024;
+constexpr std::size_t kFingers = 10;
+constexpr std::size_t kEventsAhead = 64;
+}  // namespace
+
+Director::Director() : audio_(std::make_unique<SilentAudio>()) {
+    drawList_.reserve(kQuadsAhead);
+    fingers_.reserve(kFingers);
+    eventTouches_.reserve(kFingers);
+    input_.reserve(kEventsAhead);
+    inputNow_.reserve(kEventsAhead);
+    backKeyLayers_.reserve(kEventsAhead);
+}
 
 Director::~Director() {
     reset();

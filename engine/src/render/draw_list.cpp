@@ -7,6 +7,11 @@ void DrawList::clear() {
     batches_.clear();
 }
 
+void DrawList::reserve(std::size_t quads) {
+    vertices_.reserve(quads * 6);
+    batches_.reserve(quads / 4);
+}
+
 void DrawList::quad(const Texture* texture, const Affine& world, Size size, Color4B color,
                     Blend blend, Vec2 uv0, Vec2 uv1) {
     // uv0 belongs to the top-left corner (0, h) and uv1 to the bottom-right corner (w, 0):

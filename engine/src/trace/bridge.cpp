@@ -9,7 +9,7 @@ void Bridge::registerHandler(std::string cls, std::string method, Handler h) {
 }
 
 void Bridge::unregisterHandler(std::string_view cls, std::string_view method) {
-    const auto it = handlers_.find(std::pair<std::string, std::string>(cls, method));
+    const auto it = handlers_.find(ByName::Key(cls, method));
     if (it != handlers_.end()) {
         handlers_.erase(it);
     }
@@ -24,17 +24,17 @@ bool Bridge::callStatic(std::string_view cls, std::string_view method, std::stri
                         std::optional<std::string> arg) {
     Trace& trace = Director::instance().trace();
     if (trace.enabled()) {
-        std::string details(method);
+        line_.assign(method);
         if (arg) {
-            details += ' ';
-            details += *arg;
+            line_ += ' ';
+            line_ += *arg;
         }
-        trace.write("host", details);
+        trace.write("host", line_);
     }
     if (transport_) {
         return transport_(cls, method, signature, arg);
     }
-    const auto it = handlers_.find(std::pair<std::string, std::string>(cls, method));
+    const auto it = handlers_.find(ByName::Key(cls, method));
     if (it == handlers_.end() || !it->second) {
         return false;
     }
