@@ -335,6 +335,18 @@ TEST_F(Particles, AMissingOrBrokenDescriptionIsLoggedOnce) {
     EXPECT_EQ(count("log bad value 'quick' for speed (using 100) in bad.plist"), 1);
 }
 
+TEST_F(Particles, AKeptDescriptionIsReadAgainWhenItsFileAppearsOrChanges) {
+    const auto most = [] { return ParticleSystem::create("late.plist")->config().maxParticles; };
+    EXPECT_EQ(most(), 0);  // missing: nothing to emit
+    avtest::writeText(dir_.path() / "late.plist",
+                      plist("<key>maxParticles</key><integer>9</integer>"));
+    EXPECT_EQ(most(), 9);
+    EXPECT_EQ(most(), 9);
+    avtest::writeText(dir_.path() / "late.plist",
+                      plist("<key>maxParticles</key><integer>250</integer>"));
+    EXPECT_EQ(most(), 250);
+}
+
 TEST_F(Particles, AutoRemoveTakesAFinishedSystemAway) {
     ParticleSystem* p = add([](ParticleConfig& c) {
         c.duration = 0.1f;

@@ -368,3 +368,25 @@ TEST_F(Actions, StoppingAllFromInsideASequenceCallback) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace {
+
+TEST(Pool, BlocksOfAReservedLargeSizeAreKeptForReuseAndOthersAreNot) {
+    namespace pool = engine::pool;
+    pool::reserve(4000, 2);
+    if (pool::spare(4000) == 0) {
+        GTEST_SKIP() << "under the sanitizers every block goes to the heap";
+    }
+    const std::size_t before = pool::spare(4000);
+    void* a = pool::allocate(4000);
+    EXPECT_EQ(pool::spare(4000), before - 1);
+    pool::release(a, 4000);
+    EXPECT_EQ(pool::spare(4000), before);
+    EXPECT_EQ(pool::allocate(4000), a) << "the block just given back is taken again";
+    pool::release(a, 4000);
+
+    pool::release(pool::allocate(5000), 5000);
+    EXPECT_EQ(pool::spare(5000), 0u) << "a size nobody reserved goes back to the heap";
+}
+
+}  // namespace
