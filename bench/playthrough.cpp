@@ -6,7 +6,10 @@
 // is built and starts is a scene build), and the software render time and draw calls of the
 // typical (median) frame and of the worst one.
 //
-//   plumwick_playthrough [--no-draw] [--callgrind N,N,...] [SCRIPT...]
+//   plumwick_playthrough [--no-draw] [--callgrind N,N,...] [--slow US] [SCRIPT...]
+//
+// --slow US lists every frame outside scene builds whose drawing took at least US µs (its
+// index, screen, time and draw calls), to find which moments of play are the costly ones.
 //
 // Timings are wall clock on a shared machine; for the stable figure run it under callgrind
 // with the frames it names (bench/callgrind-frames does both): only those frames and the
@@ -298,12 +301,15 @@ double median(std::vector<std::pair<double, std::size_t>> v, std::size_t* at) {
 
 int main(int argc, char** argv) {
     bool draw = true;
+    double slow = -1;
     std::set<std::size_t> collect;
     std::vector<std::string> scripts;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--no-draw") {
             draw = false;
+        } else if (a == "--slow" && i + 1 < argc) {
+            slow = std::stod(argv[++i]);
         } else if (a == "--callgrind" && i + 1 < argc) {
             std::stringstream list(argv[++i]);
             for (std::string n; std::getline(list, n, ',');) {
@@ -352,6 +358,15 @@ int main(int argc, char** argv) {
                 s->decodes += f.decodes;
                 if (draw) {
                     s->renders.emplace_back(f.renderMicros, i);
+                }
+            }
+        }
+        if (slow >= 0) {
+            for (std::size_t i = first; i < play.frames().size(); ++i) {
+                const Frame& f = play.frames()[i];
+                if (!f.build && f.renderMicros >= slow) {
+                    std::printf("slow frame %zu %s %.0f us %d draw calls\n", i, f.screen.c_str(),
+                                f.renderMicros, f.drawCalls);
                 }
             }
         }

@@ -25,6 +25,8 @@ SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name)
     // Whether anything shows through, and the box of the pixels that show at all (many
     // canvases are large and mostly clear, so their parts line up frame to frame).
     opaque_ = true;
+    flat_ = pixels_->w > 0 && pixels_->h > 0;
+    const Uint32 corner = flat_ ? *static_cast<const Uint32*>(pixels_->pixels) : 0;
     int x0 = pixels_->w, y0 = pixels_->h, x1 = 0, y1 = 0;
     rowsShown_.reserve(static_cast<std::size_t>(pixels_->h));
     const auto* rows = static_cast<const Uint8*>(pixels_->pixels);
@@ -35,6 +37,7 @@ SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name)
         for (int x = 0; x < pixels_->w; ++x) {
             const Uint32 a = row[x] >> 24;
             opaque_ = opaque_ && a == 255;
+            flat_ = flat_ && row[x] == corner;
             if (a != 0) {
                 first = std::min(first, x);
                 end = x + 1;
@@ -48,6 +51,7 @@ SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name)
             y1 = std::max(y1, y + 1);
         }
     }
+    colour_ = flat_ ? corner : 0;
     shown_ = x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
 }
 

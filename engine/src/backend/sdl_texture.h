@@ -28,6 +28,11 @@ class SdlTexture : public Texture {
     SdlTexture(SDL_Surface* pixels, std::string_view name);
     // No pixel lets anything behind it show through.
     bool opaque() const { return opaque_; }
+    // Every pixel is the same (a veil, a plain panel): drawn as that colour, with no texel
+    // fetched.
+    bool flat() const { return flat_; }
+    // That colour (ARGB8888), when flat.
+    Uint32 colour() const { return colour_; }
     // The smallest box holding every pixel that is not wholly clear (empty: none).
     const SDL_Rect& shown() const { return shown_; }
     // For each row, the columns [first, end) between its first and last pixel that shows.
@@ -44,6 +49,8 @@ class SdlTexture : public Texture {
     mutable SDL_Surface* pixels_;
     int width_ = 0, height_ = 0;
     bool opaque_ = false;
+    bool flat_ = false;
+    Uint32 colour_ = 0;
     SDL_Rect shown_{};
     std::vector<std::pair<int, int>> rowsShown_;
     mutable std::weak_ptr<RendererCore> owner_;

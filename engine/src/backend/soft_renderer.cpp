@@ -17,6 +17,10 @@
 #include <ctime>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "backend/decode.h"
 #include "backend/sdl_texture.h"
 #include "backend/soft_renderer.h"
@@ -98,57 +102,135 @@ struct Source {
     const std::pair<int, int>* rows = nullptr;  // each row's shown columns [first, end)
 };
 
-// A row of an upright picture at its own size, blended: runs of four clear texels are
-// skipped and runs of four solid ones copied, the rest blended one by one.
-void blendRow(Pixel* d, const Pixel* s, int n) {
+#if defined(__SSE2__)
+// Four pixels at a time, two in each register as 16-bit lanes (blue, green, red, alpha): the
+// same sums as put() and tinted() one pixel at a time, so the results are the same to the bit.
+inline __m128i div255Wide(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+inline __m128i tintLanes(const Tint& t) {
+    const auto b = static_cast<short>(t.b), g = static_cast<short>(t.g);
+    const auto r = static_cast<short>(t.r), a = static_cast<short>(t.a);
+    return _mm_setr_epi16(b, g, r, a, b, g, r, a);
+}
+
+// Two pixels of source over two of destination, in lanes.
+template <Mode M>
+inline __m128i putWide(__m128i s, __m128i d) {
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)),
+                                              _MM_SHUFFLE(3, 3, 3, 3));
+    if constexpr (M == Mode::Blend) {
+        // The alpha lane blends a source alpha of 255 weighted by alpha, as put() does.
+        const __m128i src = _mm_or_si128(s, _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255));
+        const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+        return div255Wide(_mm_add_epi16(_mm_mullo_epi16(src, alpha), _mm_mullo_epi16(d, inv)));
+    } else {
+        // Additive: the source weighted by its alpha, its alpha lane left out (kept from the
+        // destination when the caller adds with saturation).
+        const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+        return _mm_and_si128(div255Wide(_mm_mullo_epi16(s, alpha)), colour);
+    }
+}
+
+template <Mode M, bool Tinted>
+inline void put4(Pixel* d, const Pixel* s, __m128i tint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    __m128i sLo = _mm_unpacklo_epi8(src, zero), sHi = _mm_unpackhi_epi8(src, zero);
+    if constexpr (Tinted) {
+        sLo = div255Wide(_mm_mullo_epi16(sLo, tint));
+        sHi = div255Wide(_mm_mullo_epi16(sHi, tint));
+    }
+    __m128i out;
+    if constexpr (M == Mode::Blend) {
+        const __m128i lo = putWide<M>(sLo, _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi = putWide<M>(sHi, _mm_unpackhi_epi8(dst, zero));
+        out = _mm_packus_epi16(lo, hi);
+    } else {
+        out = _mm_adds_epu8(_mm_packus_epi16(putWide<M>(sLo, zero), putWide<M>(sHi, zero)), dst);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+}
+#endif
+
+// n texels laid over n pixels side by side. Runs of four clear texels cost nothing, four solid
+// ones are copied when nothing tints them, and the rest are mixed four at a time.
+template <Mode M, bool Tinted>
+void putRow(Pixel* d, const Pixel* s, int n, const Tint& tint) {
+    if constexpr (M == Mode::Copy && !Tinted) {
+        std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(Pixel));
+        return;
+    }
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const Pixel any = s[i] | s[i + 1] | s[i + 2] | s[i + 3];
-        if ((any >> 24) == 0) {
-            continue;
-        }
-        const Pixel all = s[i] & s[i + 1] & s[i + 2] & s[i + 3];
-        if ((all >> 24) == 255) {
-            std::memcpy(d + i, s + i, 4 * sizeof(Pixel));
-            continue;
-        }
-        for (int k = i; k < i + 4; ++k) {
-            put<Mode::Blend>(d[k], s[k]);
+    if constexpr (M != Mode::Copy) {
+#if defined(__SSE2__)
+        const __m128i lanes = tintLanes(tint);
+#endif
+        for (; i + 4 <= n; i += 4) {
+            const Pixel any = s[i] | s[i + 1] | s[i + 2] | s[i + 3];
+            if ((any >> 24) == 0) {
+                continue;
+            }
+            if constexpr (M == Mode::Blend && !Tinted) {
+                const Pixel all = s[i] & s[i + 1] & s[i + 2] & s[i + 3];
+                if ((all >> 24) == 255) {
+                    std::memcpy(d + i, s + i, 4 * sizeof(Pixel));
+                    continue;
+                }
+            }
+#if defined(__SSE2__)
+            put4<M, Tinted>(d + i, s + i, lanes);
+#else
+            for (int k = i; k < i + 4; ++k) {
+                put<M>(d[k], Tinted ? tinted(s[k], tint) : s[k]);
+            }
+#endif
         }
     }
     for (; i < n; ++i) {
-        put<Mode::Blend>(d[i], s[i]);
+        put<M>(d[i], Tinted ? tinted(s[i], tint) : s[i]);
     }
 }
 
 // The picture between the four texels around (u, v) (16.16, the pixel centre in texel space),
 // weighted by how near each is and by its alpha, so that a turned picture's outlines and
 // edges are smooth instead of stair-stepped; colours are averaged by their alpha, so clear
-// texels add no dark fringe, and texels beyond the picture count as clear.
+// texels add no dark fringe, and texels beyond the picture count as clear. The weights sum to
+// 65536, so every sum fits in 32 bits.
 inline Pixel smoothTexel(const Source& src, std::int64_t u, std::int64_t v) {
     const std::int64_t uu = u - 0x8000;
     const std::int64_t vv = v - 0x8000;
     const int x0 = static_cast<int>(uu >> 16);
     const int y0 = static_cast<int>(vv >> 16);
-    const std::uint64_t fx = static_cast<std::uint64_t>((uu >> 8) & 0xFF);
-    const std::uint64_t fy = static_cast<std::uint64_t>((vv >> 8) & 0xFF);
+    const auto fx = static_cast<Pixel>((uu >> 8) & 0xFF);
+    const auto fy = static_cast<Pixel>((vv >> 8) & 0xFF);
     Pixel texel[4];
-    for (int k = 0; k < 4; ++k) {
-        const int x = x0 + (k & 1);
-        const int y = y0 + (k >> 1);
-        const bool inside = x >= 0 && y >= 0 && x < src.width && y < src.height;
-        texel[k] = inside ? src.pixels[static_cast<std::ptrdiff_t>(y) * src.pitch + x] : 0;
+    if (x0 >= 0 && y0 >= 0 && x0 + 1 < src.width && y0 + 1 < src.height) {
+        const Pixel* p = src.pixels + static_cast<std::ptrdiff_t>(y0) * src.pitch + x0;
+        texel[0] = p[0];
+        texel[1] = p[1];
+        texel[2] = p[src.pitch];
+        texel[3] = p[src.pitch + 1];
+    } else {
+        for (int k = 0; k < 4; ++k) {
+            const int x = x0 + (k & 1);
+            const int y = y0 + (k >> 1);
+            const bool inside = x >= 0 && y >= 0 && x < src.width && y < src.height;
+            texel[k] = inside ? src.pixels[static_cast<std::ptrdiff_t>(y) * src.pitch + x] : 0;
+        }
     }
     // Inside a flat area, or in the clear around a picture, there is nothing to mix.
     if (texel[0] == texel[1] && texel[0] == texel[2] && texel[0] == texel[3]) {
         return texel[0];
     }
-    const std::uint64_t weight[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
-                                     fx * fy};
-    std::uint64_t a = 0, r = 0, g = 0, b = 0;
+    const Pixel weight[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+    Pixel a = 0, r = 0, g = 0, b = 0;
     for (int k = 0; k < 4; ++k) {
         const Pixel t = texel[k];
-        const std::uint64_t wa = weight[k] * (t >> 24);
+        const Pixel wa = weight[k] * (t >> 24);
         a += wa;
         r += wa * ((t >> 16) & 0xFF);
         g += wa * ((t >> 8) & 0xFF);
@@ -157,10 +239,13 @@ inline Pixel smoothTexel(const Source& src, std::int64_t u, std::int64_t v) {
     if (a == 0) {
         return 0;
     }
-    const Pixel alpha = static_cast<Pixel>((a + 32768) >> 16);
-    return alpha << 24 | static_cast<Pixel>((r + a / 2) / a) << 16 |
-           static_cast<Pixel>((g + a / 2) / a) << 8 | static_cast<Pixel>((b + a / 2) / a);
+    const Pixel alpha = (a + 32768) >> 16;
+    return alpha << 24 | (r + a / 2) / a << 16 | (g + a / 2) / a << 8 | (b + a / 2) / a;
 }
+
+// Texels that do not lie side by side are fetched a few at a time and laid over the row
+// together.
+constexpr int kChunk = 16;
 
 // One row of a quad: n pixels from `d`, texel (u, v) in 16.16 fixed point, stepping (du, dv).
 template <Mode M, bool Tinted>
@@ -175,38 +260,60 @@ void span(Pixel* d, int n, const Source& src, std::int64_t u, std::int64_t v, st
         const auto [shownFirst, shownEnd] = src.rows[v0];
         const int from = std::max(0, shownFirst - static_cast<int>(u0));
         const int to = std::min(n, shownEnd - static_cast<int>(u0));
-        const Pixel* row = src.pixels + v0 * src.pitch + u0;
-        if constexpr (M == Mode::Blend && !Tinted) {
-            if (to > from) {
-                blendRow(d + from, row + from, to - from);
-            }
-            return;
-        }
-        for (int i = from; i < to; ++i) {
-            put<M>(d[i], Tinted ? tinted(row[i], tint) : row[i]);
+        if (to > from) {
+            putRow<M, Tinted>(d + from, src.pixels + v0 * src.pitch + u0 + from, to - from, tint);
         }
         return;
     }
+    Pixel texels[kChunk];
     if constexpr (M == Mode::Blend) {
         // A turned picture (its rows step across the picture's rows) is drawn smooth.
-        if (dv != 0 && src.pixels != nullptr) {
-            for (int i = 0; i < n; ++i) {
-                const Pixel t = smoothTexel(src, u, v);
-                put<M>(d[i], Tinted ? tinted(t, tint) : t);
-                u += du;
-                v += dv;
+        if (dv != 0) {
+            for (int i = 0; i < n; i += kChunk) {
+                const int m = std::min(kChunk, n - i);
+                for (int k = 0; k < m; ++k) {
+                    texels[k] = smoothTexel(src, u, v);
+                    u += du;
+                    v += dv;
+                }
+                putRow<M, Tinted>(d + i, texels, m, tint);
             }
             return;
         }
     }
     const int w1 = src.width - 1, h1 = src.height - 1;
-    for (int i = 0; i < n; ++i) {
-        const int x = std::clamp(static_cast<int>(u >> 16), 0, w1);
-        const int y = std::clamp(static_cast<int>(v >> 16), 0, h1);
-        const Pixel s = src.pixels[static_cast<std::ptrdiff_t>(y) * src.pitch + x];
-        put<M>(d[i], Tinted ? tinted(s, tint) : s);
-        u += du;
-        v += dv;
+    const std::int64_t uLast = u + du * last;
+    if (dv == 0 && std::min(u, uLast) >= 0 && (std::max(u, uLast) >> 16) <= w1 && v0 >= 0 &&
+        v0 <= h1) {
+        // Upright and scaled: one row of the picture, stepped through with nothing to clamp.
+        const Pixel* row = src.pixels + v0 * src.pitch;
+        if constexpr (M == Mode::Copy && !Tinted) {
+            for (int i = 0; i < n; ++i) {
+                d[i] = row[u >> 16];
+                u += du;
+            }
+            return;
+        }
+        for (int i = 0; i < n; i += kChunk) {
+            const int m = std::min(kChunk, n - i);
+            for (int k = 0; k < m; ++k) {
+                texels[k] = row[u >> 16];
+                u += du;
+            }
+            putRow<M, Tinted>(d + i, texels, m, tint);
+        }
+        return;
+    }
+    for (int i = 0; i < n; i += kChunk) {
+        const int m = std::min(kChunk, n - i);
+        for (int k = 0; k < m; ++k) {
+            const int x = std::clamp(static_cast<int>(u >> 16), 0, w1);
+            const int y = std::clamp(static_cast<int>(v >> 16), 0, h1);
+            texels[k] = src.pixels[static_cast<std::ptrdiff_t>(y) * src.pitch + x];
+            u += du;
+            v += dv;
+        }
+        putRow<M, Tinted>(d + i, texels, m, tint);
     }
 }
 
@@ -215,8 +322,10 @@ void fill(Pixel* d, int n, Pixel s) {
     if constexpr (M == Mode::Copy) {
         std::fill(d, d + n, s);
     } else {
-        for (int i = 0; i < n; ++i) {
-            put<M>(d[i], s);
+        Pixel texels[kChunk];
+        std::fill(texels, texels + kChunk, s);
+        for (int i = 0; i < n; i += kChunk) {
+            putRow<M, false>(d + i, texels, std::min(kChunk, n - i), Tint{});
         }
     }
 }
@@ -674,8 +783,6 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
         return;  // nothing shows, whatever the blend
     }
     const bool tintOn = !tint.plain();
-    const SpanFn spanFn = spanFor(mode, tintOn);
-    const FillFn fillFn = fillFor(mode);
     // Texel steps along a row, in 16.16 fixed point. Texel places and steps are kept within
     // bounds no real picture comes near (a picture shrunk to a speck steps millions of texels
     // a pixel), so stepping along a row can never overflow.
@@ -688,6 +795,21 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
     const bool steppable = std::fabs(dudx) <= kLongestStep && std::fabs(dvdx) <= kLongestStep;
     const std::int64_t du = fixed(std::clamp(dudx, -kLongestStep, kLongestStep));
     const std::int64_t dv = fixed(std::clamp(dvdx, -kLongestStep, kLongestStep));
+    // A picture of one colour that is not turned (a turned one has smooth edges) covers its
+    // pixels with that colour: a fill.
+    bool flatFill = false;
+    if (batch.texture && dv == 0) {
+        const auto* tex = static_cast<const SdlTexture*>(batch.texture);
+        if (tex->flat()) {
+            flatFill = true;
+            solid = tintOn ? tinted(tex->colour(), tint) : tex->colour();
+            if (mode == Mode::Blend && (solid >> 24) == 255) {
+                mode = Mode::Copy;
+            }
+        }
+    }
+    const SpanFn spanFn = spanFor(mode, tintOn);
+    const FillFn fillFn = fillFor(mode);
 
     auto* base = static_cast<std::uint8_t*>(s->pixels);
     for (int y = rowFirst; y < rowEnd; ++y) {
@@ -727,7 +849,7 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
         }
         Pixel* d =
             reinterpret_cast<Pixel*>(base + static_cast<std::ptrdiff_t>(y) * s->pitch) + first;
-        if (!src.pixels) {
+        if (!src.pixels || flatFill) {
             fillFn(d, end - first, solid);
             continue;
         }
