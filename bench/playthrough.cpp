@@ -13,7 +13,7 @@
 //
 // Timings are wall clock on a shared machine; for the stable figure run it under callgrind
 // with the frames it names (bench/callgrind-frames does both): only those frames and the
-// ones before them are drawn, and only the named frames' drawing is collected, one dump each.
+// second before each are drawn, and only the named frames' drawing is collected, one dump each.
 #include <execinfo.h>
 #include <unistd.h>
 #include <valgrind/callgrind.h>
@@ -160,10 +160,13 @@ class Playthrough {
             stackCount = stacksBefore;  // a scene build may allocate
         }
         f.screen = d.runningScene() ? engine::runningScreenName(*d.runningScene()) : "none";
-        // Under callgrind only the frames measured are drawn, each after the frame before it
-        // (what the renderer keeps from one frame to the next is then as in play).
-        const bool drawn = draw_ && (collect_.empty() || collect_.contains(frames_.size()) ||
-                                     collect_.contains(frames_.size() + 1));
+        // Under callgrind only the frames measured are drawn, each after the second before it,
+        // so that what the renderer keeps from frame to frame (the changed areas, the still
+        // bottom of the list, which joins the kept surface after half a second at rest) is as
+        // in play.
+        const auto next = collect_.lower_bound(frames_.size());
+        const bool drawn =
+            draw_ && (collect_.empty() || (next != collect_.end() && *next - frames_.size() <= 60));
         if (drawn) {
             const bool collect = collect_.contains(frames_.size());
             const std::uint64_t drawStart = bench::allocationCount();

@@ -195,57 +195,132 @@ void putRow(Pixel* d, const Pixel* s, int n, const Tint& tint) {
     }
 }
 
-// The picture between the four texels around (u, v) (16.16, the pixel centre in texel space),
-// weighted by how near each is and by its alpha, so that a turned picture's outlines and
-// edges are smooth instead of stair-stepped; colours are averaged by their alpha, so clear
-// texels add no dark fringe, and texels beyond the picture count as clear. The weights sum to
-// 65536, so every sum fits in 32 bits.
-inline Pixel smoothTexel(const Source& src, std::int64_t u, std::int64_t v) {
+// Texels that do not lie side by side are fetched a few at a time and laid over the row
+// together.
+constexpr int kChunk = 16;
+
+// The four texels around (u, v) (16.16, the pixel centre in texel space), the ones beyond the
+// picture clear. Returns the position of the top left one's fractions in `fx`, `fy` (0..255).
+inline void texelsAround(const Source& src, std::int64_t u, std::int64_t v, Pixel (&texel)[4],
+                         Pixel& fx, Pixel& fy) {
     const std::int64_t uu = u - 0x8000;
     const std::int64_t vv = v - 0x8000;
     const int x0 = static_cast<int>(uu >> 16);
     const int y0 = static_cast<int>(vv >> 16);
-    const auto fx = static_cast<Pixel>((uu >> 8) & 0xFF);
-    const auto fy = static_cast<Pixel>((vv >> 8) & 0xFF);
-    Pixel texel[4];
+    fx = static_cast<Pixel>((uu >> 8) & 0xFF);
+    fy = static_cast<Pixel>((vv >> 8) & 0xFF);
     if (x0 >= 0 && y0 >= 0 && x0 + 1 < src.width && y0 + 1 < src.height) {
         const Pixel* p = src.pixels + static_cast<std::ptrdiff_t>(y0) * src.pitch + x0;
         texel[0] = p[0];
         texel[1] = p[1];
         texel[2] = p[src.pitch];
         texel[3] = p[src.pitch + 1];
-    } else {
-        for (int k = 0; k < 4; ++k) {
-            const int x = x0 + (k & 1);
-            const int y = y0 + (k >> 1);
-            const bool inside = x >= 0 && y >= 0 && x < src.width && y < src.height;
-            texel[k] = inside ? src.pixels[static_cast<std::ptrdiff_t>(y) * src.pitch + x] : 0;
-        }
+        return;
     }
-    // Inside a flat area, or in the clear around a picture, there is nothing to mix.
-    if (texel[0] == texel[1] && texel[0] == texel[2] && texel[0] == texel[3]) {
-        return texel[0];
-    }
-    const Pixel weight[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
-    Pixel a = 0, r = 0, g = 0, b = 0;
     for (int k = 0; k < 4; ++k) {
-        const Pixel t = texel[k];
-        const Pixel wa = weight[k] * (t >> 24);
-        a += wa;
-        r += wa * ((t >> 16) & 0xFF);
-        g += wa * ((t >> 8) & 0xFF);
-        b += wa * (t & 0xFF);
+        const int x = x0 + (k & 1);
+        const int y = y0 + (k >> 1);
+        const bool inside = x >= 0 && y >= 0 && x < src.width && y < src.height;
+        texel[k] = inside ? src.pixels[static_cast<std::ptrdiff_t>(y) * src.pitch + x] : 0;
     }
-    if (a == 0) {
-        return 0;
-    }
-    const Pixel alpha = (a + 32768) >> 16;
-    return alpha << 24 | (r + a / 2) / a << 16 | (g + a / 2) / a << 8 | (b + a / 2) / a;
 }
 
-// Texels that do not lie side by side are fetched a few at a time and laid over the row
-// together.
-constexpr int kChunk = 16;
+// A turned picture's row, drawn smooth: each pixel takes the picture between the four texels
+// around its centre, weighted by how near each is and by its alpha (mixed premultiplied, so
+// clear texels add no dark fringe), so outlines and edges are smooth instead of
+// stair-stepped. Inside a flat area, or in the clear around a picture, there is nothing to mix
+// and the one texel is laid as it is.
+template <bool Tinted>
+void smoothRow(Pixel* d, int n, const Source& src, std::int64_t u, std::int64_t v, std::int64_t du,
+               std::int64_t dv, const Tint& tint) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaqueLane = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(255);
+    // The tint on premultiplied colour: each colour scaled by its own tint and the opacity.
+    const auto pm = [&](Pixel c) { return static_cast<short>(div255(c * tint.a)); };
+    const __m128i tintLanes =
+        _mm_setr_epi16(pm(tint.b), pm(tint.g), pm(tint.r), static_cast<short>(tint.a), 0, 0, 0, 0);
+    const auto premultiply = [&](__m128i t) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                  _MM_SHUFFLE(3, 3, 3, 3));
+        return div255Wide(_mm_mullo_epi16(_mm_or_si128(t, opaqueLane), alpha));
+    };
+    // Two pixels' lanes weighted by (w0, w1) and summed into the low four lanes.
+    const auto mix = [&](__m128i t, __m128i weights) {
+        t = _mm_mullo_epi16(t, weights);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_si128(t, 8)), half), 8);
+    };
+    const auto pair = [](Pixel f) {
+        const auto near = static_cast<short>(256 - f), far = static_cast<short>(f);
+        return _mm_setr_epi16(near, near, near, near, far, far, far, far);
+    };
+#endif
+    // A chunk at a time: the flat texels are laid four at a time, then the mixed ones.
+    Pixel flat[kChunk];
+    int mixedAt[kChunk];
+    Pixel mixedFx[kChunk], mixedFy[kChunk];
+    Pixel mixedTexels[kChunk][4];
+    for (int i = 0; i < n; i += kChunk) {
+        const int m = std::min(kChunk, n - i);
+        int mixed = 0;
+        for (int k = 0; k < m; ++k, u += du, v += dv) {
+            Pixel(&texel)[4] = mixedTexels[mixed];
+            texelsAround(src, u, v, texel, mixedFx[mixed], mixedFy[mixed]);
+            if (texel[0] == texel[1] && texel[0] == texel[2] && texel[0] == texel[3]) {
+                flat[k] = texel[0];
+            } else {
+                flat[k] = 0;  // clear: leaves the pixel to the mix below
+                mixedAt[mixed++] = i + k;
+            }
+        }
+        putRow<Mode::Blend, Tinted>(d + i, flat, m, tint);
+        for (int j = 0; j < mixed; ++j) {
+            const Pixel(&texel)[4] = mixedTexels[j];
+            const Pixel fx = mixedFx[j], fy = mixedFy[j];
+            Pixel& out = d[mixedAt[j]];
+#if defined(__SSE2__)
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel));
+            const __m128i top = mix(premultiply(_mm_unpacklo_epi8(four, zero)), pair(fx));
+            const __m128i bottom = mix(premultiply(_mm_unpackhi_epi8(four, zero)), pair(fx));
+            __m128i c = mix(_mm_unpacklo_epi64(top, bottom), pair(fy));  // b, g, r, a premultiplied
+            if constexpr (Tinted) {
+                c = div255Wide(_mm_mullo_epi16(c, tintLanes));
+            }
+            if (_mm_extract_epi16(c, 3) == 0) {
+                continue;
+            }
+            const __m128i alpha = _mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out)), zero);
+            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(c, full),
+                                              _mm_mullo_epi16(dst, _mm_sub_epi16(full, alpha)));
+            const __m128i result = div255Wide(sum);
+            out = static_cast<Pixel>(_mm_cvtsi128_si32(_mm_packus_epi16(result, result)));
+#else
+            // The same mix one channel at a time (the weights sum to 65536, so every sum fits
+            // in 32 bits), averaged by alpha.
+            const Pixel weight[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
+                                     fx * fy};
+            Pixel a = 0, r = 0, g = 0, b = 0;
+            for (int k = 0; k < 4; ++k) {
+                const Pixel t = texel[k];
+                const Pixel wa = weight[k] * (t >> 24);
+                a += wa;
+                r += wa * ((t >> 16) & 0xFF);
+                g += wa * ((t >> 8) & 0xFF);
+                b += wa * (t & 0xFF);
+            }
+            if (a == 0) {
+                continue;
+            }
+            const Pixel mixedTexel = ((a + 32768) >> 16) << 24 | (r + a / 2) / a << 16 |
+                                     (g + a / 2) / a << 8 | (b + a / 2) / a;
+            put<Mode::Blend>(out, Tinted ? tinted(mixedTexel, tint) : mixedTexel);
+#endif
+        }
+    }
+}
 
 // One row of a quad: n pixels from `d`, texel (u, v) in 16.16 fixed point, stepping (du, dv).
 template <Mode M, bool Tinted>
@@ -269,15 +344,7 @@ void span(Pixel* d, int n, const Source& src, std::int64_t u, std::int64_t v, st
     if constexpr (M == Mode::Blend) {
         // A turned picture (its rows step across the picture's rows) is drawn smooth.
         if (dv != 0) {
-            for (int i = 0; i < n; i += kChunk) {
-                const int m = std::min(kChunk, n - i);
-                for (int k = 0; k < m; ++k) {
-                    texels[k] = smoothTexel(src, u, v);
-                    u += du;
-                    v += dv;
-                }
-                putRow<M, Tinted>(d + i, texels, m, tint);
-            }
+            smoothRow<Tinted>(d, n, src, u, v, du, dv, tint);
             return;
         }
     }
@@ -447,12 +514,17 @@ void SoftRenderer::render(const DrawList& list, Color4B clear) {
     }
 
     const bool continues = frameValid_ && m == lastMapping_ && background == lastBackground_;
-    dirtyCount_ = 0;
+    // The cache holds the first cached_ quads of the last frame's list, drawn everywhere.
+    if (!continues || !cache_ || cache_->w != s->w || cache_->h != s->h) {
+        cached_ = 0;
+    }
+    dirty_.count = 0;
+    dirtyBottom_.count = 0;
     std::size_t stable = 0;
     if (!continues) {
         // The bars around a letterboxed view are black.
         SDL_FillRect(s, nullptr, 0xFF000000u);
-        markDirty(m.clip);
+        dirty_.mark(m.clip);
     } else {
         // Only where a quad changed, came or went is drawn again; the rest of last frame's
         // pixels stand. The unchanged bottom of the list is how far the lists agree.
@@ -467,32 +539,33 @@ void SoftRenderer::render(const DrawList& list, Color4B clear) {
                 continue;
             }
             agree = false;
-            if (q < before) {
-                markDirty(pixelBox(m, previous_.data() + q * 6));
-            }
-            if (q < quads) {
-                markDirty(pixelBox(m, now + q * 6));
+            for (Dirty* d : {&dirty_, &dirtyBottom_}) {
+                if (d == &dirtyBottom_ && q >= cached_) {
+                    break;
+                }
+                if (q < before) {
+                    d->mark(pixelBox(m, previous_.data() + q * 6));
+                }
+                if (q < quads) {
+                    d->mark(pixelBox(m, now + q * 6));
+                }
             }
         }
     }
-    // The cache holds the first cached_ quads of the last frame's list, drawn everywhere.
-    // Where this frame differs (the dirty areas) it is drawn again with this list's first
-    // quads, so it stays true without ever being drawn whole again; a longer bottom of the
-    // list that has stayed unchanged for a while joins it.
-    if (!continues || !cache_ || cache_->w != s->w || cache_->h != s->h) {
-        cached_ = 0;
-    }
+    // Where the cached quads differ from last frame's, the cache is drawn again with this
+    // list's first quads, so it stays true without ever being drawn whole again; a longer
+    // bottom of the list that has stayed unchanged for a while joins it.
     cached_ = std::min(cached_, quads);
     settled_ = stable > cached_ ? settled_ + 1 : 0;
     if (cached_ > 0) {
-        for (int i = 0; i < dirtyCount_; ++i) {
+        for (int i = 0; i < dirtyBottom_.count; ++i) {
             Mapping part = m;
-            part.clip = dirty_[i];
+            part.clip = dirtyBottom_.areas[i];
             fillRect(cache_, part.clip, background);
             drawRange(cache_, part, list, 0, cached_);
         }
     }
-    if (settled_ >= kSettleFrames && dirtyCount_ > 0) {
+    if (settled_ >= kSettleFrames && dirty_.count > 0) {
         if (!cache_ || cache_->w != s->w || cache_->h != s->h) {
             SDL_FreeSurface(cache_);
             cache_ = makeSurface(s->w, s->h);
@@ -508,9 +581,9 @@ void SoftRenderer::render(const DrawList& list, Color4B clear) {
         settled_ = 0;
     }
     drawCalls_ = 0;  // what the frame itself takes
-    for (int i = 0; i < dirtyCount_; ++i) {
+    for (int i = 0; i < dirty_.count; ++i) {
         Mapping part = m;
-        part.clip = dirty_[i];
+        part.clip = dirty_.areas[i];
         if (cached_ > 0) {
             copyRect(cache_, s, part.clip);
             ++drawCalls_;
@@ -551,43 +624,41 @@ SDL_Rect SoftRenderer::pixelBox(const Mapping& m, const Vertex* v) {
     return {left, top, right - left, bottom - top};
 }
 
-// Adds an area to draw again; overlapping areas become one, and past the few kept the new
-// one joins whichever grows least.
-void SoftRenderer::markDirty(SDL_Rect r) {
+void SoftRenderer::Dirty::mark(SDL_Rect r) {
     if (r.w <= 0 || r.h <= 0) {
         return;
     }
-    for (int i = 0; i < dirtyCount_;) {
-        if (SDL_HasIntersection(&r, &dirty_[i])) {
-            SDL_UnionRect(&r, &dirty_[i], &r);
-            dirty_[i] = dirty_[--dirtyCount_];
+    for (int i = 0; i < count;) {
+        if (SDL_HasIntersection(&r, &areas[i])) {
+            SDL_UnionRect(&r, &areas[i], &r);
+            areas[i] = areas[--count];
             i = 0;
         } else {
             ++i;
         }
     }
-    if (dirtyCount_ < kDirtyAreas) {
-        dirty_[dirtyCount_++] = r;
+    if (count < kAreas) {
+        areas[count++] = r;
         return;
     }
-    const auto area = [](const SDL_Rect& a) {
+    const auto size = [](const SDL_Rect& a) {
         return static_cast<long long>(a.w) * static_cast<long long>(a.h);
     };
     int best = 0;
     long long growth = 0;
-    for (int i = 0; i < dirtyCount_; ++i) {
+    for (int i = 0; i < count; ++i) {
         SDL_Rect u{};
-        SDL_UnionRect(&r, &dirty_[i], &u);
-        const long long g = area(u) - area(dirty_[i]);
+        SDL_UnionRect(&r, &areas[i], &u);
+        const long long g = size(u) - size(areas[i]);
         if (i == 0 || g < growth) {
             best = i;
             growth = g;
         }
     }
     SDL_Rect u{};
-    SDL_UnionRect(&r, &dirty_[best], &u);
-    dirty_[best] = dirty_[--dirtyCount_];
-    markDirty(u);
+    SDL_UnionRect(&r, &areas[best], &u);
+    areas[best] = areas[--count];
+    mark(u);
 }
 
 void notePresent() {

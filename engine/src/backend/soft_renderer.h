@@ -51,9 +51,16 @@ class SoftRenderer final : public Renderer {
         Blend blend = Blend::Normal;
         bool operator==(const Key&) const = default;
     };
+    // A few areas of pixels to draw again: overlapping ones become one, and past the few kept
+    // a new one joins whichever grows least.
+    struct Dirty {
+        static constexpr int kAreas = 8;
+        SDL_Rect areas[kAreas]{};
+        int count = 0;
+        void mark(SDL_Rect r);
+    };
     SDL_Rect area(const SDL_Surface* s) const;
     static SDL_Rect pixelBox(const Mapping& m, const Vertex* v);
-    void markDirty(SDL_Rect r);
     void drawRange(SDL_Surface* s, const Mapping& m, const DrawList& list, std::size_t from,
                    std::size_t to);
     void drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Batch& batch, const Vertex* v);
@@ -74,10 +81,8 @@ class SoftRenderer final : public Renderer {
     static constexpr int kSettleFrames = 30;
     std::vector<Vertex> previous_;  // last frame's list
     std::vector<Key> previousKeys_, keys_;
-    // Where this frame differs from the last, in pixels.
-    static constexpr int kDirtyAreas = 8;
-    SDL_Rect dirty_[kDirtyAreas]{};
-    int dirtyCount_ = 0;
+    // Where this frame differs from the last, in pixels, and where its kept bottom does.
+    Dirty dirty_, dirtyBottom_;
     std::uint32_t lastBackground_ = 0;
     Mapping lastMapping_{0, 0, 0, 0, {}};
 };
