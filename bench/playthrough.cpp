@@ -79,7 +79,8 @@ void printStacks() {
 }
 
 struct Frame {
-    std::string screen;
+    const std::string* screen = nullptr;  // one of Playthrough's names: kept small, since the
+                                          // frames' own memory counts in the process's
     bool build = false;
     std::uint64_t allocations = 0;      // in the tick (input, timers, actions, scene change)
     std::uint64_t drawAllocations = 0;  // in the drawing
@@ -87,18 +88,38 @@ struct Frame {
     double renderMicros = 0;
     int drawCalls = 0;
     std::size_t residentBytes = 0;  // the process, after the frame
+    std::size_t anonBytes = 0;      // of which its own (heap, stacks), not mapped files
     std::size_t decodedBytes = 0;   // pictures in the texture cache
 };
 
-std::size_t residentBytes() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
+// The process's memory as the kernel counts it (/proc/self/status, in bytes): resident now,
+// of which anonymous (heap and stacks) and mapped files (code and data of the program and
+// its libraries), and the most ever resident.
+struct Memory {
+    std::size_t resident = 0, anon = 0, file = 0, peak = 0;
+};
+
+Memory memory() {
+    Memory m;
+    std::FILE* f = std::fopen("/proc/self/status", "r");
     if (!f) {
-        return 0;
+        return m;
     }
-    unsigned long pages = 0, resident = 0;
-    const int n = std::fscanf(f, "%lu %lu", &pages, &resident);
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long kb = 0;
+        if (std::sscanf(line, "VmRSS: %lu", &kb) == 1) {
+            m.resident = kb * 1024;
+        } else if (std::sscanf(line, "RssAnon: %lu", &kb) == 1) {
+            m.anon = kb * 1024;
+        } else if (std::sscanf(line, "RssFile: %lu", &kb) == 1) {
+            m.file = kb * 1024;
+        } else if (std::sscanf(line, "VmHWM: %lu", &kb) == 1) {
+            m.peak = kb * 1024;
+        }
+    }
     std::fclose(f);
-    return n == 2 ? resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
+    return m;
 }
 
 class Playthrough {
@@ -135,11 +156,14 @@ class Playthrough {
         for (const engine::ScriptCommand& c : script.commands) {
             command(c);
         }
+        peakDecodedBytes_ = d.textureCache().peakDecodedBytes();
         d.reset();
         resetSharedState();
     }
 
     const std::vector<Frame>& frames() const { return frames_; }
+    // The most bytes of decoded pictures the texture cache held at once in the last run.
+    std::size_t peakDecodedBytes() const { return peakDecodedBytes_; }
 
   private:
     void frame() {
@@ -159,7 +183,10 @@ class Playthrough {
         if (f.build) {
             stackCount = stacksBefore;  // a scene build may allocate
         }
-        f.screen = d.runningScene() ? engine::runningScreenName(*d.runningScene()) : "none";
+        f.screen =
+            &*screenNames_
+                  .insert(d.runningScene() ? engine::runningScreenName(*d.runningScene()) : "none")
+                  .first;
         // Under callgrind only the frames measured are drawn, each after the second before it,
         // so that what the renderer keeps from frame to frame (the changed areas, the still
         // bottom of the list, which joins the kept surface after half a second at rest) is as
@@ -191,7 +218,9 @@ class Playthrough {
             f.drawCalls = d.renderer()->drawCalls();
         }
         f.decodes = d.textureCache().decodeCount() + d.audio().decodeCount() - decodes;
-        f.residentBytes = residentBytes();
+        const Memory mem = memory();
+        f.residentBytes = mem.resident;
+        f.anonBytes = mem.anon;
         f.decodedBytes = d.textureCache().decodedBytes();
         frames_.push_back(std::move(f));
     }
@@ -258,6 +287,8 @@ class Playthrough {
     std::set<std::size_t> collect_;
     std::filesystem::path data_;
     std::vector<Frame> frames_;
+    std::set<std::string> screenNames_;
+    std::size_t peakDecodedBytes_ = 0;
 };
 
 std::string readFile(const std::filesystem::path& p) {
@@ -346,10 +377,10 @@ int main(int argc, char** argv) {
         Summary all;
         for (std::size_t i = first; i < play.frames().size(); ++i) {
             const Frame& f = play.frames()[i];
-            if (!screens.contains(f.screen)) {
-                order.push_back(f.screen);
+            if (!screens.contains(*f.screen)) {
+                order.push_back(*f.screen);
             }
-            for (Summary* s : {&screens[f.screen], &all}) {
+            for (Summary* s : {&screens[*f.screen], &all}) {
                 ++s->frames;
                 if (f.build) {
                     ++s->builds;
@@ -368,7 +399,7 @@ int main(int argc, char** argv) {
             for (std::size_t i = first; i < play.frames().size(); ++i) {
                 const Frame& f = play.frames()[i];
                 if (!f.build && f.renderMicros >= slow) {
-                    std::printf("slow frame %zu %s %.0f us %d draw calls\n", i, f.screen.c_str(),
+                    std::printf("slow frame %zu %s %.0f us %d draw calls\n", i, f.screen->c_str(),
                                 f.renderMicros, f.drawCalls);
                 }
             }
@@ -383,12 +414,20 @@ int main(int argc, char** argv) {
         for (std::size_t i = first; i < play.frames().size(); ++i) {
             peakDecoded = std::max(peakDecoded, play.frames()[i].decodedBytes);
         }
+        // The pictures held at once peak inside the frame that builds a screen while the old
+        // one still holds its own; the process's own peak is the kernel's high-water mark.
+        const std::size_t heldAtOnce = std::max(play.peakDecodedBytes(), peakDecoded);
+        const Memory mem = memory();
         const Frame& peak = play.frames()[peakAt];
         std::printf(
-            "%s: %zu frames; peak resident %.1f MB at frame %zu (%s) with %.1f MB of "
-            "decoded pictures cached (most at any frame: %.1f MB)\n",
+            "%s: %zu frames; peak resident %.1f MB at frame %zu (%s: %.1f MB its own, %.1f MB "
+            "mapped files) with %.1f MB of decoded pictures cached (most at any frame: %.1f MB, "
+            "most at once: %.1f MB); most ever resident %.1f MB = %.2f x the pictures held at "
+            "once\n",
             name.c_str(), play.frames().size() - first, peak.residentBytes / 1e6, peakAt,
-            peak.screen.c_str(), peak.decodedBytes / 1e6, peakDecoded / 1e6);
+            peak.screen->c_str(), peak.anonBytes / 1e6, (peak.residentBytes - peak.anonBytes) / 1e6,
+            peak.decodedBytes / 1e6, peakDecoded / 1e6, heldAtOnce / 1e6, mem.peak / 1e6,
+            heldAtOnce > 0 ? static_cast<double>(mem.peak) / static_cast<double>(heldAtOnce) : 0);
         std::printf("%-28s %6s %6s %8s %7s %7s %8s %8s %7s %7s  %s\n", "screen", "frames", "builds",
                     "allocing", "allocs", "decodes", "typ_us", "worst_us", "typ_dc", "wst_dc",
                     "typical/worst frame");

@@ -108,10 +108,14 @@ class TextureCache {
     void clear();
     std::size_t size() const { return textures_.size(); }
     int decodeCount() const { return decodes_; }
-    // The bytes of decoded pixels the cache holds (4 a pixel).
-    std::size_t decodedBytes() const;
+    // The bytes of decoded pixels the cache holds (4 a pixel), and the most it has held at
+    // once since the cache was cleared (a new screen is built while the old one still holds
+    // its pictures, so the most is reached inside a frame).
+    std::size_t decodedBytes() const { return bytes_; }
+    std::size_t peakDecodedBytes() const { return peakBytes_; }
 
   private:
+    void hold(std::string_view file, const std::shared_ptr<Texture>& tex);
     struct PictureSize {
         int width = 0, height = 0;
     };
@@ -125,6 +129,7 @@ class TextureCache {
     std::set<std::string, std::less<>> failed_;
     std::optional<std::map<std::string, PictureSize, std::less<>>> sizes_;  // read when needed
     int decodes_ = 0;
+    std::size_t bytes_ = 0, peakBytes_ = 0;
 };
 
 }  // namespace engine

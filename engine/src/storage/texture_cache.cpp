@@ -2,7 +2,11 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <cstdlib>  // defines __GLIBC__ where it is glibc
 #include <fstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "backend/decode.h"
 #include "engine/render.h"
@@ -53,6 +57,26 @@ std::shared_ptr<Texture> Renderer::makeTexture(const Image& pixels, std::string_
     return backend::pictureFromPixels(pixels, name);
 }
 
+namespace {
+
+// Decoded pictures are this program's big blocks, and a whole screen of them is let go at once
+// when a scene goes. After the first such block is freed glibc would raise its threshold for
+// giving a block its own mapping past their size and keep later pictures in the heap, where
+// the memory of every screen that went stays with the process; with the threshold fixed, each
+// picture has a mapping of its own and its memory goes back to the system when it is freed.
+void givePicturesTheirOwnMappings() {
+#if defined(__GLIBC__)
+    static const bool fixed = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+    static_cast<void>(fixed);
+#endif
+}
+
+std::size_t bytesOf(const Texture& t) {
+    return static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height()) * 4;
+}
+
+}  // namespace
+
 Texture::Texture() {
     static std::atomic<std::uint64_t> next{1};
     serial_ = next.fetch_add(1, std::memory_order_relaxed);
@@ -76,6 +100,7 @@ std::shared_ptr<Texture> TextureCache::get(std::string_view file) {
     }
     // Decoded once into memory, the way the renderer draws it (SDL's or GLES2's); it uploads
     // the picture when it first draws it.
+    givePicturesTheirOwnMappings();
     std::shared_ptr<Texture> tex =
         renderer_ ? renderer_->loadTexture(*path, file) : backend::decodePicture(*path, file);
     if (!tex) {
@@ -84,7 +109,7 @@ std::shared_ptr<Texture> TextureCache::get(std::string_view file) {
         return placeholder(file);
     }
     ++decodes_;
-    textures_.emplace(std::string(file), tex);
+    hold(file, tex);
     return tex;
 }
 
@@ -99,13 +124,14 @@ std::shared_ptr<Texture> TextureCache::preload(std::string_view file) {
     if (!path) {
         return nullptr;
     }
+    givePicturesTheirOwnMappings();
     std::shared_ptr<Texture> tex =
         renderer_ ? renderer_->loadTexture(*path, file) : backend::decodePicture(*path, file);
     if (!tex) {
         return nullptr;
     }
     ++decodes_;
-    textures_.emplace(std::string(file), tex);
+    hold(file, tex);
     return tex;
 }
 
@@ -120,7 +146,7 @@ std::shared_ptr<Texture> TextureCache::placeholder(std::string_view file) {
         renderer_ ? renderer_->makeTexture(pixels, file) : backend::pictureFromPixels(pixels, file);
     if (tex) {
         // Kept like a decoded picture, so it is made once, not at every sprite that asks.
-        textures_.emplace(std::string(file), tex);
+        hold(file, tex);
     }
     return tex;
 }
@@ -162,21 +188,25 @@ const std::map<std::string, TextureCache::PictureSize, std::less<>>& TextureCach
     return *sizes_;
 }
 
-std::size_t TextureCache::decodedBytes() const {
-    std::size_t bytes = 0;
-    for (const auto& [name, tex] : textures_) {
-        bytes +=
-            static_cast<std::size_t>(tex->width()) * static_cast<std::size_t>(tex->height()) * 4;
-    }
-    return bytes;
+void TextureCache::hold(std::string_view file, const std::shared_ptr<Texture>& tex) {
+    textures_.emplace(std::string(file), tex);
+    bytes_ += bytesOf(*tex);
+    peakBytes_ = std::max(peakBytes_, bytes_);
 }
 
 void TextureCache::removeUnused() {
-    std::erase_if(textures_, [](const auto& kv) { return kv.second.use_count() == 1; });
+    std::erase_if(textures_, [this](const auto& kv) {
+        if (kv.second.use_count() != 1) {
+            return false;
+        }
+        bytes_ -= bytesOf(*kv.second);
+        return true;
+    });
 }
 
 void TextureCache::removeAll() {
     textures_.clear();
+    bytes_ = 0;
     failed_.clear();
 }
 
@@ -184,6 +214,7 @@ void TextureCache::clear() {
     removeAll();
     sizes_.reset();
     decodes_ = 0;
+    peakBytes_ = 0;
     renderer_ = nullptr;
 }
 
