@@ -365,6 +365,90 @@ TEST_F(Drawing, RenderTextureSavesThePictureWithAlpha) {
     EXPECT_EQ(traced("saved"), (std::vector<std::string>{"0.000 saved shot.png"}));
 }
 
+TEST_F(Drawing, EveryWayOfLayingAPictureMixesEachPixelByTheSameSums) {
+    // Nineteen columns of one colour each and alphas from clear to solid (in runs of four and
+    // a remainder, as the loops take them), over an opaque backdrop: every pixel must be the
+    // straight-alpha sum, rounded, whether the picture is laid 1:1, scaled, tinted, faded or
+    // added, and a picture of one colour (drawn as a fill) the same as any other.
+    constexpr int kColumns = 19;
+    constexpr std::uint8_t kAlpha[kColumns] = {0,   1,   2,  64,  127, 128, 129, 200, 254, 255,
+                                               255, 255, 90, 180, 30,  255, 77,  3,   250};
+    const auto texel = [&](int x) {
+        return Color4B{static_cast<std::uint8_t>(13 * x + 7),
+                       static_cast<std::uint8_t>(255 - 9 * x),
+                       static_cast<std::uint8_t>(31 * x % 256), kAlpha[x]};
+    };
+    engine::Image columns;
+    columns.width = kColumns;
+    columns.height = 4;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < kColumns; ++x) {
+            const Color4B c = texel(x);
+            columns.rgba.insert(columns.rgba.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    ASSERT_TRUE(columns.savePng(assets_.path() / "columns.png"));
+    const Color4B veil{59, 42, 74, 140};
+    picture("veil.png", 8, 8, veil);
+
+    director().setRenderer(engine::makeOffscreenRenderer(768, 1024));
+    auto* layer = runLayer<engine::LayerColor>();
+    const Color4B back{90, 140, 200, 255};
+    layer->setColor({back.r, back.g, back.b});
+    layer->setAlpha(255);
+
+    const auto byRound = [](int sum) { return static_cast<int>(std::lround(sum / 255.0)); };
+    struct Case {
+        const char* what;
+        const char* file;
+        float scale;
+        int opacity;
+        engine::Color3B colour;
+        bool additive;
+    };
+    for (const Case c :
+         {Case{"1:1", "columns.png", 1, 255, {255, 255, 255}, false},
+          Case{"1:1, faded", "columns.png", 1, 130, {255, 255, 255}, false},
+          Case{"1:1, tinted", "columns.png", 1, 255, {200, 90, 255}, false},
+          Case{"scaled", "columns.png", 2, 255, {255, 255, 255}, false},
+          Case{"scaled, tinted and faded", "columns.png", 3, 77, {10, 250, 128}, false},
+          Case{"added", "columns.png", 1, 255, {255, 255, 255}, true},
+          Case{"added, scaled and faded", "columns.png", 2, 180, {255, 255, 255}, true},
+          Case{"one colour, squeezed and faded", "veil.png", 2.5f, 200, {255, 255, 255}, false},
+          Case{"one colour, tinted", "veil.png", 1, 255, {128, 255, 64}, false},
+          Case{"one colour, added", "veil.png", 1.5f, 255, {255, 255, 255}, true}}) {
+        SCOPED_TRACE(c.what);
+        layer->removeAllChildren();
+        Sprite* s = layer->addChild(Sprite::create(c.file));
+        s->setAnchorPoint({0, 0});
+        s->setPosition(100, 500);
+        s->setScale(c.scale, c.scale * 0.85f);
+        s->setOpacity(c.opacity);
+        s->setColor(c.colour);
+        s->setAdditive(c.additive);
+        director().drawScene();
+        const engine::Image img = director().renderer()->readPixels();
+        const int width = static_cast<int>(s->contentSize().width * c.scale);
+        for (int px = 0; px < width; ++px) {
+            const int column = static_cast<int>((px + 0.5f) / c.scale);
+            const Color4B t = c.file == std::string("veil.png") ? veil : texel(column);
+            const int tint[3] = {c.colour.r, c.colour.g, c.colour.b};
+            const int a = byRound(t.a * c.opacity);
+            const int source[3] = {byRound(t.r * tint[0]), byRound(t.g * tint[1]),
+                                   byRound(t.b * tint[2])};
+            const int under[3] = {back.r, back.g, back.b};
+            const Color4B got = pixel(img, 100 + px, 1024 - 502);
+            const int seen[3] = {got.r, got.g, got.b};
+            for (int k = 0; k < 3; ++k) {
+                const int want = c.additive ? std::min(255, under[k] + byRound(source[k] * a))
+                                            : byRound(source[k] * a + under[k] * (255 - a));
+                EXPECT_EQ(seen[k], want) << "pixel " << px << ", channel " << k;
+            }
+            EXPECT_EQ(static_cast<int>(got.a), 255);
+        }
+    }
+}
+
 TEST_F(Drawing, AFrameOverTheKeptBottomOfTheListIsTheFrameDrawnAfresh) {
     // The software renderer keeps the unchanged bottom of the list drawn from frame to
     // frame; whatever changes, and wherever in the list, the frame must be the one a fresh
