@@ -266,14 +266,18 @@ void smoothRow(Pixel* d, int n, const Source& src, std::int64_t u, std::int64_t 
         const int m = std::min(kChunk, n - i);
         int mixed = 0;
         for (int k = 0; k < m; ++k, u += du, v += dv) {
-            Pixel(&texel)[4] = mixedTexels[mixed];
-            texelsAround(src, u, v, texel, mixedFx[mixed], mixedFy[mixed]);
+            Pixel texel[4];
+            Pixel fx = 0, fy = 0;
+            texelsAround(src, u, v, texel, fx, fy);
             if (texel[0] == texel[1] && texel[0] == texel[2] && texel[0] == texel[3]) {
                 flat[k] = texel[0];
-            } else {
-                flat[k] = 0;  // clear: leaves the pixel to the mix below
-                mixedAt[mixed++] = i + k;
+                continue;
             }
+            flat[k] = 0;  // clear: leaves the pixel to the mix below
+            std::memcpy(mixedTexels[mixed], texel, sizeof texel);
+            mixedFx[mixed] = fx;
+            mixedFy[mixed] = fy;
+            mixedAt[mixed++] = i + k;
         }
         putRow<Mode::Blend, Tinted>(d + i, flat, m, tint);
         for (int j = 0; j < mixed; ++j) {
