@@ -565,8 +565,11 @@ void SoftRenderer::render(const DrawList& list, Color4B clear) {
         for (int i = 0; i < dirtyBottom_.count; ++i) {
             Mapping part = m;
             part.clip = dirtyBottom_.areas[i];
-            fillRect(cache_, part.clip, background);
-            drawRange(cache_, part, list, 0, cached_);
+            const std::size_t cover = topCover(part, list, 0, cached_);
+            if (cover == kNone) {
+                fillRect(cache_, part.clip, background);
+            }
+            drawRange(cache_, part, list, cover == kNone ? 0 : cover, cached_);
         }
     }
     if (settled_ >= kSettleFrames && dirty_.count > 0) {
@@ -588,6 +591,12 @@ void SoftRenderer::render(const DrawList& list, Color4B clear) {
     for (int i = 0; i < dirty_.count; ++i) {
         Mapping part = m;
         part.clip = dirty_.areas[i];
+        // What lies under an opaque picture covering the whole area is not drawn at all.
+        const std::size_t cover = topCover(part, list, cached_, quads);
+        if (cover != kNone) {
+            drawRange(s, part, list, cover, quads);
+            continue;
+        }
         if (cached_ > 0) {
             copyRect(cache_, s, part.clip);
             ++drawCalls_;
@@ -750,6 +759,64 @@ void SoftRenderer::copyRect(SDL_Surface* from, SDL_Surface* to, const SDL_Rect& 
                     static_cast<std::ptrdiff_t>(y) * to->pitch + r.x * 4;
         std::memcpy(dst, src, static_cast<std::size_t>(r.w) * 4);
     }
+}
+
+// The last quad of [from, to) that hides everything under it in the mapping's clip: an upright
+// rectangle of solid colour, or of a picture without a clear or translucent pixel, laid plain
+// over every pixel of the clip. kNone when there is none.
+std::size_t SoftRenderer::topCover(const Mapping& m, const DrawList& list, std::size_t from,
+                                   std::size_t to) {
+    const Vertex* v = list.vertices().data();
+    const auto& batches = list.batches();
+    for (auto b = batches.rbegin(); b != batches.rend(); ++b) {
+        const std::size_t first = b->firstVertex / 6, end = first + b->vertexCount / 6;
+        if (end <= from) {
+            break;
+        }
+        if (first >= to || b->blend != Blend::Normal) {
+            continue;
+        }
+        if (b->texture) {
+            const auto* tex = static_cast<const SdlTexture*>(b->texture);
+            if (!tex->opaque() || !tex->pixels() || tex->width() <= 0 || tex->height() <= 0) {
+                continue;
+            }
+        }
+        for (std::size_t q = std::min(end, to); q-- > std::max(first, from);) {
+            const Vertex* quad = v + q * 6;
+            const Color4B c = quad[0].color;
+            if (c.a != 255 || (b->texture && (c.r & c.g & c.b) != 255)) {
+                continue;
+            }
+            // Upright: top left, bottom left, top right and bottom right line up.
+            if (quad[0].pos.x != quad[1].pos.x || quad[0].pos.y != quad[2].pos.y ||
+                quad[5].pos.x != quad[2].pos.x || quad[5].pos.y != quad[1].pos.y) {
+                continue;
+            }
+            if (b->texture) {
+                const auto inside = [](Vec2 uv) {
+                    return uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1;
+                };
+                if (!inside(quad[0].uv) || !inside(quad[5].uv)) {
+                    continue;
+                }
+            }
+            const double xa = m.left + static_cast<double>(quad[0].pos.x) * m.sx;
+            const double xb = m.left + static_cast<double>(quad[5].pos.x) * m.sx;
+            const double ya = m.bottom - static_cast<double>(quad[0].pos.y) * m.sy;
+            const double yb = m.bottom - static_cast<double>(quad[5].pos.y) * m.sy;
+            // The centres of the clip's first and last pixels well inside, whichever way the
+            // rectangle runs.
+            constexpr double kMargin = 1e-3;
+            if (std::min(xa, xb) < m.clip.x + 0.5 - kMargin &&
+                std::max(xa, xb) > m.clip.x + m.clip.w - 0.5 + kMargin &&
+                std::min(ya, yb) < m.clip.y + 0.5 - kMargin &&
+                std::max(ya, yb) > m.clip.y + m.clip.h - 0.5 + kMargin) {
+                return q;
+            }
+        }
+    }
+    return kNone;
 }
 
 // Quads [from, to) of the list, in order.

@@ -61,6 +61,9 @@ class SoftRenderer final : public Renderer {
     };
     SDL_Rect area(const SDL_Surface* s) const;
     static SDL_Rect pixelBox(const Mapping& m, const Vertex* v);
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static std::size_t topCover(const Mapping& m, const DrawList& list, std::size_t from,
+                                std::size_t to);
     void drawRange(SDL_Surface* s, const Mapping& m, const DrawList& list, std::size_t from,
                    std::size_t to);
     void drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Batch& batch, const Vertex* v);
