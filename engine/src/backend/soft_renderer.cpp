@@ -448,10 +448,22 @@ bool sameQuads(const Vertex* a, const Vertex* b, std::size_t quads) {
 }  // namespace
 
 SoftRenderer::SoftRenderer(int width, int height) {
+    keepRoom(kQuadsAhead);
     own_ = makeSurface(width, height);
+    // The surface the still bottom of the list is kept in, made with the frame's so that the
+    // moment it is first used is no allocation in play.
+    cache_ = makeSurface(width, height);
 }
 
-SoftRenderer::SoftRenderer(SDL_Window* window) : window_(window) {}
+SoftRenderer::SoftRenderer(SDL_Window* window) : window_(window) {
+    keepRoom(kQuadsAhead);
+}
+
+void SoftRenderer::keepRoom(std::size_t quads) {
+    previous_.reserve(quads * 6);
+    keys_.reserve(quads);
+    previousKeys_.reserve(quads);
+}
 
 SoftRenderer::~SoftRenderer() {
     SDL_FreeSurface(own_);
@@ -481,6 +493,11 @@ SDL_Rect SoftRenderer::area(const SDL_Surface* s) const {
 
 void SoftRenderer::render(const DrawList& list, Color4B clear) {
     drawCalls_ = 0;
+    // Room for as long a list as the draw list has room for, so that a list longer than any
+    // before it is no allocation in play either.
+    if (previous_.capacity() < list.vertices().capacity()) {
+        keepRoom(list.vertices().capacity() / 6);
+    }
     if (window_) {
         // A window's screen is written whole from our own frame when presenting: the frame
         // stays ours between frames whatever the screen does with its buffers.
@@ -491,6 +508,9 @@ void SoftRenderer::render(const DrawList& list, Color4B clear) {
         if (!own_ || own_->w != screen->w || own_->h != screen->h) {
             SDL_FreeSurface(own_);
             own_ = makeSurface(screen->w, screen->h);
+            SDL_FreeSurface(cache_);
+            cache_ = makeSurface(screen->w, screen->h);
+            cached_ = 0;
             frameValid_ = false;
         }
     }

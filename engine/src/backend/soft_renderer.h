@@ -59,6 +59,10 @@ class SoftRenderer final : public Renderer {
         int count = 0;
         void mark(SDL_Rect r);
     };
+    // Room for the quads of a list from the start, as much as the director's draw list keeps,
+    // so that remembering a frame's list allocates nothing in play.
+    static constexpr std::size_t kQuadsAhead = 1024;
+    void keepRoom(std::size_t quads);
     SDL_Rect area(const SDL_Surface* s) const;
     static SDL_Rect pixelBox(const Mapping& m, const Vertex* v);
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
