@@ -13,3 +13,9 @@ void LevelAssets::holdOne(std::string_view name) {
         pictures_.push_back(Services::textures().preload(name));
     }
 }
+
+const engine::FrameList kSmallSyringeFilling = engine::frameList(
+    {"phase2syringe_1.png", "phase2syringe_2.png", "phase2syringe_3.png", "phase2syringe_4.png"});
+const engine::FrameList kSmallSyringeEmptying =
+    engine::frameList({"phase2syringe_4.png", "phase2syringe_3.png", "phase2syringe_2.png",
+                       "phase2syringe_1.png", "phase2syringe_0.png"});

@@ -25,3 +25,9 @@ class LevelAssets {
 
     std::vector<std::shared_ptr<engine::Texture>> pictures_;
 };
+
+// Frame runs more than one level plays, listed once and shared by every animation of them:
+// the small syringe of Levels 1 and 2 filling from the vial and emptying into the arm. Made
+// when the program starts, so that no frame of play builds them.
+extern const engine::FrameList kSmallSyringeFilling;
+extern const engine::FrameList kSmallSyringeEmptying;

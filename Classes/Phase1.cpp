@@ -117,13 +117,6 @@ constexpr engine::Vec2 kPushHint2{198, 701};
 constexpr const char* kToolBurst = "ToolCompleteParticle.plist";
 constexpr int kBurstZ = 100;
 
-// Frame runs, listed once and shared by every animation that plays them.
-const engine::FrameList kFillFrames = engine::frameList(
-    {"phase2syringe_1.png", "phase2syringe_2.png", "phase2syringe_3.png", "phase2syringe_4.png"});
-const engine::FrameList kEmptyFrames =
-    engine::frameList({"phase2syringe_4.png", "phase2syringe_3.png", "phase2syringe_2.png",
-                       "phase2syringe_1.png", "phase2syringe_0.png"});
-
 // What the level shows and plays beyond its rows' pictures (frames, pictures a prop changes
 // to, voices, tool sounds, bursts), decoded while it is built.
 constexpr std::array kPlayAssets{
@@ -682,7 +675,7 @@ void Phase1::CallExtraActivity() {
 
 void Phase1::CallForInjectionAnimation() {
     LevelSounds::cue(*this, "injection suck liquid.mp3", 2);
-    syringe->runAction(engine::animate(kFillFrames, 0.5f));
+    syringe->runAction(engine::animate(kSmallSyringeFilling, 0.5f));
 }
 
 void Phase1::CallForInjectionAnimation2() {
@@ -690,7 +683,7 @@ void Phase1::CallForInjectionAnimation2() {
     LevelSounds::cue(*this, "injection.mp3", 0.2f);
     cleanVoiceState = 1;
     LevelSounds::cue(*this, "I KNOW IT MUST BE PAINFUL .mp3", 2, 0.5f);
-    syringe->runAction(engine::animate(kEmptyFrames, 0.5f));
+    syringe->runAction(engine::animate(kSmallSyringeEmptying, 0.5f));
     syringe->runAction(engine::sequence(engine::delay(3), engine::fadeTo(0, 0)));
 }
 

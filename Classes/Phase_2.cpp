@@ -200,13 +200,6 @@ constexpr auto kClock = props::table(std::array{
     row(&P::clockHand, "Chngup.png", kHandAt, kHandZ).childOf(&P::clock).anchored(kHandPivot),
 });
 
-// Frame runs, listed once and shared by every animation that plays them.
-const engine::FrameList kFillFrames = engine::frameList(
-    {"phase2syringe_1.png", "phase2syringe_2.png", "phase2syringe_3.png", "phase2syringe_4.png"});
-const engine::FrameList kEmptyFrames =
-    engine::frameList({"phase2syringe_4.png", "phase2syringe_3.png", "phase2syringe_2.png",
-                       "phase2syringe_1.png", "phase2syringe_0.png"});
-
 // What the level shows and plays beyond its rows' pictures (frames, pictures a prop changes
 // to, voices, tool sounds, bursts), decoded while it is built.
 constexpr std::array kPlayAssets{
@@ -973,11 +966,11 @@ void Phase_2::CallExtraActivity() {
 }
 
 void Phase_2::CallForInjectionAnimation() {
-    syringe->runAction(engine::animate(kFillFrames, kFrameDelay));
+    syringe->runAction(engine::animate(kSmallSyringeFilling, kFrameDelay));
 }
 
 void Phase_2::CallForInjectionAnimation2() {
-    syringe->runAction(engine::animate(kEmptyFrames, kFrameDelay));
+    syringe->runAction(engine::animate(kSmallSyringeEmptying, kFrameDelay));
     syringe->runAction(engine::sequence(engine::delay(1.2f), engine::fadeTo(0, 0)));
 }
 
