@@ -1,6 +1,6 @@
 // Every frame of a scripted playthrough, measured: the built-in demo (host/desktop/demo) or
-// any runner scripts given on the command line, replayed as the headless runner plays them
-// (frames of 1/60 s, touches through the director's input path), with every frame drawn on
+// any runner scripts given on the command line, played by the headless runner itself (frames
+// of 1/60 s, touches through the director's input path), with every frame drawn on
 // the software renderer. Per screen it reports the frames, the heap allocations and picture
 // or sound decodes made inside frames outside scene builds (the frame in which a new screen
 // is built and starts is a scene build), and the software render time and draw calls of the
@@ -23,23 +23,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "AppDelegate.h"
-#include "GameState.h"
+#include "HeadlessGame.h"
 #include "alloc_counter.h"
 #include "engine/backend.h"
 #include "engine/engine.h"
 #include "engine/runner.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 // With PLUMWICK_ALLOC_STACKS set, the call stacks of allocations in frames outside scene
 // builds are kept (without allocating) and printed at the end, to find where they come from.
@@ -138,27 +134,18 @@ class Playthrough {
     Playthrough(const Playthrough&) = delete;
     Playthrough& operator=(const Playthrough&) = delete;
 
-    // Launches the game afresh and plays the script.
-    void run(const engine::Script& script) {
-        auto& d = engine::Director::instance();
-        d.reset();
-        d.resume();
-        resetSharedState();
-        d.files().setWritableFolder(data_);
-        d.files().addSearchPath(PLUMWICK_ASSET_DIR);
-        d.settings().open(data_ / AppDelegate::kSettingsFile);
-        d.setAudio(engine::makeHeadlessAudio(d.files(), d.trace()));
-        d.setRenderer(engine::makeOffscreenRenderer(768, 1024));
-        d.random().seed(1);
-        d.setFrameSize({768, 1024});
-        AppDelegate app;
-        app.didFinishLaunching();
-        for (const engine::ScriptCommand& c : script.commands) {
-            command(c);
-        }
-        peakDecodedBytes_ = d.textureCache().peakDecodedBytes();
-        d.reset();
-        resetSharedState();
+    // Launches the game afresh and plays the script (the built-in demo when `script` is
+    // empty) as the headless runner plays it, measuring every frame.
+    int run(const std::filesystem::path& script) {
+        peakDecodedBytes_ = 0;
+        engine::RunnerOptions options;
+        options.script = script;
+        options.data = data_ / "data";
+        options.assets = PLUMWICK_ASSET_DIR;
+        options.shots = data_ / "shots";
+        engine::RunnerHooks hooks;
+        hooks.frame = [this](const std::function<void()>& step) { frame(step); };
+        return desktop::playHeadless(options, std::move(hooks));
     }
 
     const std::vector<Frame>& frames() const { return frames_; }
@@ -166,7 +153,7 @@ class Playthrough {
     std::size_t peakDecodedBytes() const { return peakDecodedBytes_; }
 
   private:
-    void frame() {
+    void frame(const std::function<void()>& step) {
         auto& d = engine::Director::instance();
         const engine::Scene* before = d.runningScene();
         const int decodes = d.textureCache().decodeCount() + d.audio().decodeCount();
@@ -175,7 +162,7 @@ class Playthrough {
         if (keepStacks_) {
             bench::setAllocationHook(keepStack);
         }
-        d.mainLoop(kFrame, false);
+        step();
         bench::setAllocationHook(nullptr);
         Frame f;
         f.allocations = bench::allocationCount() - start;
@@ -223,63 +210,7 @@ class Playthrough {
         f.anonBytes = mem.anon;
         f.decodedBytes = d.textureCache().decodedBytes();
         frames_.push_back(std::move(f));
-    }
-
-    static void touch(engine::TouchPhase phase, int finger, engine::Vec2 design) {
-        engine::Director::instance().queueTouch(phase, finger, {design.x, 1024 - design.y});
-    }
-
-    void glide(engine::Vec2 from, engine::Vec2 to, int frames, int finger) {
-        const int n = std::max(frames, 1);
-        for (int i = 1; i <= n; ++i) {
-            const engine::Vec2 p = i == n ? to : from + (to - from) * (static_cast<float>(i) / n);
-            touch(engine::TouchPhase::Moved, finger, p);
-            frame();
-        }
-    }
-
-    void command(const engine::ScriptCommand& c) {
-        using K = engine::ScriptCommand::Kind;
-        auto& d = engine::Director::instance();
-        switch (c.kind) {
-            case K::Frames:
-                for (int i = 0; i < c.frames; ++i) {
-                    frame();
-                }
-                break;
-            case K::Down:
-                touch(engine::TouchPhase::Began, c.finger, c.to);
-                break;
-            case K::Move:
-                touch(engine::TouchPhase::Moved, c.finger, c.to);
-                break;
-            case K::Up:
-                touch(engine::TouchPhase::Ended, c.finger, c.to);
-                break;
-            case K::Cancel:
-                touch(engine::TouchPhase::Cancelled, c.finger, c.to);
-                break;
-            case K::Glide:
-                glide(c.from, c.to, c.frames, c.finger);
-                break;
-            case K::Tap:
-                touch(engine::TouchPhase::Began, 0, c.to);
-                frame();
-                touch(engine::TouchPhase::Ended, 0, c.to);
-                break;
-            case K::Drag:
-                touch(engine::TouchPhase::Began, 0, c.from);
-                glide(c.from, c.to, c.frames, 0);
-                touch(engine::TouchPhase::Ended, 0, c.to);
-                break;
-            case K::Back:
-                d.queueBackKey();
-                break;
-            // Lifecycle and host lines, shots, dumps and expectations do not change what a
-            // frame costs; the playthroughs measured here have no lifecycle or host lines.
-            default:
-                break;
-        }
+        peakDecodedBytes_ = std::max(peakDecodedBytes_, d.textureCache().peakDecodedBytes());
     }
 
     bool draw_;
@@ -290,30 +221,6 @@ class Playthrough {
     std::set<std::string> screenNames_;
     std::size_t peakDecodedBytes_ = 0;
 };
-
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The built-in demo: every part, in name order.
-std::string demoScript() {
-    std::vector<std::filesystem::path> parts;
-    for (const auto& e :
-         std::filesystem::directory_iterator(PLUMWICK_SOURCE_DIR "/host/desktop/demo")) {
-        if (e.path().extension() == ".script") {
-            parts.push_back(e.path());
-        }
-    }
-    std::sort(parts.begin(), parts.end());
-    std::string text;
-    for (const auto& p : parts) {
-        text += readFile(p) + "\n";
-    }
-    return text;
-}
 
 struct Summary {
     std::size_t frames = 0, builds = 0, allocatingFrames = 0;
@@ -353,25 +260,21 @@ int main(int argc, char** argv) {
             scripts.push_back(a);
         }
     }
-    std::vector<std::pair<std::string, std::string>> runs;  // (name, text)
+    std::vector<std::filesystem::path> runs;  // an empty path: the built-in demo
     if (scripts.empty()) {
-        runs.emplace_back("demo", demoScript());
+        runs.emplace_back();
     }
-    for (const auto& s : scripts) {
-        runs.emplace_back(s, readFile(s));
-    }
+    runs.insert(runs.end(), scripts.begin(), scripts.end());
 
     Playthrough play(draw, collect);
     int status = 0;
-    for (const auto& [name, text] : runs) {
-        std::string error;
-        const auto script = engine::parseScript(text, error);
-        if (!script) {
-            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
-            return 2;
-        }
+    for (const std::filesystem::path& script : runs) {
+        const std::string name = script.empty() ? "demo" : script.string();
         const std::size_t first = play.frames().size();
-        play.run(*script);
+        if (const int played = play.run(script); played != 0) {
+            std::fprintf(stderr, "%s: the run stopped with status %d\n", name.c_str(), played);
+            return played;
+        }
         std::map<std::string, Summary> screens;
         std::vector<std::string> order;
         Summary all;

@@ -111,6 +111,9 @@ struct RunnerHooks {
     // The renderer for the view's size in pixels; when unset, the offscreen one (SDL's
     // software renderer; the browser's canvas in the web build). The GLES2 tests set theirs.
     std::function<std::unique_ptr<Renderer>(Size pixels)> makeRenderer;
+    // Runs each frame of the script: calls `step` (the director's frame of 1/60 s) and may
+    // measure or draw around it (the benchmarks); when unset, the step alone.
+    std::function<void(const std::function<void()>& step)> frame;
 };
 
 // The running screen's class: the type of the scene's only child, else of the scene itself.

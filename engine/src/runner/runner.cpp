@@ -83,8 +83,14 @@ class Run {
     std::filesystem::path shots_;
     std::optional<Failure> late_;  // a failure found while a frame ran
 
+    std::function<void()> step_ = [this] { director_.mainLoop(kFrame, false); };
+
     void frame() {
-        director_.mainLoop(kFrame, false);
+        if (hooks_.frame) {
+            hooks_.frame(step_);
+        } else {
+            step_();
+        }
         if (late_) {
             throw *late_;
         }
