@@ -140,7 +140,9 @@ class Playthrough {
         peakDecodedBytes_ = 0;
         engine::RunnerOptions options;
         options.script = script;
-        options.data = data_ / "data";
+        // A fresh writable folder each run: the settings one run stores (the level page it
+        // left at) would change where the next one's touches land.
+        options.data = data_ / ("data" + std::to_string(++runs_));
         options.assets = PLUMWICK_ASSET_DIR;
         options.shots = data_ / "shots";
         engine::RunnerHooks hooks;
@@ -220,6 +222,7 @@ class Playthrough {
     std::vector<Frame> frames_;
     std::set<std::string> screenNames_;
     std::size_t peakDecodedBytes_ = 0;
+    int runs_ = 0;
 };
 
 struct Summary {

@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "DemoScript.h"
+#include "GameState.h"
 #include "HostServices.h"
 #include "engine/engine.h"
 
@@ -20,6 +21,8 @@ int playHeadless(const engine::RunnerOptions& options, engine::RunnerHooks hooks
         HostUi ui;
         ui.quit = [] { engine::log("the host would close the game now"); };
         registerHostServices(d.bridge(), ui, d.files().writableFolder() / "Pictures");
+        // A fresh game each run, as a new process starts it, when one program plays several.
+        resetSharedState();
         app.didFinishLaunching();
     });
 }

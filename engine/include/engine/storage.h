@@ -115,6 +115,7 @@ class TextureCache {
     std::size_t peakDecodedBytes() const { return peakBytes_; }
 
   private:
+    std::shared_ptr<Texture> decode(const std::filesystem::path& path, std::string_view file);
     void hold(std::string_view file, const std::shared_ptr<Texture>& tex);
     struct PictureSize {
         int width = 0, height = 0;

@@ -98,18 +98,12 @@ std::shared_ptr<Texture> TextureCache::get(std::string_view file) {
         files_.reportOnce(file, "missing asset");
         return placeholder(file);
     }
-    // Decoded once into memory, the way the renderer draws it (SDL's or GLES2's); it uploads
-    // the picture when it first draws it.
-    givePicturesTheirOwnMappings();
-    std::shared_ptr<Texture> tex =
-        renderer_ ? renderer_->loadTexture(*path, file) : backend::decodePicture(*path, file);
+    std::shared_ptr<Texture> tex = decode(*path, file);
     if (!tex) {
         failed_.emplace(file);
         files_.reportOnce(file, "unreadable picture");
         return placeholder(file);
     }
-    ++decodes_;
-    hold(file, tex);
     return tex;
 }
 
@@ -124,14 +118,20 @@ std::shared_ptr<Texture> TextureCache::preload(std::string_view file) {
     if (!path) {
         return nullptr;
     }
+    return decode(*path, file);
+}
+
+// Decoded once into memory, the way the renderer draws it (SDL's or GLES2's), and held; the
+// renderer uploads the picture when it first draws it. Null when the file cannot be read.
+std::shared_ptr<Texture> TextureCache::decode(const std::filesystem::path& path,
+                                              std::string_view file) {
     givePicturesTheirOwnMappings();
     std::shared_ptr<Texture> tex =
-        renderer_ ? renderer_->loadTexture(*path, file) : backend::decodePicture(*path, file);
-    if (!tex) {
-        return nullptr;
+        renderer_ ? renderer_->loadTexture(path, file) : backend::decodePicture(path, file);
+    if (tex) {
+        ++decodes_;
+        hold(file, tex);
     }
-    ++decodes_;
-    hold(file, tex);
     return tex;
 }
 
