@@ -203,7 +203,7 @@ constexpr auto kClock = props::table(std::array{
 // What the level shows and plays beyond its rows' pictures (frames, pictures a prop changes
 // to, voices, tool sounds, bursts), decoded while it is built.
 constexpr std::array kPlayAssets{
-    // the clock overlay, made when the treatment is done
+    // the clock overlay, shown when the treatment is done
     "clock.png",
     "Chngdown.png",
     "Chngup.png",
