@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backend/decode.h"
+#include "backend/png_reader.h"
 
 namespace engine::backend {
 
@@ -125,14 +126,16 @@ std::shared_ptr<Texture> decodePicture(const std::filesystem::path& file, std::s
         SDL_SetError("%s is cut short", file.filename().c_str());
         return nullptr;
     }
-    SDL_Surface* loaded =
-        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!loaded) {
-        return nullptr;
+    // One pixel layout for everything: straight alpha, 0xAARRGGBB. A PNG is decoded straight
+    // into it; anything else is SDL_image's, converted (a second copy, for a moment).
+    SDL_Surface* rgba = nullptr;
+    if (looksLikePng(bytes.data(), bytes.size())) {
+        rgba = readPng(bytes.data(), bytes.size());
+    } else if (SDL_Surface* loaded = IMG_Load_RW(
+                   SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
     }
-    // One pixel layout for everything: straight alpha, 0xAARRGGBB.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
     if (!rgba) {
         return nullptr;
     }
