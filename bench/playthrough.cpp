@@ -85,12 +85,16 @@ struct Frame {
     int drawCalls = 0;
     std::size_t residentBytes = 0;  // the process, after the frame
     std::size_t anonBytes = 0;      // of which its own (heap, stacks), not mapped files
+    std::size_t fileBytes = 0;      // and mapped files
     std::size_t decodedBytes = 0;   // pictures in the texture cache
 };
 
 // The process's memory as the kernel counts it (/proc/self/status, in bytes): resident now,
-// of which anonymous (heap and stacks) and mapped files (code and data of the program and
-// its libraries), and the most ever resident.
+// of which anonymous (heap and stacks: its own) and mapped files (code and data of the program
+// and its libraries), and the most ever resident since launch (the high-water mark, which
+// catches the moment inside a frame that builds a screen while the last one still holds its
+// pictures; the kernel does not split it, so its mapped-files part is taken as the most seen
+// after any frame: the libraries are loaded at launch and stay).
 struct Memory {
     std::size_t resident = 0, anon = 0, file = 0, peak = 0;
 };
@@ -210,6 +214,7 @@ class Playthrough {
         const Memory mem = memory();
         f.residentBytes = mem.resident;
         f.anonBytes = mem.anon;
+        f.fileBytes = mem.file;
         f.decodedBytes = d.textureCache().decodedBytes();
         frames_.push_back(std::move(f));
         peakDecodedBytes_ = std::max(peakDecodedBytes_, d.textureCache().peakDecodedBytes());
@@ -316,24 +321,31 @@ int main(int argc, char** argv) {
                 peakAt = i;
             }
         }
-        std::size_t peakDecoded = 0;
+        std::size_t peakDecoded = 0, mappedFiles = 0;
         for (std::size_t i = first; i < play.frames().size(); ++i) {
             peakDecoded = std::max(peakDecoded, play.frames()[i].decodedBytes);
+            mappedFiles = std::max(mappedFiles, play.frames()[i].fileBytes);
         }
         // The pictures held at once peak inside the frame that builds a screen while the old
         // one still holds its own; the process's own peak is the kernel's high-water mark.
         const std::size_t heldAtOnce = std::max(play.peakDecodedBytes(), peakDecoded);
         const Memory mem = memory();
+        const std::size_t own = mem.peak - std::min(mem.peak, mappedFiles);
+        const auto times = [&](std::size_t bytes) {
+            return heldAtOnce > 0 ? static_cast<double>(bytes) / static_cast<double>(heldAtOnce)
+                                  : 0;
+        };
         const Frame& peak = play.frames()[peakAt];
         std::printf(
-            "%s: %zu frames; peak resident %.1f MB at frame %zu (%s: %.1f MB its own, %.1f MB "
-            "mapped files) with %.1f MB of decoded pictures cached (most at any frame: %.1f MB, "
-            "most at once: %.1f MB); most ever resident %.1f MB = %.2f x the pictures held at "
-            "once\n",
-            name.c_str(), play.frames().size() - first, peak.residentBytes / 1e6, peakAt,
-            peak.screen->c_str(), peak.anonBytes / 1e6, (peak.residentBytes - peak.anonBytes) / 1e6,
-            peak.decodedBytes / 1e6, peakDecoded / 1e6, heldAtOnce / 1e6, mem.peak / 1e6,
-            heldAtOnce > 0 ? static_cast<double>(mem.peak) / static_cast<double>(heldAtOnce) : 0);
+            "%s: %zu frames; most ever resident %.1f MB = %.1f MB mapped files + %.1f MB its own, "
+            "against %.1f MB of decoded pictures held at once at most: %.2f x for the whole "
+            "process, %.2f x for its own memory; after a frame at most %.1f MB resident (frame "
+            "%zu, %s: %.1f MB its own) with %.1f MB of pictures cached (at most %.1f MB after "
+            "any frame)\n",
+            name.c_str(), play.frames().size() - first, mem.peak / 1e6, mappedFiles / 1e6,
+            own / 1e6, heldAtOnce / 1e6, times(mem.peak), times(own), peak.residentBytes / 1e6,
+            peakAt, peak.screen->c_str(), peak.anonBytes / 1e6, peak.decodedBytes / 1e6,
+            peakDecoded / 1e6);
         std::printf("%-28s %6s %6s %8s %7s %7s %8s %8s %7s %7s  %s\n", "screen", "frames", "builds",
                     "allocing", "allocs", "decodes", "typ_us", "worst_us", "typ_dc", "wst_dc",
                     "typical/worst frame");
