@@ -1,4 +1,5 @@
-// Decoding pictures (SDL2_image inside, kept out of this header).
+// Decoding pictures (libpng for PNG files, SDL2_image for any other kind; both kept out of
+// this header).
 #pragma once
 
 #include <filesystem>

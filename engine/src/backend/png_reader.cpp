@@ -25,9 +25,9 @@ void readFromSource(png_structp png, png_bytep out, png_size_t length) {
     source->at += length;
 }
 
-// libpng reports errors by jumping back to png_jmpbuf; only this function's frame lies between
-// the jump and its target, and it holds nothing that needs destroying, so nothing is skipped.
-// The surface and the row table are the caller's, made once the header is known.
+// libpng reports an error by jumping back to the setjmp in decodeInto. The frames it jumps over
+// are libpng's own and readFromSource, which hold nothing that needs destroying; what
+// decodeInto makes (the surface, the row table) is kept in its caller's objects, which let it go.
 struct Reading {
     png_structp png = nullptr;
     png_infop info = nullptr;
