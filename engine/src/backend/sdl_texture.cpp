@@ -30,6 +30,12 @@ SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name)
     const Uint32 corner = flat_ ? *static_cast<const Uint32*>(pixels_->pixels) : 0;
     int x0 = pixels_->w, y0 = pixels_->h, x1 = 0, y1 = 0;
     rowsShown_.reserve(static_cast<std::size_t>(pixels_->h));
+    // Blocks of one texel, or larger for a picture too wide for 64 of them.
+    while ((pixels_->w + (1 << blockShift_) - 1) >> blockShift_ > 64) {
+        ++blockShift_;
+    }
+    blocksShown_.assign(
+        static_cast<std::size_t>((pixels_->h + (1 << blockShift_) - 1) >> blockShift_), 0);
     const auto* rows = static_cast<const Uint8*>(pixels_->pixels);
     for (int y = 0; y < pixels_->h; ++y) {
         const auto* row =
@@ -42,6 +48,8 @@ SdlTexture::SdlTexture(SDL_Surface* pixels, std::string_view name)
             if (a != 0) {
                 first = std::min(first, x);
                 end = x + 1;
+                blocksShown_[static_cast<std::size_t>(y >> blockShift_)] |= std::uint64_t{1}
+                                                                            << (x >> blockShift_);
             }
         }
         rowsShown_.emplace_back(std::min(first, end), end);

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,12 @@ class SdlTexture : public Texture {
     const SDL_Rect& shown() const { return shown_; }
     // For each row, the columns [first, end) between its first and last pixel that shows.
     const std::vector<std::pair<int, int>>& rowsShown() const { return rowsShown_; }
+    // A coarse map of where anything shows: the picture cut into square blocks of
+    // 1 << blockShift() texels a side (at most 64 across), one word per row of blocks with
+    // bit i set when block i of that row holds a pixel that is not wholly clear. A turned
+    // picture's clear stretches are passed over with it without reading a texel.
+    const std::vector<std::uint64_t>& blocksShown() const { return blocksShown_; }
+    int blockShift() const { return blockShift_; }
     ~SdlTexture() override;
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -53,6 +60,8 @@ class SdlTexture : public Texture {
     Uint32 colour_ = 0;
     SDL_Rect shown_{};
     std::vector<std::pair<int, int>> rowsShown_;
+    std::vector<std::uint64_t> blocksShown_;
+    int blockShift_ = 0;
     mutable std::weak_ptr<RendererCore> owner_;
     mutable SDL_Texture* uploaded_ = nullptr;
 };

@@ -100,6 +100,12 @@ struct Source {
     int pitch = 0;                  // in pixels
     int width = 1, height = 1;
     const std::pair<int, int>* rows = nullptr;  // each row's shown columns [first, end)
+    // Where anything shows, a word of blocks of 1 << blockShift texels a row (null: unknown).
+    const std::uint64_t* blocks = nullptr;
+    int blockShift = 2;
+    // The same pixels premultiplied by their alpha, laid out alike (null: premultiplied as
+    // they are mixed).
+    const Pixel* premultiplied = nullptr;
 };
 
 #if defined(__SSE2__)
@@ -199,18 +205,42 @@ void putRow(Pixel* d, const Pixel* s, int n, const Tint& tint) {
 // together.
 constexpr int kChunk = 16;
 
-// The four texels around (u, v) (16.16, the pixel centre in texel space), the ones beyond the
-// picture clear. Returns the position of the top left one's fractions in `fx`, `fy` (0..255).
-inline void texelsAround(const Source& src, std::int64_t u, std::int64_t v, Pixel (&texel)[4],
-                         Pixel& fx, Pixel& fy) {
-    const std::int64_t uu = u - 0x8000;
-    const std::int64_t vv = v - 0x8000;
-    const int x0 = static_cast<int>(uu >> 16);
-    const int y0 = static_cast<int>(vv >> 16);
-    fx = static_cast<Pixel>((uu >> 8) & 0xFF);
-    fy = static_cast<Pixel>((vv >> 8) & 0xFF);
-    if (x0 >= 0 && y0 >= 0 && x0 + 1 < src.width && y0 + 1 < src.height) {
-        const Pixel* p = src.pixels + static_cast<std::ptrdiff_t>(y0) * src.pitch + x0;
+// A turned picture is drawn smooth: each pixel takes the picture between the four texels
+// around its centre, weighted by how near each is and by its alpha (mixed premultiplied, so
+// clear texels add no dark fringe), so outlines and edges are smooth instead of
+// stair-stepped. Inside a flat area, or in the clear around a picture, there is nothing to mix
+// and the one texel is laid as it is.
+//
+// The mix, in integers that never pass 65535 so that the four-pixel loop and the one-pixel one
+// agree to the bit: each texel premultiplied (colour * alpha / 255, rounded), the two of each
+// row weighted by the column fraction f (0..255) as (left * (256 - f) + right * f + 128) >> 8,
+// then the two rows by the row fraction the same way, the tint applied to premultiplied colour,
+// and the result laid over the pixel: out = c + dst * (255 - alpha) / 255, rounded.
+
+// The tint on premultiplied colour: each colour scaled by its own tint and the opacity (blue,
+// green, red, alpha).
+struct SmoothTint {
+    Pixel lane[4] = {255, 255, 255, 255};
+    explicit SmoothTint(const Tint& t)
+        : lane{div255(t.b * t.a), div255(t.g * t.a), div255(t.r * t.a), t.a} {}
+};
+
+// Where a pixel samples, biased by half a texel: the top left of the four texels around it
+// and the fractions towards the others.
+struct Around {
+    std::int64_t x, y;
+    Pixel fx, fy;
+};
+inline Around around(std::int64_t u, std::int64_t v) {
+    return {u >> 16, v >> 16, static_cast<Pixel>((u >> 8) & 0xFF),
+            static_cast<Pixel>((v >> 8) & 0xFF)};
+}
+
+// The four texels at a (top left, top right, bottom left, bottom right), those beyond the
+// picture clear.
+inline void texelsAround(const Source& src, const Around& a, Pixel (&texel)[4]) {
+    if (a.x >= 0 && a.y >= 0 && a.x + 1 < src.width && a.y + 1 < src.height) {
+        const Pixel* p = src.pixels + a.y * src.pitch + a.x;
         texel[0] = p[0];
         texel[1] = p[1];
         texel[2] = p[src.pitch];
@@ -218,111 +248,290 @@ inline void texelsAround(const Source& src, std::int64_t u, std::int64_t v, Pixe
         return;
     }
     for (int k = 0; k < 4; ++k) {
-        const int x = x0 + (k & 1);
-        const int y = y0 + (k >> 1);
+        const std::int64_t x = a.x + (k & 1);
+        const std::int64_t y = a.y + (k >> 1);
         const bool inside = x >= 0 && y >= 0 && x < src.width && y < src.height;
-        texel[k] = inside ? src.pixels[static_cast<std::ptrdiff_t>(y) * src.pitch + x] : 0;
+        texel[k] = inside ? src.pixels[y * src.pitch + x] : 0;
     }
 }
 
-// A turned picture's row, drawn smooth: each pixel takes the picture between the four texels
-// around its centre, weighted by how near each is and by its alpha (mixed premultiplied, so
-// clear texels add no dark fringe), so outlines and edges are smooth instead of
-// stair-stepped. Inside a flat area, or in the clear around a picture, there is nothing to mix
-// and the one texel is laid as it is.
+// One pixel of a turned picture, by the sums above.
+template <bool Tinted>
+inline void smoothPixel(Pixel& out, const Source& src, std::int64_t u, std::int64_t v,
+                        const Tint& tint, const SmoothTint& pm) {
+    const Around a = around(u, v);
+    Pixel texel[4];
+    texelsAround(src, a, texel);
+    if (texel[0] == texel[1] && texel[0] == texel[2] && texel[0] == texel[3]) {
+        put<Mode::Blend>(out, Tinted ? tinted(texel[0], tint) : texel[0]);
+        return;
+    }
+    Pixel p[4][4];  // texel, channel (blue, green, red, alpha)
+    for (int j = 0; j < 4; ++j) {
+        const Pixel alpha = texel[j] >> 24;
+        for (int k = 0; k < 3; ++k) {
+            p[j][k] = div255(((texel[j] >> (8 * k)) & 0xFF) * alpha);
+        }
+        p[j][3] = alpha;
+    }
+    Pixel c[4];
+    for (int k = 0; k < 4; ++k) {
+        const Pixel top = (p[0][k] * (256 - a.fx) + p[1][k] * a.fx + 128) >> 8;
+        const Pixel bottom = (p[2][k] * (256 - a.fx) + p[3][k] * a.fx + 128) >> 8;
+        c[k] = (top * (256 - a.fy) + bottom * a.fy + 128) >> 8;
+        if constexpr (Tinted) {
+            c[k] = div255(c[k] * pm.lane[k]);
+        }
+    }
+    if (c[3] == 0) {
+        return;
+    }
+    Pixel result = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Pixel under = (out >> (8 * k)) & 0xFF;
+        result |= div255(c[k] * 255 + under * (255 - c[3])) << (8 * k);
+    }
+    out = result;
+}
+
+// Whether every texel in columns [x0, x1] of rows [y0, y1], all inside the picture, is clear.
+inline bool clearIn(const Source& src, int x0, int x1, int y0, int y1) {
+    const int shift = src.blockShift;
+    const int bx0 = x0 >> shift;
+    const std::uint64_t columns = (~std::uint64_t{0} >> (63 - ((x1 >> shift) - bx0))) << bx0;
+    for (int by = y0 >> shift; by <= y1 >> shift; ++by) {
+        if (src.blocks[by] & columns) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether every texel that pixels sampling between biased positions (ua, va) and (ub, vb) mix
+// is clear, by the picture's map of blocks where anything shows.
+inline bool clearBetween(const Source& src, std::int64_t ua, std::int64_t va, std::int64_t ub,
+                         std::int64_t vb) {
+    if (!src.blocks) {
+        return false;
+    }
+    const std::int64_t x0 = std::max<std::int64_t>(std::min(ua, ub) >> 16, 0);
+    const std::int64_t x1 = std::min<std::int64_t>((std::max(ua, ub) >> 16) + 1, src.width - 1);
+    const std::int64_t y0 = std::max<std::int64_t>(std::min(va, vb) >> 16, 0);
+    const std::int64_t y1 = std::min<std::int64_t>((std::max(va, vb) >> 16) + 1, src.height - 1);
+    if (x0 > x1 || y0 > y1) {
+        return true;  // wholly beyond the picture
+    }
+    return clearIn(src, static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(y0),
+                   static_cast<int>(y1));
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time, each 32-bit lane one pixel, its colours in two planes of 16-bit lanes:
+// (blue, red) and (green, alpha).
+inline __m128i div255Fast(__m128i x) {  // round(x / 255) for x up to 65152, as div255()
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+inline __m128i bluesReds(__m128i x) {
+    return _mm_and_si128(x, _mm_set1_epi32(0x00FF00FF));
+}
+inline __m128i greensAlphas(__m128i x) {
+    return _mm_and_si128(_mm_srli_epi32(x, 8), _mm_set1_epi32(0x00FF00FF));
+}
+// The alpha of a (green, alpha) plane in both halves of each lane.
+inline __m128i alphas(__m128i ga) {
+    const __m128i a = _mm_srli_epi32(ga, 16);
+    return _mm_or_si128(a, _mm_slli_epi32(a, 16));
+}
+inline __m128i joined(__m128i rb, __m128i ga) {
+    return _mm_or_si128(rb, _mm_slli_epi32(ga, 8));
+}
+// (l * (256 - f) + r * f + 128) >> 8, as l * 256 + (r - l) * f: every sum lies in 0..65535, so
+// the 16-bit lanes wrapping on the way changes nothing.
+inline __m128i lerp(__m128i l, __m128i r, __m128i f) {
+    const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(r, l), f);
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(l, 8), step), _mm_set1_epi16(128)), 8);
+}
+
+// What stays the same along a row.
+struct SmoothLanes {
+    __m128i pitch;             // (pitch, 1) in each lane, for y * pitch + x
+    __m128i tintRb, tintGa;    // the tint on premultiplied colour
+    __m128i plainRb, plainGa;  // the tint on straight colour, for flat texels
+    SmoothLanes(const Source& src, const Tint& t, const SmoothTint& pm)
+        : pitch(_mm_set1_epi32(static_cast<int>(0x10000u | static_cast<Pixel>(src.pitch)))),
+          tintRb(_mm_set1_epi32(static_cast<int>(pm.lane[0] | pm.lane[2] << 16))),
+          tintGa(_mm_set1_epi32(static_cast<int>(pm.lane[1] | pm.lane[3] << 16))),
+          plainRb(_mm_set1_epi32(static_cast<int>(t.b | t.r << 16))),
+          plainGa(_mm_set1_epi32(static_cast<int>(t.g | t.a << 16))) {}
+};
+
+// The four texels around each of four pixels (texel offsets `at`), as four registers: top
+// lefts, top rights, bottom lefts, bottom rights.
+inline void around4(const Pixel* p, const std::int32_t (&at)[4], int pitch, __m128i (&t)[4]) {
+    const auto pair = [&](int i, int row) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at[i] + row));
+    };
+    for (int row = 0; row < 2; ++row) {
+        const int down = row * pitch;
+        const __m128i first = _mm_unpacklo_epi32(pair(0, down), pair(1, down));
+        const __m128i second = _mm_unpacklo_epi32(pair(2, down), pair(3, down));
+        t[2 * row] = _mm_unpacklo_epi64(first, second);
+        t[2 * row + 1] = _mm_unpackhi_epi64(first, second);
+    }
+}
+
+inline __m128i sameFour(const __m128i (&t)[4]) {
+    return _mm_and_si128(_mm_cmpeq_epi32(t[0], t[1]),
+                         _mm_and_si128(_mm_cmpeq_epi32(t[0], t[2]), _mm_cmpeq_epi32(t[0], t[3])));
+}
+
+// Four pixels side by side whose texels all lie inside the picture, sampling at the biased
+// positions (uu, vv) (16.16 in 32-bit lanes).
+template <bool Tinted>
+inline void smooth4(Pixel* d, const Source& src, __m128i uu, __m128i vv, const SmoothLanes& k) {
+    const __m128i x = _mm_srai_epi32(uu, 16), y = _mm_srai_epi32(vv, 16);
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                    _mm_madd_epi16(_mm_or_si128(_mm_slli_epi32(x, 16),
+                                                _mm_and_si128(y, _mm_set1_epi32(0xFFFF))),
+                                   k.pitch));
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128i fx = _mm_and_si128(_mm_srli_epi32(uu, 8), byte);
+    const __m128i fy = _mm_and_si128(_mm_srli_epi32(vv, 8), byte);
+    const __m128i wx = _mm_or_si128(fx, _mm_slli_epi32(fx, 16));
+    const __m128i wy = _mm_or_si128(fy, _mm_slli_epi32(fy, 16));
+
+    __m128i t[4] = {}, straight[4] = {};
+    __m128i flat;
+    const bool cached = src.premultiplied != nullptr;
+    if (cached) {
+        around4(src.premultiplied, at, src.pitch, t);
+        // Texels equal premultiplied are equal straight when they are solid (premultiplied
+        // as they are) or clear (laid as nothing either way); translucent ones are looked at
+        // again.
+        flat = sameFour(t);
+        straight[0] = t[0];
+        const __m128i alpha = _mm_srli_epi32(t[0], 24);
+        const __m128i translucent =
+            _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()),
+                                          _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))),
+                             flat);
+        if (_mm_movemask_epi8(translucent) != 0) {
+            around4(src.pixels, at, src.pitch, straight);
+            flat = _mm_and_si128(flat, sameFour(straight));
+        }
+    } else {
+        around4(src.pixels, at, src.pitch, straight);
+        flat = sameFour(straight);
+    }
+    const int flatLanes = _mm_movemask_epi8(flat);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i dRb = bluesReds(dst), dGa = greensAlphas(dst);
+    __m128i out = dst;
+    if (flatLanes != 0xFFFF) {
+        __m128i rb[4], ga[4];
+        for (int i = 0; i < 4; ++i) {
+            if (cached) {
+                rb[i] = bluesReds(t[i]);
+                ga[i] = greensAlphas(t[i]);
+            } else {
+                const __m128i g = greensAlphas(straight[i]);
+                const __m128i a = alphas(g);
+                rb[i] = div255Fast(_mm_mullo_epi16(bluesReds(straight[i]), a));
+                ga[i] = div255Fast(_mm_mullo_epi16(_mm_or_si128(g, _mm_set1_epi32(0x00FF0000)), a));
+            }
+        }
+        __m128i cRb = lerp(lerp(rb[0], rb[1], wx), lerp(rb[2], rb[3], wx), wy);
+        __m128i cGa = lerp(lerp(ga[0], ga[1], wx), lerp(ga[2], ga[3], wx), wy);
+        if constexpr (Tinted) {
+            cRb = div255Fast(_mm_mullo_epi16(cRb, k.tintRb));
+            cGa = div255Fast(_mm_mullo_epi16(cGa, k.tintGa));
+        }
+        // c * 255 + dst * (255 - alpha), over 255, is c + dst * (255 - alpha) / 255 to the bit.
+        const __m128i keep = _mm_sub_epi16(full, alphas(cGa));
+        out = joined(_mm_add_epi16(cRb, div255Fast(_mm_mullo_epi16(dRb, keep))),
+                     _mm_add_epi16(cGa, div255Fast(_mm_mullo_epi16(dGa, keep))));
+    }
+    if (flatLanes != 0) {
+        // Four equal texels: the one texel laid as it is, straight alpha over straight alpha.
+        __m128i sRb = bluesReds(straight[0]), sGa = greensAlphas(straight[0]);
+        if constexpr (Tinted) {
+            sRb = div255Fast(_mm_mullo_epi16(sRb, k.plainRb));
+            sGa = div255Fast(_mm_mullo_epi16(sGa, k.plainGa));
+        }
+        const __m128i sa = alphas(sGa), si = _mm_sub_epi16(full, sa);
+        const __m128i fRb =
+            div255Fast(_mm_add_epi16(_mm_mullo_epi16(sRb, sa), _mm_mullo_epi16(dRb, si)));
+        // Its alpha lane blends an alpha of 255 weighted by the texel's.
+        const __m128i fGa = div255Fast(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(sGa, _mm_set1_epi32(0x00FF0000)), sa),
+                          _mm_mullo_epi16(dGa, si)));
+        const __m128i laid = joined(fRb, fGa);
+        out = flatLanes == 0xFFFF
+                  ? laid
+                  : _mm_or_si128(_mm_and_si128(flat, laid), _mm_andnot_si128(flat, out));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+}
+#endif
+
+// A turned picture's row, drawn smooth four pixels at a time where their texels all lie in the
+// picture, passing over any four whose texels are all clear.
 template <bool Tinted>
 void smoothRow(Pixel* d, int n, const Source& src, std::int64_t u, std::int64_t v, std::int64_t du,
                std::int64_t dv, const Tint& tint) {
+    const SmoothTint pm(tint);
+    u -= 0x8000;
+    v -= 0x8000;
+    int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i opaqueLane = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
-    const __m128i half = _mm_set1_epi16(128);
-    const __m128i full = _mm_set1_epi16(255);
-    // The tint on premultiplied colour: each colour scaled by its own tint and the opacity.
-    const auto pm = [&](Pixel c) { return static_cast<short>(div255(c * tint.a)); };
-    const __m128i tintLanes =
-        _mm_setr_epi16(pm(tint.b), pm(tint.g), pm(tint.r), static_cast<short>(tint.a), 0, 0, 0, 0);
-    const auto premultiply = [&](__m128i t) {
-        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3)),
-                                                  _MM_SHUFFLE(3, 3, 3, 3));
-        return div255Wide(_mm_mullo_epi16(_mm_or_si128(t, opaqueLane), alpha));
+    // Every pixel's texels inside the picture, and every place and offset small enough for
+    // 32-bit lanes and 16-bit products.
+    const std::int64_t last = n - 1;
+    const auto within = [](std::int64_t a, std::int64_t b, int size) {
+        return std::min(a, b) >= 0 && (std::max(a, b) >> 16) + 1 < size;
     };
-    // Two pixels' lanes weighted by (w0, w1) and summed into the low four lanes.
-    const auto mix = [&](__m128i t, __m128i weights) {
-        t = _mm_mullo_epi16(t, weights);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_si128(t, 8)), half), 8);
-    };
-    const auto pair = [](Pixel f) {
-        const auto near = static_cast<short>(256 - f), far = static_cast<short>(f);
-        return _mm_setr_epi16(near, near, near, near, far, far, far, far);
-    };
-#endif
-    // A chunk at a time: the flat texels are laid four at a time, then the mixed ones.
-    Pixel flat[kChunk];
-    int mixedAt[kChunk];
-    Pixel mixedFx[kChunk], mixedFy[kChunk];
-    Pixel mixedTexels[kChunk][4];
-    for (int i = 0; i < n; i += kChunk) {
-        const int m = std::min(kChunk, n - i);
-        int mixed = 0;
-        for (int k = 0; k < m; ++k, u += du, v += dv) {
-            Pixel texel[4];
-            Pixel fx = 0, fy = 0;
-            texelsAround(src, u, v, texel, fx, fy);
-            if (texel[0] == texel[1] && texel[0] == texel[2] && texel[0] == texel[3]) {
-                flat[k] = texel[0];
-                continue;
+    constexpr std::int64_t kStep = std::int64_t{1} << 28;
+    if (within(u, u + du * last, src.width) && within(v, v + dv * last, src.height) &&
+        src.pitch < 0x8000 && src.width < 0x8000 && src.height < 0x8000 && std::abs(du) < kStep &&
+        std::abs(dv) < kStep) {
+        const SmoothLanes lanes(src, tint, pm);
+        const auto lane = [](std::int64_t a, std::int64_t step) {
+            return _mm_setr_epi32(static_cast<int>(a), static_cast<int>(a + step),
+                                  static_cast<int>(a + 2 * step), static_cast<int>(a + 3 * step));
+        };
+        __m128i uu = lane(u, du), vv = lane(v, dv);
+        const __m128i du4 = _mm_set1_epi32(static_cast<int>(4 * du));
+        const __m128i dv4 = _mm_set1_epi32(static_cast<int>(4 * dv));
+        const bool mapped = src.blocks != nullptr;
+        for (; i + 4 <= n; i += 4) {
+            // The four pixels' texels lie in the box between the first one's and the last's.
+            const auto xa = static_cast<int>(u >> 16), xb = static_cast<int>((u + 3 * du) >> 16);
+            const auto ya = static_cast<int>(v >> 16), yb = static_cast<int>((v + 3 * dv) >> 16);
+            if (!mapped || !clearIn(src, std::min(xa, xb), std::max(xa, xb) + 1, std::min(ya, yb),
+                                    std::max(ya, yb) + 1)) {
+                smooth4<Tinted>(d + i, src, uu, vv, lanes);
             }
-            flat[k] = 0;  // clear: leaves the pixel to the mix below
-            std::memcpy(mixedTexels[mixed], texel, sizeof texel);
-            mixedFx[mixed] = fx;
-            mixedFy[mixed] = fy;
-            mixedAt[mixed++] = i + k;
+            u += 4 * du;
+            v += 4 * dv;
+            uu = _mm_add_epi32(uu, du4);
+            vv = _mm_add_epi32(vv, dv4);
         }
-        putRow<Mode::Blend, Tinted>(d + i, flat, m, tint);
-        for (int j = 0; j < mixed; ++j) {
-            const Pixel(&texel)[4] = mixedTexels[j];
-            const Pixel fx = mixedFx[j], fy = mixedFy[j];
-            Pixel& out = d[mixedAt[j]];
-#if defined(__SSE2__)
-            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel));
-            const __m128i top = mix(premultiply(_mm_unpacklo_epi8(four, zero)), pair(fx));
-            const __m128i bottom = mix(premultiply(_mm_unpackhi_epi8(four, zero)), pair(fx));
-            __m128i c = mix(_mm_unpacklo_epi64(top, bottom), pair(fy));  // b, g, r, a premultiplied
-            if constexpr (Tinted) {
-                c = div255Wide(_mm_mullo_epi16(c, tintLanes));
-            }
-            if (_mm_extract_epi16(c, 3) == 0) {
-                continue;
-            }
-            const __m128i alpha = _mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3));
-            const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out)), zero);
-            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(c, full),
-                                              _mm_mullo_epi16(dst, _mm_sub_epi16(full, alpha)));
-            const __m128i result = div255Wide(sum);
-            out = static_cast<Pixel>(_mm_cvtsi128_si32(_mm_packus_epi16(result, result)));
-#else
-            // The same mix one channel at a time (the weights sum to 65536, so every sum fits
-            // in 32 bits), averaged by alpha.
-            const Pixel weight[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
-                                     fx * fy};
-            Pixel a = 0, r = 0, g = 0, b = 0;
+    }
+#endif
+    for (; i + 4 <= n; i += 4) {
+        if (!clearBetween(src, u, v, u + 3 * du, v + 3 * dv)) {
             for (int k = 0; k < 4; ++k) {
-                const Pixel t = texel[k];
-                const Pixel wa = weight[k] * (t >> 24);
-                a += wa;
-                r += wa * ((t >> 16) & 0xFF);
-                g += wa * ((t >> 8) & 0xFF);
-                b += wa * (t & 0xFF);
+                smoothPixel<Tinted>(d[i + k], src, u + k * du, v + k * dv, tint, pm);
             }
-            if (a == 0) {
-                continue;
-            }
-            const Pixel mixedTexel = ((a + 32768) >> 16) << 24 | (r + a / 2) / a << 16 |
-                                     (g + a / 2) / a << 8 | (b + a / 2) / a;
-            put<Mode::Blend>(out, Tinted ? tinted(mixedTexel, tint) : mixedTexel);
-#endif
         }
+        u += 4 * du;
+        v += 4 * dv;
+    }
+    for (; i < n; ++i, u += du, v += dv) {
+        smoothPixel<Tinted>(d[i], src, u, v, tint, pm);
     }
 }
 
@@ -427,6 +636,18 @@ FillFn fillFor(Mode m) {
             return fill<Mode::Add>;
     }
     return nullptr;
+}
+
+// std::ceil and std::llround to the bit, without the library calls (a quad's rows call them
+// several times each), for values well within the integer's range.
+inline int ceilToInt(double f) {
+    const int t = static_cast<int>(f);  // towards zero: the ceiling of a negative value
+    return static_cast<double>(t) < f ? t + 1 : t;
+}
+inline std::int64_t roundToInt64(double f) {
+    const auto t = static_cast<std::int64_t>(f);
+    const double rest = f - static_cast<double>(t);  // exact
+    return rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t;
 }
 
 SDL_Surface* makeSurface(int w, int h) {
@@ -856,6 +1077,49 @@ void SoftRenderer::drawRange(SDL_Surface* s, const Mapping& m, const DrawList& l
     }
 }
 
+// The picture premultiplied by its alpha, kept for the last small picture drawn smooth;
+// null (mixed from the picture itself) for a larger one, or for a quad too small to be worth
+// premultiplying a whole new picture for.
+const std::uint32_t* SoftRenderer::premultipliedFor(const SdlTexture& tex, double area) {
+#if defined(__SSE2__)
+    const SDL_Surface* p = tex.pixels();
+    const std::size_t texels =
+        static_cast<std::size_t>(p->pitch / 4) * static_cast<std::size_t>(p->h);
+    if (texels > premultiplied_.size()) {
+        return nullptr;
+    }
+    if (premultipliedSerial_ == tex.serial()) {
+        return premultiplied_.data();
+    }
+    if (area * 4 < static_cast<double>(texels)) {
+        return nullptr;
+    }
+    const auto* from = static_cast<const Pixel*>(p->pixels);
+    Pixel* to = premultiplied_.data();
+    std::size_t i = 0;
+    const __m128i opaque = _mm_set1_epi32(0x00FF0000);
+    for (; i + 4 <= texels; i += 4) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i g = greensAlphas(t);
+        const __m128i a = alphas(g);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         joined(div255Fast(_mm_mullo_epi16(bluesReds(t), a)),
+                                div255Fast(_mm_mullo_epi16(_mm_or_si128(g, opaque), a))));
+    }
+    for (; i < texels; ++i) {
+        const Pixel t = from[i], a = t >> 24;
+        to[i] = a << 24 | div255(((t >> 16) & 0xFF) * a) << 16 |
+                div255(((t >> 8) & 0xFF) * a) << 8 | div255((t & 0xFF) * a);
+    }
+    premultipliedSerial_ = tex.serial();
+    return premultiplied_.data();
+#else
+    (void)tex;
+    (void)area;
+    return nullptr;
+#endif
+}
+
 // One quad (top-left, bottom-left, top-right, top-right, bottom-left, bottom-right): every
 // pixel whose centre lies inside it takes the texel under that centre.
 void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Batch& batch,
@@ -890,10 +1154,10 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
     // A pixel index from a position that may lie any distance off the clip: brought to just
     // outside it first, so that a picture blown up far past the view stays an int.
     const auto column = [&](double f) {
-        return static_cast<int>(std::ceil(std::clamp(f - 0.5, clipX0 - 1.0, clipX1 + 1.0)));
+        return ceilToInt(std::clamp(f - 0.5, clipX0 - 1.0, clipX1 + 1.0));
     };
     const auto row = [&](double f) {
-        return static_cast<int>(std::ceil(std::clamp(f - 0.5, clipY0 - 1.0, clipY1 + 1.0)));
+        return ceilToInt(std::clamp(f - 0.5, clipY0 - 1.0, clipY1 + 1.0));
     };
     const int rowFirst = std::max(clipY0, row(y0));
     const int rowEnd = std::min(clipY1, row(y1));
@@ -921,6 +1185,8 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
         src.width = p->w;
         src.height = p->h;
         src.rows = tex->rowsShown().data();
+        src.blocks = tex->blocksShown().data();
+        src.blockShift = tex->blockShift();
         uOf[0] = v[0].uv.x * src.width;
         uOf[1] = (v[2].uv.x - v[0].uv.x) * src.width;
         uOf[2] = (v[1].uv.x - v[0].uv.x) * src.width;
@@ -951,8 +1217,7 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
     const double dudx = uOf[1] * dsdx + uOf[2] * dtdx, dvdx = vOf[1] * dsdx + vOf[2] * dtdx;
     static constexpr double kFarthestTexel = 1 << 30, kLongestStep = 1 << 24;
     const auto fixed = [](double f) {
-        return static_cast<std::int64_t>(
-            std::llround(std::clamp(f, -kFarthestTexel, kFarthestTexel) * 65536.0));
+        return roundToInt64(std::clamp(f, -kFarthestTexel, kFarthestTexel) * 65536.0);
     };
     const bool steppable = std::fabs(dudx) <= kLongestStep && std::fabs(dvdx) <= kLongestStep;
     const std::int64_t du = fixed(std::clamp(dudx, -kLongestStep, kLongestStep));
@@ -969,6 +1234,12 @@ void SoftRenderer::drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Ba
                 mode = Mode::Copy;
             }
         }
+    }
+    if (mode == Mode::Blend && dv != 0 && !flatFill && src.pixels) {
+        // Drawn smooth: from premultiplied texels when the picture is small enough to keep
+        // so (particles draw one picture a hundred times a frame).
+        src.premultiplied =
+            premultipliedFor(*static_cast<const SdlTexture*>(batch.texture), std::fabs(det));
     }
     const SpanFn spanFn = spanFor(mode, tintOn);
     const FillFn fillFn = fillFor(mode);

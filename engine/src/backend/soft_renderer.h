@@ -11,6 +11,8 @@
 
 namespace engine::backend {
 
+class SdlTexture;
+
 // With PLUMWICK_LAUNCH_TIMING set, the first frame a window shows prints the wall-clock time
 // (seconds since the epoch) on standard error, for measuring launch to first frame.
 void notePresent();
@@ -71,6 +73,7 @@ class SoftRenderer final : public Renderer {
     void drawRange(SDL_Surface* s, const Mapping& m, const DrawList& list, std::size_t from,
                    std::size_t to);
     void drawQuad(SDL_Surface* s, const Mapping& m, const DrawList::Batch& batch, const Vertex* v);
+    const std::uint32_t* premultipliedFor(const SdlTexture& tex, double area);
     static void fillRect(SDL_Surface* s, const SDL_Rect& r, std::uint32_t pixel);
     static void copyRect(SDL_Surface* from, SDL_Surface* to, const SDL_Rect& r);
 
@@ -91,6 +94,11 @@ class SoftRenderer final : public Renderer {
     // Where this frame differs from the last, in pixels, and where its kept bottom does.
     Dirty dirty_, dirtyBottom_;
     std::uint32_t lastBackground_ = 0;
+    // The last small picture drawn smooth (turned), premultiplied by its alpha: room for it from
+    // the start, so that no frame allocates.
+    static constexpr std::size_t kPremultipliedTexels = 128 * 128;
+    std::vector<std::uint32_t> premultiplied_ = std::vector<std::uint32_t>(kPremultipliedTexels);
+    std::uint64_t premultipliedSerial_ = 0;  // whose (0: none)
     Mapping lastMapping_{0, 0, 0, 0, {}};
 };
 
