@@ -328,26 +328,27 @@ inline bool clearBetween(const Source& src, std::int64_t ua, std::int64_t va, st
 #if defined(__SSE2__)
 // Four pixels at a time, each 32-bit lane one pixel, its colours in two planes of 16-bit lanes:
 // (blue, red) and (green, alpha).
-inline __m128i div255Fast(__m128i x) {  // round(x / 255) for x up to 65152, as div255()
+[[gnu::always_inline]] inline __m128i div255Fast(
+    __m128i x) {  // round(x / 255) for x up to 65152, as div255()
     return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
-inline __m128i bluesReds(__m128i x) {
+[[gnu::always_inline]] inline __m128i bluesReds(__m128i x) {
     return _mm_and_si128(x, _mm_set1_epi32(0x00FF00FF));
 }
-inline __m128i greensAlphas(__m128i x) {
+[[gnu::always_inline]] inline __m128i greensAlphas(__m128i x) {
     return _mm_and_si128(_mm_srli_epi32(x, 8), _mm_set1_epi32(0x00FF00FF));
 }
 // The alpha of a (green, alpha) plane in both halves of each lane.
-inline __m128i alphas(__m128i ga) {
+[[gnu::always_inline]] inline __m128i alphas(__m128i ga) {
     const __m128i a = _mm_srli_epi32(ga, 16);
     return _mm_or_si128(a, _mm_slli_epi32(a, 16));
 }
-inline __m128i joined(__m128i rb, __m128i ga) {
+[[gnu::always_inline]] inline __m128i joined(__m128i rb, __m128i ga) {
     return _mm_or_si128(rb, _mm_slli_epi32(ga, 8));
 }
 // (l * (256 - f) + r * f + 128) >> 8, as l * 256 + (r - l) * f: every sum lies in 0..65535, so
 // the 16-bit lanes wrapping on the way changes nothing.
-inline __m128i lerp(__m128i l, __m128i r, __m128i f) {
+[[gnu::always_inline]] inline __m128i lerp(__m128i l, __m128i r, __m128i f) {
     const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(r, l), f);
     return _mm_srli_epi16(
         _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(l, 8), step), _mm_set1_epi16(128)), 8);
@@ -368,7 +369,8 @@ struct SmoothLanes {
 
 // The four texels around each of four pixels (texel offsets `at`), as four registers: top
 // lefts, top rights, bottom lefts, bottom rights.
-inline void around4(const Pixel* p, const std::int32_t (&at)[4], int pitch, __m128i (&t)[4]) {
+[[gnu::always_inline]] inline void around4(const Pixel* p, const std::int32_t (&at)[4], int pitch,
+                                           __m128i (&t)[4]) {
     const auto pair = [&](int i, int row) {
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at[i] + row));
     };
@@ -381,15 +383,17 @@ inline void around4(const Pixel* p, const std::int32_t (&at)[4], int pitch, __m1
     }
 }
 
-inline __m128i sameFour(const __m128i (&t)[4]) {
+[[gnu::always_inline]] inline __m128i sameFour(const __m128i (&t)[4]) {
     return _mm_and_si128(_mm_cmpeq_epi32(t[0], t[1]),
                          _mm_and_si128(_mm_cmpeq_epi32(t[0], t[2]), _mm_cmpeq_epi32(t[0], t[3])));
 }
 
 // Four pixels side by side whose texels all lie inside the picture, sampling at the biased
 // positions (uu, vv) (16.16 in 32-bit lanes).
+// (Always inlined, so that it is built in the instructions of the loop that calls it.)
 template <bool Tinted>
-inline void smooth4(Pixel* d, const Source& src, __m128i uu, __m128i vv, const SmoothLanes& k) {
+[[gnu::always_inline]] inline void smooth4(Pixel* d, const Source& src, __m128i uu, __m128i vv,
+                                           const SmoothLanes& k) {
     const __m128i x = _mm_srai_epi32(uu, 16), y = _mm_srai_epi32(vv, 16);
     alignas(16) std::int32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at),
@@ -402,28 +406,25 @@ inline void smooth4(Pixel* d, const Source& src, __m128i uu, __m128i vv, const S
     const __m128i wx = _mm_or_si128(fx, _mm_slli_epi32(fx, 16));
     const __m128i wy = _mm_or_si128(fy, _mm_slli_epi32(fy, 16));
 
-    __m128i t[4] = {}, straight[4] = {};
-    __m128i flat;
-    const bool cached = src.premultiplied != nullptr;
-    if (cached) {
-        around4(src.premultiplied, at, src.pitch, t);
+    __m128i t[4];
+    around4(src.premultiplied ? src.premultiplied : src.pixels, at, src.pitch, t);
+    __m128i flat = sameFour(t);
+    __m128i straight = t[0];  // the top left texels, straight alpha
+    if (src.premultiplied) {
         // Texels equal premultiplied are equal straight when they are solid (premultiplied
         // as they are) or clear (laid as nothing either way); translucent ones are looked at
         // again.
-        flat = sameFour(t);
-        straight[0] = t[0];
         const __m128i alpha = _mm_srli_epi32(t[0], 24);
         const __m128i translucent =
             _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()),
                                           _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))),
                              flat);
         if (_mm_movemask_epi8(translucent) != 0) {
-            around4(src.pixels, at, src.pitch, straight);
-            flat = _mm_and_si128(flat, sameFour(straight));
+            __m128i plain[4];
+            around4(src.pixels, at, src.pitch, plain);
+            flat = _mm_and_si128(flat, sameFour(plain));
+            straight = plain[0];
         }
-    } else {
-        around4(src.pixels, at, src.pitch, straight);
-        flat = sameFour(straight);
     }
     const int flatLanes = _mm_movemask_epi8(flat);
     const __m128i full = _mm_set1_epi16(255);
@@ -433,13 +434,13 @@ inline void smooth4(Pixel* d, const Source& src, __m128i uu, __m128i vv, const S
     if (flatLanes != 0xFFFF) {
         __m128i rb[4], ga[4];
         for (int i = 0; i < 4; ++i) {
-            if (cached) {
+            if (src.premultiplied) {
                 rb[i] = bluesReds(t[i]);
                 ga[i] = greensAlphas(t[i]);
             } else {
-                const __m128i g = greensAlphas(straight[i]);
+                const __m128i g = greensAlphas(t[i]);
                 const __m128i a = alphas(g);
-                rb[i] = div255Fast(_mm_mullo_epi16(bluesReds(straight[i]), a));
+                rb[i] = div255Fast(_mm_mullo_epi16(bluesReds(t[i]), a));
                 ga[i] = div255Fast(_mm_mullo_epi16(_mm_or_si128(g, _mm_set1_epi32(0x00FF0000)), a));
             }
         }
@@ -456,7 +457,7 @@ inline void smooth4(Pixel* d, const Source& src, __m128i uu, __m128i vv, const S
     }
     if (flatLanes != 0) {
         // Four equal texels: the one texel laid as it is, straight alpha over straight alpha.
-        __m128i sRb = bluesReds(straight[0]), sGa = greensAlphas(straight[0]);
+        __m128i sRb = bluesReds(straight), sGa = greensAlphas(straight);
         if constexpr (Tinted) {
             sRb = div255Fast(_mm_mullo_epi16(sRb, k.plainRb));
             sGa = div255Fast(_mm_mullo_epi16(sGa, k.plainGa));
@@ -477,6 +478,73 @@ inline void smooth4(Pixel* d, const Source& src, __m128i uu, __m128i vv, const S
 }
 #endif
 
+// Built a second time for processors with AVX2, picked when the program starts: the same
+// instructions in their three-operand form spare most of the register copies SSE2 needs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#else
+#define WITH_AVX2_CLONE
+#endif
+
+#if defined(__SSE2__)
+// The pixels of a turned picture's row from the first, four at a time, while their texels
+// all lie inside the picture; returns how many it drew (the rest are left to smoothPixel).
+// `u` and `v` are biased by half a texel.
+template <bool Tinted>
+WITH_AVX2_CLONE int smoothInside(Pixel* d, int n, const Source& src, std::int64_t u, std::int64_t v,
+                                 std::int64_t du, std::int64_t dv, const Tint& tint,
+                                 const SmoothTint& pm) {
+    // Every pixel's texels inside the picture, and every place and offset small enough for
+    // 32-bit lanes and 16-bit products.
+    const std::int64_t last = n - 1;
+    const auto within = [](std::int64_t a, std::int64_t b, int size) {
+        return std::min(a, b) >= 0 && (std::max(a, b) >> 16) + 1 < size;
+    };
+    constexpr std::int64_t kStep = std::int64_t{1} << 28;
+    if (n < 4 || !src.blocks || !within(u, u + du * last, src.width) ||
+        !within(v, v + dv * last, src.height) || src.pitch >= 0x8000 || src.width >= 0x8000 ||
+        src.height >= 0x8000 || std::abs(du) >= kStep || std::abs(dv) >= kStep) {
+        return 0;
+    }
+    const SmoothLanes lanes(src, tint, pm);
+    const auto lane = [](std::int64_t a, std::int64_t step) {
+        return _mm_setr_epi32(static_cast<int>(a), static_cast<int>(a + step),
+                              static_cast<int>(a + 2 * step), static_cast<int>(a + 3 * step));
+    };
+    __m128i uu = lane(u, du), vv = lane(v, dv);
+    const __m128i du4 = _mm_set1_epi32(static_cast<int>(4 * du));
+    const __m128i dv4 = _mm_set1_epi32(static_cast<int>(4 * dv));
+    // The four pixels' texels lie in the box between the first one's and the last's: its
+    // corners' offsets from the first pixel's place.
+    const std::int64_t left = std::min<std::int64_t>(0, 3 * du),
+                       right = std::max<std::int64_t>(0, 3 * du);
+    const std::int64_t top = std::min<std::int64_t>(0, 3 * dv),
+                       bottom = std::max<std::int64_t>(0, 3 * dv);
+    const int shift = src.blockShift;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const auto x0 = static_cast<int>((u + left) >> 16);
+        const auto x1 = static_cast<int>(((u + right) >> 16) + 1);
+        const auto y0 = static_cast<int>((v + top) >> 16);
+        const auto y1 = static_cast<int>(((v + bottom) >> 16) + 1);
+        const int bx0 = x0 >> shift;
+        const std::uint64_t columns = (~std::uint64_t{0} >> (63 - ((x1 >> shift) - bx0))) << bx0;
+        bool shows = false;
+        for (int by = y0 >> shift; by <= y1 >> shift && !shows; ++by) {
+            shows = (src.blocks[by] & columns) != 0;
+        }
+        if (shows) {
+            smooth4<Tinted>(d + i, src, uu, vv, lanes);
+        }
+        u += 4 * du;
+        v += 4 * dv;
+        uu = _mm_add_epi32(uu, du4);
+        vv = _mm_add_epi32(vv, dv4);
+    }
+    return i;
+}
+#endif
+
 // A turned picture's row, drawn smooth four pixels at a time where their texels all lie in the
 // picture, passing over any four whose texels are all clear.
 template <bool Tinted>
@@ -487,39 +555,9 @@ void smoothRow(Pixel* d, int n, const Source& src, std::int64_t u, std::int64_t 
     v -= 0x8000;
     int i = 0;
 #if defined(__SSE2__)
-    // Every pixel's texels inside the picture, and every place and offset small enough for
-    // 32-bit lanes and 16-bit products.
-    const std::int64_t last = n - 1;
-    const auto within = [](std::int64_t a, std::int64_t b, int size) {
-        return std::min(a, b) >= 0 && (std::max(a, b) >> 16) + 1 < size;
-    };
-    constexpr std::int64_t kStep = std::int64_t{1} << 28;
-    if (within(u, u + du * last, src.width) && within(v, v + dv * last, src.height) &&
-        src.pitch < 0x8000 && src.width < 0x8000 && src.height < 0x8000 && std::abs(du) < kStep &&
-        std::abs(dv) < kStep) {
-        const SmoothLanes lanes(src, tint, pm);
-        const auto lane = [](std::int64_t a, std::int64_t step) {
-            return _mm_setr_epi32(static_cast<int>(a), static_cast<int>(a + step),
-                                  static_cast<int>(a + 2 * step), static_cast<int>(a + 3 * step));
-        };
-        __m128i uu = lane(u, du), vv = lane(v, dv);
-        const __m128i du4 = _mm_set1_epi32(static_cast<int>(4 * du));
-        const __m128i dv4 = _mm_set1_epi32(static_cast<int>(4 * dv));
-        const bool mapped = src.blocks != nullptr;
-        for (; i + 4 <= n; i += 4) {
-            // The four pixels' texels lie in the box between the first one's and the last's.
-            const auto xa = static_cast<int>(u >> 16), xb = static_cast<int>((u + 3 * du) >> 16);
-            const auto ya = static_cast<int>(v >> 16), yb = static_cast<int>((v + 3 * dv) >> 16);
-            if (!mapped || !clearIn(src, std::min(xa, xb), std::max(xa, xb) + 1, std::min(ya, yb),
-                                    std::max(ya, yb) + 1)) {
-                smooth4<Tinted>(d + i, src, uu, vv, lanes);
-            }
-            u += 4 * du;
-            v += 4 * dv;
-            uu = _mm_add_epi32(uu, du4);
-            vv = _mm_add_epi32(vv, dv4);
-        }
-    }
+    i = smoothInside<Tinted>(d, n, src, u, v, du, dv, tint, pm);
+    u += du * i;
+    v += dv * i;
 #endif
     for (; i + 4 <= n; i += 4) {
         if (!clearBetween(src, u, v, u + 3 * du, v + 3 * dv)) {
