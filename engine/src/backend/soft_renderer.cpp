@@ -639,12 +639,50 @@ template <Mode M>
 void fill(Pixel* d, int n, Pixel s) {
     if constexpr (M == Mode::Copy) {
         std::fill(d, d + n, s);
-    } else {
-        Pixel texels[kChunk];
-        std::fill(texels, texels + kChunk, s);
-        for (int i = 0; i < n; i += kChunk) {
-            putRow<M, false>(d + i, texels, std::min(kChunk, n - i), Tint{});
+        return;
+    }
+    const Pixel sa = s >> 24;
+    if (sa == 0) {
+        return;  // clear over anything leaves it as it is, in either blend
+    }
+    if (M == Mode::Blend && sa == 255) {
+        std::fill(d, d + n, s);
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    // One colour over a whole run (a dimming veil over the screen): the colour's share of
+    // every sum is the same for each pixel, so it is worked out once, and each pixel costs
+    // its own share alone. The sums are put()'s, so the pixels are the same to the bit.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), zero);
+    const __m128i alpha = _mm_set1_epi16(static_cast<short>(sa));
+    if constexpr (M == Mode::Blend) {
+        // rgb = src * a + dst * (1 - a); alpha = 255 * a + dst alpha * (1 - a).
+        const __m128i share = _mm_mullo_epi16(
+            _mm_or_si128(colour, _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255)), alpha);
+        const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - sa));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i lo = div255Wide(
+                _mm_add_epi16(share, _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), inv)));
+            const __m128i hi = div255Wide(
+                _mm_add_epi16(share, _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), inv)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
         }
+    } else {
+        // The same colour weighted by its alpha added to every pixel, alpha kept.
+        const __m128i added = _mm_and_si128(div255Wide(_mm_mullo_epi16(colour, alpha)),
+                                            _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0));
+        const __m128i four = _mm_packus_epi16(added, added);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(dst, four));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        put<M>(d[i], s);
     }
 }
 
