@@ -1,6 +1,6 @@
-// A picture decoded by SDL2_image, kept in memory as an ARGB8888 surface (the layout both the
-// software loops and SDL's GPU renderers take as they are); an SDL renderer that draws it
-// makes its own SDL texture from it once.
+// A decoded picture (libpng for PNG files, SDL2_image for any other kind), kept in memory as
+// an ARGB8888 surface (the layout both the software loops and SDL's GPU renderers take as they
+// are); an SDL renderer that draws it makes its own SDL texture from it once.
 #pragma once
 
 #include <SDL.h>
