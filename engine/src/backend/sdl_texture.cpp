@@ -101,8 +101,7 @@ namespace {
 // transparency table, say), reads the same stale bytes again and again and never returns.
 // Anything that is not a PNG is left to SDL_image as it is.
 bool wholeIfPng(const std::vector<unsigned char>& bytes) {
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) {
+    if (!looksLikePng(bytes.data(), bytes.size())) {
         return true;
     }
     std::size_t at = 8;

@@ -520,20 +520,14 @@ WITH_AVX2_CLONE int smoothInside(Pixel* d, int n, const Source& src, std::int64_
                        right = std::max<std::int64_t>(0, 3 * du);
     const std::int64_t top = std::min<std::int64_t>(0, 3 * dv),
                        bottom = std::max<std::int64_t>(0, 3 * dv);
-    const int shift = src.blockShift;
     int i = 0;
     for (; i + 4 <= n; i += 4) {
+        // The whole row lies inside the picture, so the box needs no bounds of its own.
         const auto x0 = static_cast<int>((u + left) >> 16);
         const auto x1 = static_cast<int>(((u + right) >> 16) + 1);
         const auto y0 = static_cast<int>((v + top) >> 16);
         const auto y1 = static_cast<int>(((v + bottom) >> 16) + 1);
-        const int bx0 = x0 >> shift;
-        const std::uint64_t columns = (~std::uint64_t{0} >> (63 - ((x1 >> shift) - bx0))) << bx0;
-        bool shows = false;
-        for (int by = y0 >> shift; by <= y1 >> shift && !shows; ++by) {
-            shows = (src.blocks[by] & columns) != 0;
-        }
-        if (shows) {
+        if (!clearIn(src, x0, x1, y0, y1)) {
             smooth4<Tinted>(d + i, src, uu, vv, lanes);
         }
         u += 4 * du;
