@@ -20,6 +20,12 @@
 
 class Character_Expression : public Screen<Character_Expression> {
   public:
+    // The face of `patient` (1, 2 or 3); the choice is also left in Current_View, where the
+    // rest of the game reads which patient is on screen.
+    static std::unique_ptr<Character_Expression> createFor(int patient) {
+        Current_View = patient;
+        return create();
+    }
     bool init() override;
 
     // Builds every part at its place for the patient in characterNumber; once, from init.

@@ -1,17 +1,12 @@
 #include "LevelScreen.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "HelloWorld.h"
+#include "LevelRegistry.h"
 #include "PagedScrollLayer.h"
-
-#include "Phase1.h"
-#include "Phase3_InjuryView.h"
-#include "Phase_2.h"
-#include "injection_simulator_phase_4.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
@@ -44,12 +39,6 @@ constexpr float kHomeAfter = 0.3f;
 constexpr const char* kClickSound = "Other button.mp3";
 constexpr const char* kBurstSound = "particle.mp3";
 
-std::string levelPicture(int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "levels%d.png", n);
-    return name;
-}
-
 engine::Sprite* addBackground(engine::Node& screen, const Background& b) {
     auto sprite = engine::Sprite::create(kBackgroundPicture);
     sprite->setPosition(b.position.x * POSX(), b.position.y * POSY());
@@ -80,12 +69,11 @@ bool LevelScreen::init() {
     frontBackground = addBackground(*this, kFrontBackground);
 
     std::vector<std::unique_ptr<engine::MenuItem>> items;
-    for (int n = 1; n <= kLevelCount; ++n) {
-        const std::string picture = levelPicture(n);
+    for (const levels::Level& level : levels::all()) {
         auto item = engine::MenuItemImage::create(
-            picture, picture, [this](engine::MenuItem& sender) { ActionOnLevel(sender); });
-        item->setTag(kFirstLevelTag + n - 1);
-        levelItems[static_cast<std::size_t>(n - 1)] = item.get();
+            level.card, level.card, [this](engine::MenuItem& sender) { ActionOnLevel(sender); });
+        item->setTag(kFirstLevelTag + level.number - 1);
+        levelItems.push_back(item.get());
         items.push_back(std::move(item));
     }
     if (auto strip = PagedScrollLayer::create(std::move(items), kStripTouchRect)) {
@@ -146,7 +134,7 @@ void LevelScreen::ActionOnLevel(engine::MenuItem& item) {
     sound.playEffect(kClickSound);
 
     const int level = item.tag() - kFirstLevelTag + 1;
-    if (level < 1 || level > kLevelCount) {
+    if (levels::find(level) == nullptr) {
         return;
     }
     sound.playEffect(kBurstSound);
@@ -185,22 +173,7 @@ void LevelScreen::Navigation() {
     demoClass::ZEMPromotion_HideMoreButton();
     demoClass::setMultiTouchOn(false);
     stopFollowingSqueeze();
-    switch (RunningPhase) {
-        case 1:
-            goTo<Phase1>();
-            break;
-        case 2:
-            goTo<Phase_2>();
-            break;
-        case 3:
-            goTo<Phase3_InjuryView>();
-            break;
-        case 4:
-            goTo<injection_simulator_phase_4>();
-            break;
-        default:
-            break;
-    }
+    levels::open(RunningPhase);
 }
 
 void LevelScreen::NavigationToHome() {

@@ -3,7 +3,7 @@
 // the main menu. Every level returns here when it ends or when the player leaves it.
 #pragma once
 
-#include <array>
+#include <vector>
 
 #include "LevelAssets.h"
 #include "Screen.h"
@@ -15,7 +15,6 @@ class LevelScreen : public Screen<LevelScreen> {
     static constexpr Squeeze kSqueeze = Squeeze::host();
     static constexpr int kFirstLevelTag = 2000;
     static constexpr int kPreviousTag = 10;
-    static constexpr int kLevelCount = 4;
 
     bool init() override;
 
@@ -35,7 +34,8 @@ class LevelScreen : public Screen<LevelScreen> {
     // Replaces the scene by the main menu.
     void NavigationToHome();
 
-    std::array<engine::MenuItemImage*, kLevelCount> levelItems{};
+    // One card a level, in the order of the level registry.
+    std::vector<engine::MenuItemImage*> levelItems;
     PagedScrollLayer* levelScroller = nullptr;
     engine::MenuItemImage* previousButton = nullptr;
     LevelAssets assets;

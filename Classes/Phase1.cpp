@@ -5,11 +5,9 @@
 #include <tuple>
 #include <vector>
 
-#include "LevelScreen.h"
 #include "PropTable.h"
 #include "SettingPanel.h"
 #include "SpriteEffects.h"
-#include "TouchRows.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
@@ -159,32 +157,24 @@ Phase1::~Phase1() {
 }
 
 bool Phase1::init() {
-    if (!Screen<Phase1>::init()) {
+    if (!LevelBase::init()) {
         return false;
     }
     assets.hold(kPlayAssets);
-    isclosebutton = 0;
-    RunningPhase = 1;
-    setKeypadEnabled(true);
-    setTouchEnabled(false);
-    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
-    demoClass::ZEMPromotion_HideMoreButton();
-
+    openLevel(1);
     addLayout();
 
+    // The checklist is built with the settings panel, which is laid over the room last.
     auto panel = SettingPanel::create();
     if (!panel) {
         return false;
     }
-    SettingPanel* panelRaw = panel.get();
-    buildChecklist(*this, panelRaw, kChecklist);
+    buildChecklist(*this, panel.get(), kChecklist);
 
     LevelSounds::cue(*this, "THIS PATIETS NEEDS TREATMENT .mp3", 3, kStartVoiceAfter);
     scheduleOnce(&Phase1::touch_enabled, kPlayAfter);
 
-    settingPanel = addChild(std::move(panel), 100);
-    setting_obj = settingPanel;
-
+    setting_obj = addSettingPanel(std::move(panel));
     return true;
 }
 
@@ -208,13 +198,92 @@ void Phase1::pulse(engine::Node* icon) {
     SpriteEffects::pulse(icon, kPulseSmall, kPulseBeat);
 }
 
+// --- the steps ----------------------------------------------------------------------------
+using namespace level1;
+
+// What is lit, where it goes, and the small functions of each step below, in play order.
+const std::array<steps::Row<Phase1>, 7> Phase1::kSteps{{
+    {.step = LaySyringe,
+     .tool = 1,
+     .held = &P::syringe,
+     .lit = &P::syringeIcon,
+     .target = &P::targetMarker,
+     .pick = &P::pickSyringe,
+     .follow = &P::followSyringe,
+     .done = &P::laySyringe,
+     .letGo = &P::letGoSyringe,
+     .next = BringVial},
+    {.step = BringVial,
+     .tool = 2,
+     .held = &P::vial,
+     .lit = &P::vialIcon,
+     .target = &P::targetMarker,
+     .pick = &P::pickVial,
+     .follow = &P::followVial,
+     .done = &P::tipVial,
+     .letGo = &P::letGoVial,
+     .next = FillSyringe},
+    {.step = FillSyringe,
+     .tool = 3,
+     .target = &P::targetMarker,
+     .move = steps::Move::Swipe,
+     .swipe = {-kSwipeLength, 0},
+     .pick = &P::pickFillSwipe,
+     .follow = &P::trackFillSwipe,
+     .reached = &P::filledFarEnough,
+     .done = &P::fillSyringe,
+     .letGo = &P::letGoSwipe,
+     .next = Antiseptic},
+    {.step = Antiseptic,
+     .tool = 4,
+     .held = &P::tweezers,
+     .lit = &P::tweezersIcon,
+     .target = &P::targetMarker,
+     .pick = &P::pickTweezers,
+     .follow = &P::followTweezers,
+     .done = &P::dabAntiseptic,
+     .letGo = &P::letGoTweezers,
+     .next = Dabbing},
+    {.step = LayFullSyringe,
+     .tool = 5,
+     .held = &P::syringe,
+     .lit = &P::syringeIcon,
+     .target = &P::targetMarker,
+     .pick = &P::pickFullSyringe,
+     .follow = &P::followSyringe,
+     .done = &P::layFullSyringe,
+     .letGo = &P::letGoFullSyringe,
+     .next = Inject},
+    {.step = Inject,
+     .tool = 6,
+     .target = &P::targetMarker,
+     .move = steps::Move::Swipe,
+     .swipe = {kSwipeLength, 0},
+     .pick = &P::pickInjectSwipe,
+     .follow = &P::trackInjectSwipe,
+     .reached = &P::pushedFarEnough,
+     .done = &P::inject,
+     .letGo = &P::letGoSwipe,
+     .next = AfterInjection},
+    // Four counted rubs finish the level; rubBud counts them.
+    {.step = CleanSpot,
+     .tool = 7,
+     .held = &P::cottonBud,
+     .lit = &P::budIcon,
+     .target = &P::targetMarker,
+     .move = steps::Move::Rub,
+     .pick = &P::pickBud,
+     .follow = &P::rubBud,
+     .letGo = &P::letGoBud},
+}};
+
 // --- the touch handlers: began ------------------------------------------------------------
 void Phase1::onTouchesBegan(const engine::TouchSet& touches) {
     storeTouch(touches);
-    rows::pickUp(*this, kHeldTools);
+    pickTool(kSteps);
 
     // The checklist opens at any time outside the fill swipe.
-    if (contains(chartButton, touchPoint) && currentStep != 3 && activeTool != 3) {
+    if (contains(chartButton, touchPoint) && currentStep != FillSyringe && activeTool != 3) {
         openChecklist();
     }
 }
@@ -225,7 +294,6 @@ bool Phase1::pickSyringe() {
     }
     LevelSounds::cue(*this, "pop up window.mp3", 1);
     if (medicinePanel->position().x == kPanelOpen.x * POSX()) {
-        settingPanel->SettingHide();
         syringeIcon->stopAllActions();
         syringeIcon->setScale(0);
         syringe->setScale(avg());
@@ -245,7 +313,6 @@ bool Phase1::pickVial() {
     if (!contains(vialIcon, touchPoint)) {
         return false;
     }
-    settingPanel->SettingHide();
     LevelSounds::cue(*this, "tap button.mp3", 1);
     hintPicture->setOpacity(255);
     vialIcon->stopAllActions();
@@ -264,7 +331,6 @@ bool Phase1::pickFillSwipe() {
     if (!contains(targetMarker, touchPoint)) {
         return false;
     }
-    settingPanel->SettingHide();
     activeTool = 3;
     swipeStart.x = touchPoint.x;
     return true;
@@ -274,7 +340,6 @@ bool Phase1::pickTweezers() {
     if (!contains(tweezersIcon, touchPoint)) {
         return false;
     }
-    settingPanel->SettingHide();
     LevelSounds::cue(*this, "tap button.mp3", 1);
     hintPicture->setOpacity(255);
     activeTool = 4;
@@ -292,7 +357,6 @@ bool Phase1::pickFullSyringe() {
     if (!contains(syringeIcon, touchPoint)) {
         return false;
     }
-    settingPanel->SettingHide();
     LevelSounds::cue(*this, "tap button.mp3", 1);
     activeTool = 5;
     hintPicture->setOpacity(255);
@@ -309,7 +373,6 @@ bool Phase1::pickInjectSwipe() {
     if (!contains(targetMarker, touchPoint)) {
         return false;
     }
-    settingPanel->SettingHide();
     activeTool = 6;
     targetMarker->setOpacity(0);
     swipeStart = touchPoint;
@@ -320,7 +383,6 @@ bool Phase1::pickBud() {
     if (!contains(budIcon, touchPoint)) {
         return false;
     }
-    settingPanel->SettingHide();
     LevelSounds::cue(*this, "tap button.mp3", 1);
     hintPicture->setOpacity(255);
     targetMarker->setPosition(antisepticStain->position());
@@ -337,52 +399,36 @@ bool Phase1::pickBud() {
 // --- the touch handlers: moved ------------------------------------------------------------
 // A held tool follows the finger, and is let go, only while its step is still the current
 // one.
-const std::array<rows::HeldTool<Phase1>, 7> Phase1::kHeldTools{{
-    {1, 0, &P::pickSyringe, &P::moveSyringe, &P::letGoSyringe},
-    {2, 2, &P::pickVial, &P::moveVial, &P::letGoVial},
-    {3, 3, &P::pickFillSwipe, &P::swipeFill, &P::letGoSwipe},
-    {4, 4, &P::pickTweezers, &P::moveTweezers, &P::letGoTweezers},
-    {5, 5, &P::pickFullSyringe, &P::moveFullSyringe, &P::letGoFullSyringe},
-    {6, 6, &P::pickInjectSwipe, &P::swipeInject, &P::letGoSwipe},
-    {7, 7, &P::pickBud, &P::rubBud, &P::letGoBud},
-}};
-
 void Phase1::onTouchesMoved(const engine::TouchSet& touches) {
     storeTouch(touches);
-    rows::whileHeld(*this, kHeldTools);
+    holdTool(kSteps);
 }
 
-void Phase1::moveSyringe() {
+void Phase1::followSyringe() {
     syringeIcon->stopAllActions();
     syringeIcon->setScale(0);
     syringe->setPosition(touchPoint + design(kHeldAbove));
-    if (!meets(syringe, targetMarker)) {
-        return;
-    }
+}
+
+void Phase1::laySyringe() {
     LevelSounds::cue(*this, "put sound.mp3", 1);
-    activeTool = 0;
-    currentStep = 2;
     syringe->setPosition(targetMarker->position());
     targetMarker->setVisible(false);
     vialIcon->setOpacity(255);
     pulse(vialIcon);
     finishItem(1);
-    settingPanel->SettingShow();
     burstAt({319, 425});
 }
 
-void Phase1::moveVial() {
+void Phase1::followVial() {
     vialIcon->stopAllActions();
     vial->setPosition(touchPoint + design(kHeldAbove));
-    if (!meets(vial, targetMarker)) {
-        return;
-    }
-    settingPanel->SettingShow();
+}
+
+void Phase1::tipVial() {
     LevelSounds::cue(*this, "put sound.mp3", 1);
     hintPicture->setOpacity(0);
     hintPicture->setTexture("phase1tweezers.png");
-    activeTool = 0;
-    currentStep = 3;
     vial->setPosition(targetMarker->position());
     targetMarker->setOpacity(0);
     vialIcon->setVisible(false);
@@ -399,15 +445,16 @@ void Phase1::moveVial() {
     LevelSounds::cue(*this, "FILL THE MEDICINE IN THE INJECTION .mp3", 4, 1.5f);
 }
 
-void Phase1::swipeFill() {
+void Phase1::trackFillSwipe() {
     swipeEnd.x = touchPoint.x;
-    if (swipeStart.x - swipeEnd.x < kSwipeLength * POSX()) {
-        return;
-    }
+}
+
+bool Phase1::filledFarEnough() const {
+    return swipeStart.x - swipeEnd.x >= kSwipeLength * POSX();
+}
+
+void Phase1::fillSyringe() {
     targetMarker->setOpacity(0);
-    settingPanel->SettingShow();
-    currentStep = 4;
-    activeTool = 0;
     setTouchEnabled(false);
     CallForInjectionAnimation();
     pullHand->setVisible(false);
@@ -429,17 +476,14 @@ void Phase1::swipeFill() {
     LevelSounds::cue(*this, "APPLY SOME ANTISEPTIC LIQUID WITH COTTON .mp3", 4, 2.5f);
 }
 
-void Phase1::moveTweezers() {
+void Phase1::followTweezers() {
     tweezers->setPosition(touchPoint + design(kHeldAbove));
-    if (!meets(tweezers, targetMarker)) {
-        return;
-    }
-    settingPanel->SettingShow();
+}
+
+void Phase1::dabAntiseptic() {
     hintPicture->setOpacity(0);
     hintPicture->setTexture("phase1syringe3.png");
     targetMarker->setOpacity(0);
-    currentStep = kWhileDabbing;
-    activeTool = 0;
     LevelSounds::cue(*this, "cotton rub.mp3", 2);
     // The dabbing path, one move for each point, then the tweezers vanish.
     tweezers->runAction(std::apply(
@@ -462,37 +506,29 @@ void Phase1::moveTweezers() {
     LevelSounds::cue(*this, "HMM TIME TO GIVE THE INJECTION .mp3", 3.5f, 1);
 }
 
-void Phase1::moveFullSyringe() {
-    syringeIcon->stopAllActions();
-    syringeIcon->setScale(0);
-    syringe->setPosition(touchPoint + design(kHeldAbove));
-    if (!meets(syringe, targetMarker)) {
-        return;
-    }
-    settingPanel->SettingShow();
+void Phase1::layFullSyringe() {
     hintPicture->setOpacity(0);
     hintPicture->setTexture("phase1bud.png");
-    activeTool = 0;
-    currentStep = 6;
     syringe->setPosition(targetMarker->position() - design(kSyringeOnArm));
     targetMarker->setPosition(design(kInjectSwipeAt));
     targetMarker->setOpacity(0);
     pushHand->setVisible(true);
 }
 
-void Phase1::swipeInject() {
+void Phase1::trackInjectSwipe() {
     swipeEnd = touchPoint;
-    // Screen points, not design units: the push is not scaled.
-    if (swipeEnd.x - swipeStart.x < kSwipeLength) {
-        return;
-    }
-    settingPanel->SettingShow();
+}
+
+// Screen points, not design units: the push is not scaled.
+bool Phase1::pushedFarEnough() const {
+    return swipeEnd.x - swipeStart.x >= kSwipeLength;
+}
+
+void Phase1::inject() {
     pushHand->setVisible(false);
     injectionMark->runAction(engine::fadeTo(3, 255));
     CallForInjectionAnimation2();
     highlightIndex = 5;
-    currentStep = 0;
-    activeTool = 0;
     scheduleOnce(&Phase1::CallExtraActivity, 3);
     finishItem(4, Finish::Quietly);
     scheduleOnce(&Phase1::DelayParticle, 2);
@@ -509,6 +545,7 @@ void Phase1::rubBud() {
     if (!meets(budHitBox, targetMarker) || antisepticStain->opacity() == 0 || !rubReady) {
         return;
     }
+    // The bud is still held, yet every counted rub brings the panel back.
     settingPanel->SettingShow();
     LevelSounds::cue(*this, "cotton bud rub.mp3", 1);
     hintPicture->setOpacity(0);
@@ -543,7 +580,7 @@ void Phase1::finishRubbing() {
     injectionMark->setOpacity(0);
     budIcon->setOpacity(100);
     activeTool = 0;
-    currentStep = 0;
+    enterStep(LevelDone);
     cottonBud->setPosition(budIcon->position());
     cottonBud->setScale(0);
     finishItem(5);
@@ -566,12 +603,10 @@ void Phase1::finishRubbing() {
 // --- the touch handlers: ended ------------------------------------------------------------
 void Phase1::onTouchesEnded(const engine::TouchSet& touches) {
     storeTouch(touches);
-    rows::letGo(*this, kHeldTools);
-    activeTool = 0;
+    dropTool(kSteps);
 }
 
 void Phase1::letGoSyringe() {
-    settingPanel->SettingShow();
     props::returnHome(*syringe, *syringeIcon, 0.25f);
     highlightIndex = 1;
     scheduleOnce(&Phase1::CallExtraActivity, 0.6f);
@@ -581,7 +616,6 @@ void Phase1::letGoSyringe() {
 }
 
 void Phase1::letGoVial() {
-    settingPanel->SettingShow();
     hintPicture->setOpacity(0);
     props::sendHome(*vial, *vialIcon, 0.5f);
     vialIcon->runAction(
@@ -595,12 +629,10 @@ void Phase1::letGoVial() {
 
 // A swipe that stops short waits for the next one.
 void Phase1::letGoSwipe() {
-    settingPanel->SettingShow();
     targetMarker->setOpacity(0);
 }
 
 void Phase1::letGoTweezers() {
-    settingPanel->SettingShow();
     hintPicture->setOpacity(0);
     tweezersIcon->setOpacity(255);
     props::returnHome(*tweezers, *tweezersIcon, 0.25f);
@@ -610,7 +642,6 @@ void Phase1::letGoTweezers() {
 }
 
 void Phase1::letGoFullSyringe() {
-    settingPanel->SettingShow();
     props::returnHome(*syringe, *syringeIcon, 0.25f);
     highlightIndex = 4;
     scheduleOnce(&Phase1::CallExtraActivity, 0.6f);
@@ -622,17 +653,12 @@ void Phase1::letGoFullSyringe() {
 
 void Phase1::letGoBud() {
     targetMarker->setOpacity(0);
-    settingPanel->SettingShow();
     hintPicture->setOpacity(0);
     props::sendHome(*cottonBud, *budIcon, 0.25f);
     highlightIndex = 5;
     scheduleOnce(&Phase1::CallExtraActivity, 0.3f);
     // Touches come back with the bud's highlight.
     setTouchEnabled(false);
-}
-
-void Phase1::onBackKey() {
-    backToLevels<LevelScreen>();
 }
 
 // --- the timed callbacks ------------------------------------------------------------------
@@ -658,13 +684,13 @@ void Phase1::CallExtraActivity() {
             pulse(tweezersIcon);
             break;
         case 4:
-            currentStep = 5;
+            enterStep(LayFullSyringe);
             syringeIcon->setOpacity(255);
             pulse(syringeIcon);
             break;
         case 5:
             setTouchEnabled(true);
-            currentStep = 7;
+            enterStep(CleanSpot);
             budIcon->setOpacity(255);
             pulse(budIcon);
             break;

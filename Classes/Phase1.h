@@ -6,13 +6,27 @@
 #include <array>
 
 #include "LevelAssets.h"
-#include "Screen.h"
-#include "TouchRows.h"
-#include "TreatmentChecklist.h"
+#include "LevelBase.h"
 
-class SettingPanel;
+// Level 1's steps; each value is the step's number in the level's step counter. Between
+// the injection and the cotton bud the counter rests at 0 while the syringe empties, and at
+// 100 while the tweezers dab; no tool can be taken then.
+namespace level1 {
+enum Step : int {
+    LaySyringe = 0,
+    AfterInjection = 0,
+    BringVial = 2,
+    FillSyringe = 3,
+    Antiseptic = 4,
+    Dabbing = 100,
+    LayFullSyringe = 5,
+    Inject = 6,
+    CleanSpot = 7,
+    LevelDone = 0,
+};
+}  // namespace level1
 
-class Phase1 : public Screen<Phase1>, public TreatmentChecklist {
+class Phase1 : public LevelBase<Phase1, level1::Step> {
   public:
     // Squeezed about its centre, where the stretched room fills the whole view; a later
     // host report is followed by the strip alone.
@@ -23,7 +37,6 @@ class Phase1 : public Screen<Phase1>, public TreatmentChecklist {
     void onTouchesBegan(const engine::TouchSet& touches) override;
     void onTouchesMoved(const engine::TouchSet& touches) override;
     void onTouchesEnded(const engine::TouchSet& touches) override;
-    void onBackKey() override;
 
     // The start of play, 3 s after the build: the syringe pulses and touches are taken.
     void touch_enabled();
@@ -65,14 +78,9 @@ class Phase1 : public Screen<Phase1>, public TreatmentChecklist {
     engine::Sprite* pullHand = nullptr;
     engine::Sprite* pushHand = nullptr;
     engine::Sprite* hintPicture = nullptr;
-    SettingPanel* settingPanel = nullptr;
 
     engine::Vec2 swipeStart;
     engine::Vec2 swipeEnd;
-    // No step while the tweezers dab: touches have nothing to do until the next tool comes.
-    static constexpr int kWhileDabbing = 100;
-    int currentStep = 0;
-    int activeTool = 0;
     int highlightIndex = 0;
     bool rubReady = false;
     int cleanVoiceState = 0;
@@ -80,36 +88,49 @@ class Phase1 : public Screen<Phase1>, public TreatmentChecklist {
     // Decoded with the level and held for its life.
     LevelAssets assets;
 
+    // The steps, in play order.
+    static const std::array<steps::Row<Phase1>, 7> kSteps;
+
   private:
     void addLayout();
     void startHints();
     void burstAt(engine::Vec2 point);
     void pulse(engine::Node* icon);
-    // Began: each returns true when its row applied.
+    // Each step's small functions: picking its tool up, following the finger, its goal,
+    // finishing it and letting go.
     bool pickSyringe();
+    void followSyringe();
+    void laySyringe();
+    void letGoSyringe();
+
     bool pickVial();
+    void followVial();
+    void tipVial();
+    void letGoVial();
+
     bool pickFillSwipe();
+    void trackFillSwipe();
+    bool filledFarEnough() const;
+    void fillSyringe();
+
     bool pickTweezers();
+    void followTweezers();
+    void dabAntiseptic();
+    void letGoTweezers();
+
     bool pickFullSyringe();
+    void layFullSyringe();
+    void letGoFullSyringe();
+
     bool pickInjectSwipe();
+    void trackInjectSwipe();
+    bool pushedFarEnough() const;
+    void inject();
+
     bool pickBud();
-    // Moved: the drop, swipe and rub tests of each held tool.
-    void moveSyringe();
-    void moveVial();
-    void swipeFill();
-    void moveTweezers();
-    void moveFullSyringe();
-    void swipeInject();
     void rubBud();
     void finishRubbing();
-    // Let go: the held tool was not delivered and goes home.
-    void letGoSyringe();
-    void letGoVial();
-    void letGoSwipe();
-    void letGoTweezers();
-    void letGoFullSyringe();
     void letGoBud();
 
-    // One row per held tool: what it does while held and when let go.
-    static const std::array<rows::HeldTool<Phase1>, 7> kHeldTools;
+    void letGoSwipe();
 };

@@ -6,7 +6,6 @@
 #include "Blood_Bacteria1.h"
 #include "Character_Expression.h"
 #include "HintAnimation.h"
-#include "LevelScreen.h"
 #include "PropTable.h"
 #include "SettingPanel.h"
 #include "SpriteEffects.h"
@@ -809,12 +808,12 @@ void Phase3_InjuryView::onBackKey() {
         scheduleOnce(&P::all_DoneAction, 0.5f);
         return;
     }
-    backToLevels<LevelScreen>();
+    backToLevels();
 }
 
 // --- the timed callbacks ------------------------------------------------------------------
 void Phase3_InjuryView::levelScreen_Redirect() {
-    goTo<LevelScreen>();
+    levels::backToSelection();
 }
 
 void Phase3_InjuryView::setting_sound() {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Character_Expression.h"
-#include "LevelScreen.h"
 #include "PropTable.h"
 #include "SettingPanel.h"
 #include "SpriteEffects.h"
@@ -919,7 +918,7 @@ void Phase_2::letGoPlaster() {
 }
 
 void Phase_2::onBackKey() {
-    backToLevels<LevelScreen>();
+    backToLevels();
 }
 
 // --- the timed callbacks ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "GameState.h"
+#include "LevelRegistry.h"
 #include "demoClass.h"
 #include "engine/engine.h"
 
@@ -163,16 +164,15 @@ class Screen : public engine::Layer, public Services {
         director().replaceScene(S::scene());
     }
 
-    // What a level's back key does: silence every effect, go to the level selection S and
+    // What a level's back key does: silence every effect, go to the level selection and
     // tell the host the home-screen popup stays hidden. `clickSound`, when given, is played
     // after the silence (Level 4's throat scene has its own button sound).
-    template <class S>
     static void backToLevels(std::string_view clickSound = {}) {
         audio().stopAllEffects();
         if (!clickSound.empty()) {
             audio().playEffect(clickSound);
         }
-        goTo<S>();
+        levels::backToSelection();
         demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
     }
 };

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "LevelScreen.h"
+#include "LevelRegistry.h"
 #include "SoundCueAction.h"
 
 // --- the layout ---------------------------------------------------------------------------
@@ -212,7 +212,7 @@ void SettingPanel::shareScreenshot() {
 
 // --- the timed callbacks ------------------------------------------------------------------
 void SettingPanel::nevigate_Level() {
-    goTo<LevelScreen>();
+    levels::backToSelection();
 }
 
 void SettingPanel::enabletrue() {

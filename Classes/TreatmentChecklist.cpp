@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "GameState.h"
-#include "LevelScreen.h"
+#include "LevelRegistry.h"
 #include "LevelSounds.h"
 #include "Screen.h"
 #include "SettingPanel.h"
@@ -196,5 +196,5 @@ void TreatmentChecklist::LevelCompleteParticle() {
 }
 
 void TreatmentChecklist::Replace() {
-    Services::director().replaceScene(LevelScreen::scene());
+    levels::backToSelection();
 }

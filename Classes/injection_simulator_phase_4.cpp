@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Character_Expression.h"
-#include "LevelScreen.h"
 #include "ParticleSetup.h"
 #include "PropTable.h"
 #include "SettingPanel.h"
@@ -495,7 +494,7 @@ void injection_simulator_phase_4::letGoVial() {
 }
 
 void injection_simulator_phase_4::onBackKey() {
-    backToLevels<LevelScreen>();
+    backToLevels();
 }
 
 // --- the timed callbacks ------------------------------------------------------------------

@@ -6,7 +6,6 @@
 
 #include "Character_Expression.h"
 #include "HintAnimation.h"
-#include "LevelScreen.h"
 #include "ParticleSetup.h"
 #include "PropTable.h"
 #include "SettingPanel.h"
@@ -878,7 +877,7 @@ void next_pross_phase_4::letGoSuctionTool() {
 }
 
 void next_pross_phase_4::onBackKey() {
-    backToLevels<LevelScreen>(kTapSound);
+    backToLevels(kTapSound);
 }
 
 // --- the timed callbacks ------------------------------------------------------------------
@@ -929,5 +928,5 @@ void next_pross_phase_4::patientCheers() {
 }
 
 void next_pross_phase_4::levelScreen_Redirect() {
-    goTo<LevelScreen>();
+    levels::backToSelection();
 }

@@ -14,6 +14,7 @@
 #include "GameHarness.h"
 #include "GameState.h"
 #include "HelloWorld.h"
+#include "LevelRegistry.h"
 #include "LevelScreen.h"
 #include "PagedScrollLayer.h"
 #include "Screen.h"
@@ -351,7 +352,7 @@ TEST(LevelSelection, FirstEntrySlidesInAndWaitsBeforeTakingTouches) {
 }
 
 TEST(LevelSelection, LaterEntriesShowThePageOfTheLevelPlayedLast) {
-    for (int page = 1; page <= LevelScreen::kLevelCount; ++page) {
+    for (int page = 1; page <= static_cast<int>(levels::all().size()); ++page) {
         SCOPED_TRACE(page);
         GameHarness game;
         game.wait(0.6f);
@@ -364,7 +365,8 @@ TEST(LevelSelection, LaterEntriesShowThePageOfTheLevelPlayedLast) {
         EXPECT_EQ(strip->position().x, -(page - 1) * 384.0f);
         game.frames(1);
         // The resting picture is big, the others small.
-        for (int i = 0; i < LevelScreen::kLevelCount; ++i) {
+        for (int i = 0; i < static_cast<int>(game.screenAs<LevelScreen>()->levelItems.size());
+             ++i) {
             const auto* item = game.screenAs<LevelScreen>()->levelItems[i];
             EXPECT_FLOAT_EQ(item->scaleY(), i + 1 == page ? 0.9f : 0.6f);
         }

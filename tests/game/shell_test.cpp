@@ -70,7 +70,7 @@ class LevelLikeScreen : public Screen<LevelLikeScreen> {
         setKeypadEnabled(true);
         return true;
     }
-    void onBackKey() override { backToLevels<StageScreen>(); }
+    void onBackKey() override { backToLevels(); }
 };
 
 template <class S>
@@ -225,7 +225,7 @@ TEST(SoundCue, WaitingBehindADelayItPlaysNothingWhenTheBackKeyLeavesTheScene) {
     game.wait(1);
     game.back();
     game.frames(1);
-    EXPECT_NE(game.screenAs<StageScreen>(), nullptr);
+    EXPECT_EQ(game.screenName(), "LevelScreen");
     EXPECT_TRUE(game.sawInOrder({"effect stopall", "host mainScreenFalse"}, mark));
     game.wait(2);
     EXPECT_TRUE(game.since(mark, "effect play").empty())

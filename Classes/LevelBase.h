@@ -1,0 +1,121 @@
+// What every treatment level has in common, so that a level's own file holds only its room
+// and its steps: the screen scaffold and the checklist, the step counter and the held tool,
+// the one way into a step, the settings panel (its place, and shown exactly while no tool
+// is held), the host calls every level makes when it opens, the patient's face built for a
+// named patient, and the back key.
+//
+//   class Phase1 : public LevelBase<Phase1, Phase1Step> { ... };
+//   bool Phase1::init() {
+//       if (!LevelBase::init()) return false;
+//       openLevel(1);
+//       ...
+//   }
+//   void Phase1::onTouchesBegan(const engine::TouchSet& t) { storeTouch(t); pickTool(kSteps); }
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "Character_Expression.h"
+#include "LevelSteps.h"
+#include "Screen.h"
+#include "SettingPanel.h"
+#include "TreatmentChecklist.h"
+#include "demoClass.h"
+
+template <class T, class StepT>
+class LevelBase : public Screen<T>, public TreatmentChecklist {
+  public:
+    using Step = StepT;
+    // The settings panel's z; a level with another says so.
+    static constexpr int kPanelZ = 100;
+
+    // The step the level is in; its value is the step's number.
+    Step currentStep{};
+    // The tool held or the gesture under way, by the step's tool number; 0 when nothing is.
+    int activeTool = 0;
+    SettingPanel* settingPanel = nullptr;
+
+    // The one way into a step.
+    void enterStep(Step step) { currentStep = step; }
+
+    // Back to the level selection, at once.
+    void onBackKey() override { this->backToLevels(); }
+
+  protected:
+    // What every level does as it opens: the level selection will show this level's page,
+    // the back key is taken, touches wait for the start of play, and the host hides its
+    // promotion button and the home-screen popup.
+    void openLevel(int number) {
+        isclosebutton = 0;
+        RunningPhase = number;
+        this->setKeypadEnabled(true);
+        this->setTouchEnabled(false);
+        demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
+        demoClass::ZEMPromotion_HideMoreButton();
+    }
+
+    // The settings panel at the level's kPanelZ. A room squeezed about its top edge would
+    // carry the panel's buttons above the screen, so there the panel moves down by
+    // I5_Height; elsewhere it stays where it was made.
+    SettingPanel* addSettingPanel() { return addSettingPanel(SettingPanel::create()); }
+    // The same with a panel made beforehand (Level 1 builds its checklist with the panel
+    // before adding it last); null when there is none.
+    SettingPanel* addSettingPanel(std::unique_ptr<SettingPanel> panel) {
+        if (!panel) {
+            return nullptr;
+        }
+        if constexpr (T::kSqueeze.kind == Squeeze::Kind::Host) {
+            panel->setPosition(panel->position().x,
+                               panel->position().y - static_cast<float>(I5_Height));
+        }
+        settingPanel = this->addChild(std::move(panel), T::kPanelZ);
+        return settingPanel;
+    }
+
+    // The patient's face for `patient` (1, 2 or 3), added at z.
+    Character_Expression* addFace(int patient, int z = 0) {
+        auto face = Character_Expression::createFor(patient);
+        if (!face) {
+            return nullptr;
+        }
+        return this->addChild(std::move(face), z);
+    }
+
+    // The touch handlers' step loops, each keeping the settings panel out of the way while
+    // a tool is held: hidden from the moment one is taken, shown again when the step is done
+    // or the tool is let go.
+    template <class Rows>
+    bool pickTool(const Rows& rows) {
+        const int before = activeTool;
+        const bool picked = steps::pickUp(self(), rows);
+        panelFollowsTool(before);
+        return picked;
+    }
+    template <class Rows>
+    void holdTool(const Rows& rows) {
+        const int before = activeTool;
+        steps::whileHeld(self(), rows);
+        panelFollowsTool(before);
+    }
+    template <class Rows>
+    void dropTool(const Rows& rows) {
+        const int before = activeTool;
+        steps::letGo(self(), rows);
+        panelFollowsTool(before);
+    }
+
+  private:
+    T& self() { return static_cast<T&>(*this); }
+
+    void panelFollowsTool(int before) {
+        if (settingPanel == nullptr || (before != 0) == (activeTool != 0)) {
+            return;
+        }
+        if (activeTool != 0) {
+            settingPanel->SettingHide();
+        } else {
+            settingPanel->SettingShow();
+        }
+    }
+};
