@@ -1,5 +1,7 @@
-// Timers: due-time order, the tolerance, rescheduling, once-timers, cancelling mid-tick, and
-// timers of nodes outside the running scene.
+// Timers: due-time order, the tolerance, rescheduling, restarting, once-timers, cancelling
+// mid-tick, and timers of nodes outside the running scene.
+#include <utility>
+
 #include "support.h"
 
 namespace enginetest {
@@ -127,6 +129,72 @@ TEST_F(Timers, ARepeatingTimerCancelledAndScheduledByItselfIsFresh) {
     EXPECT_EQ(r->seen.size(), 1u);
     step(0.05f);
     EXPECT_EQ(r->seen.size(), 2u);
+}
+
+// The idle rule a level keeps: the hint shows after 5 s with no touch, every touch counts
+// again from 0, and once shown it waits for the next touch.
+class IdleHint : public engine::Layer {
+  public:
+    void onEnter() override {
+        Layer::onEnter();
+        restartOnce(&IdleHint::showHint, 5.0f);
+    }
+    void touched() { restartOnce(&IdleHint::showHint, 5.0f); }
+    void showHint() { ++hints; }
+    int hints = 0;
+};
+
+TEST_F(Timers, RestartingAOnceTimerCountsFromZeroAgain) {
+    auto* idle = layer->addChild(std::make_unique<IdleHint>());
+    frames(240);  // 4 s
+    idle->touched();
+    frames(299);
+    EXPECT_EQ(idle->hints, 0);
+    frames(1);  // 5 s after the touch
+    EXPECT_EQ(idle->hints, 1);
+    EXPECT_FALSE(idle->isScheduled(&IdleHint::showHint));
+    frames(600);
+    EXPECT_EQ(idle->hints, 1);
+    idle->touched();  // not pending any more: scheduled afresh
+    frames(300);
+    EXPECT_EQ(idle->hints, 2);
+}
+
+TEST_F(Timers, RestartingARepeatingTimerCountsFromZeroWithItsNewInterval) {
+    layer->schedule(
+        "t", [this](float) { fired.emplace_back("old"); }, 1.0f);
+    frames(45);
+    layer->restart(
+        "t", [this](float) { fired.emplace_back("new"); }, 0.5f);
+    frames(29);
+    EXPECT_TRUE(fired.empty());
+    frames(1);
+    EXPECT_EQ(fired, (std::vector<std::string>{"new"}));
+    frames(30);
+    EXPECT_EQ(fired, (std::vector<std::string>{"new", "new"}));
+    EXPECT_EQ(director().scheduler().timerCount(layer), 1);
+}
+
+TEST_F(Timers, ATimerRestartedDuringATickWaitsItsWholeIntervalAndFiresAfterItsTies) {
+    layer->schedule(
+        "first",
+        [this, restarted = false](float) mutable {
+            fired.emplace_back("first");
+            if (std::exchange(restarted, true)) {
+                return;
+            }
+            layer->restart(
+                "second", [this](float) { fired.emplace_back("second"); }, 0.2f);
+        },
+        0.1f);
+    every("second", 0.1f);  // due with "first", so restarted before it runs
+    every("third", 0.1f);
+    step(0.1f);
+    EXPECT_EQ(fired, (std::vector<std::string>{"first", "third"}));
+    fired.clear();
+    step(0.1f);
+    step(0.1f);  // 0.2 s after the restart; now the last of three ties
+    EXPECT_EQ(fired, (std::vector<std::string>{"first", "third", "first", "third", "second"}));
 }
 
 TEST_F(Timers, CancellingDuringATick) {

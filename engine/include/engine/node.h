@@ -141,6 +141,25 @@ class Node {
     void scheduleOnce(void (T::*fn)(), float delay) {
         scheduleTimer(TimerKey::of(fn), bindTimer(fn), delay, true);
     }
+    // Starts the timer again from 0, pending or not (see Scheduler::restart): the idle rule
+    // "the hint shows after 5 s with no touch" is restartOnce(&Level::showHint, 5) at the
+    // start and again on every touch.
+    template <class T>
+    void restart(void (T::*fn)(float), float interval = 0) {
+        restartTimer(TimerKey::of(fn), bindTimer(fn), interval, false);
+    }
+    template <class T>
+    void restart(void (T::*fn)(), float interval = 0) {
+        restartTimer(TimerKey::of(fn), bindTimer(fn), interval, false);
+    }
+    template <class T>
+    void restartOnce(void (T::*fn)(float), float delay) {
+        restartTimer(TimerKey::of(fn), bindTimer(fn), delay, true);
+    }
+    template <class T>
+    void restartOnce(void (T::*fn)(), float delay) {
+        restartTimer(TimerKey::of(fn), bindTimer(fn), delay, true);
+    }
     template <class T>
     void unschedule(void (T::*fn)(float)) {
         unscheduleTimer(TimerKey::of(fn));
@@ -160,6 +179,8 @@ class Node {
     // Timers keyed by a name, for callbacks that are not member functions.
     void schedule(std::string_view name, TimerCallback fn, float interval = 0);
     void scheduleOnce(std::string_view name, TimerCallback fn, float delay);
+    void restart(std::string_view name, TimerCallback fn, float interval = 0);
+    void restartOnce(std::string_view name, TimerCallback fn, float delay);
     void unschedule(std::string_view name);
     bool isScheduled(std::string_view name) const;
     void unscheduleAll();
@@ -185,6 +206,7 @@ class Node {
 
   protected:
     void scheduleTimer(TimerKey key, TimerCallback fn, float interval, bool once);
+    void restartTimer(TimerKey key, TimerCallback fn, float interval, bool once);
     void unscheduleTimer(const TimerKey& key);
     bool hasTimer(const TimerKey& key) const;
 

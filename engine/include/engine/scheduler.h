@@ -1,11 +1,12 @@
 // Per-target timers: every frame, every n seconds, or once after n seconds.
 //
 // Rules: one timer per (target, callback); scheduling it again changes only its interval
-// (a pending once-timer keeps its first due time); a timer fires at most once a frame, when
-// its accumulated time reaches its interval (tolerance 1e-6 s), then counts from 0 again;
-// timers due in one frame fire in the order of their due times, ties in scheduling order;
-// a once-timer is removed just before its callback runs; timers of a node outside the running
-// scene do not advance.
+// (a pending once-timer keeps its first due time), while restarting it starts its count again
+// from 0 (an idle timeout: every touch pushes the due time back); a timer fires at most once a
+// frame, when its accumulated time reaches its interval (tolerance 1e-6 s), then counts from 0
+// again; timers due in one frame fire in the order of their due times, ties in scheduling
+// order; a once-timer is removed just before its callback runs; timers of a node outside the
+// running scene do not advance.
 #pragma once
 
 #include <array>
@@ -67,6 +68,10 @@ class Scheduler {
     ~Scheduler();
 
     void schedule(Node* target, TimerKey key, TimerCallback fn, float interval, bool once);
+    // Starts the timer again from 0 with this interval and callback, pending or not: as if
+    // unscheduled and scheduled now, so among ties it fires after those already scheduled,
+    // and restarted during a tick it does not fire in that tick.
+    void restart(Node* target, TimerKey key, TimerCallback fn, float interval, bool once);
     void unschedule(Node* target, const TimerKey& key);
     void unscheduleAll(Node* target);
     bool isScheduled(const Node* target, const TimerKey& key) const;

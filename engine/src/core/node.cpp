@@ -228,6 +228,10 @@ void Node::scheduleTimer(TimerKey key, TimerCallback fn, float interval, bool on
     timers().schedule(this, std::move(key), std::move(fn), interval, once);
 }
 
+void Node::restartTimer(TimerKey key, TimerCallback fn, float interval, bool once) {
+    timers().restart(this, std::move(key), std::move(fn), interval, once);
+}
+
 void Node::unscheduleTimer(const TimerKey& key) {
     timers().unschedule(this, key);
 }
@@ -242,6 +246,14 @@ void Node::schedule(std::string_view name, TimerCallback fn, float interval) {
 
 void Node::scheduleOnce(std::string_view name, TimerCallback fn, float delay) {
     scheduleTimer(TimerKey::named(name), std::move(fn), delay, true);
+}
+
+void Node::restart(std::string_view name, TimerCallback fn, float interval) {
+    restartTimer(TimerKey::named(name), std::move(fn), interval, false);
+}
+
+void Node::restartOnce(std::string_view name, TimerCallback fn, float delay) {
+    restartTimer(TimerKey::named(name), std::move(fn), delay, true);
 }
 
 void Node::unschedule(std::string_view name) {

@@ -59,6 +59,24 @@ void Scheduler::schedule(Node* target, TimerKey key, TimerCallback fn, float int
     timers_.push_back(std::move(t));
 }
 
+void Scheduler::restart(Node* target, TimerKey key, TimerCallback fn, float interval, bool once) {
+    if (!target || !fn) {
+        return;
+    }
+    Timer* t = find(target, key);
+    if (!t) {
+        schedule(target, std::move(key), std::move(fn), interval, once);
+        return;
+    }
+    // In place, so restarting allocates nothing; the new order also tells a tick that is
+    // running that its earlier finding (due now) no longer holds.
+    t->fn = std::move(fn);
+    t->interval = std::max(interval, 0.0f);
+    t->elapsed = 0;
+    t->once = once;
+    t->order = nextOrder_++;
+}
+
 void Scheduler::unschedule(Node* target, const TimerKey& key) {
     if (Timer* t = find(target, key)) {
         t->alive = false;
@@ -139,8 +157,9 @@ void Scheduler::tick(float dt) {
     });
     for (const Due& d : due_) {
         Timer& t = *d.timer;
-        // An earlier callback may have cancelled it, or taken its node out of the scene.
-        if (!t.alive || !t.target->isRunning()) {
+        // An earlier callback may have cancelled or restarted it, or taken its node out of
+        // the scene.
+        if (!t.alive || t.order != d.order || !t.target->isRunning()) {
             continue;
         }
         const auto passed = static_cast<float>(t.elapsed + dt);
