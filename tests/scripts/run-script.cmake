@@ -1,8 +1,8 @@
 # Runs one script through the game headless and checks what it did. Called by CTest as
 #   cmake -DGAME=EXE -DSCRIPT=FILE -DWORK=DIR -DASSETS=DIR [-DEXPECT=FILE] [-DWINDOW=WxH]
 #         [-DCHECKS=DUMP=SCALE,...] -P run-script.cmake
-# The run must exit 0. Every line of EXPECT (blank lines and lines starting with # left out)
-# must appear in the trace, in that order, compared without the time column. Each CHECKS
+# The run must exit 0, and its trace pass check-trace.cmake: effect ids unique and paired,
+# then every line of EXPECT found in that order (effects without their ids). Each CHECKS
 # entry names a dump the script wrote and the y scale its screen layer must have there.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -21,27 +21,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${GAME} ${args} stopped with status ${status}:\n${errors}")
 endif()
 
-if(EXPECT AND EXISTS ${EXPECT})
-  file(READ ${WORK}/trace.txt trace)
-  # One event a line, without its time: "\nKIND DETAILS\n".
-  string(REGEX REPLACE "(^|\n)[0-9]+\\.[0-9]+ " "\\1" trace "${trace}")
-  set(trace "\n${trace}")
-  file(STRINGS ${EXPECT} wanted ENCODING UTF-8)
-  set(rest "${trace}")
-  foreach(line IN LISTS wanted)
-    if(line STREQUAL "" OR line MATCHES "^#")
-      continue()
-    endif()
-    string(FIND "${rest}" "\n${line}\n" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${EXPECT}: \"${line}\" is not in the trace after the lines before it"
-                          " (trace: ${WORK}/trace.txt)")
-    endif()
-    string(LENGTH "\n${line}" skip)
-    math(EXPR at "${at} + ${skip}")
-    string(SUBSTRING "${rest}" ${at} -1 rest)
-  endforeach()
-endif()
+set(TRACE ${WORK}/trace.txt)
+include(${CMAKE_CURRENT_LIST_DIR}/check-trace.cmake)
 
 # A decimal number as a whole count of ten-thousandths (CMake's arithmetic is whole numbers).
 function(ten_thousandths text out)
