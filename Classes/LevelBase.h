@@ -14,9 +14,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "Character_Expression.h"
+#include "Hints.h"
 #include "LevelSteps.h"
 #include "Screen.h"
 #include "SettingPanel.h"
@@ -24,7 +27,7 @@
 #include "demoClass.h"
 
 template <class T, class StepT>
-class LevelBase : public Screen<T>, public TreatmentChecklist {
+class LevelBase : public Screen<T>, public TreatmentChecklist, public hints::Source {
   public:
     using Step = StepT;
     // The settings panel's z; a level with another says so.
@@ -41,6 +44,43 @@ class LevelBase : public Screen<T>, public TreatmentChecklist {
 
     // Back to the level selection, at once.
     void onBackKey() override { this->backToLevels(); }
+
+    // The next move the hints show: the current step's lit tool and target, while the
+    // level waits for the child (touches on, the checklist closed, the tool on its shelf
+    // and lit) or while the step's tool is held.
+    std::optional<hints::NextMove> nextMove() const override {
+        if (steps_.empty() || isclosebutton != 0 || !this->isTouchEnabled()) {
+            return std::nullopt;
+        }
+        const T& level = static_cast<const T&>(*this);
+        const steps::Row<T>* row = steps::current(level, steps_);
+        if (row == nullptr || row->target == nullptr) {
+            return std::nullopt;
+        }
+        // A swipe starts on its target: it waits until the target is in its place.
+        if (row->move == steps::Move::Swipe && row->at &&
+            !(level.*row->target)
+                 ->boundingBox()
+                 .contains({row->at->x * POSX(), row->at->y * POSY()})) {
+            return std::nullopt;
+        }
+        hints::NextMove move{.target = whereIs(*row), .move = row->move, .swipe = row->swipe};
+        if (activeTool != 0) {
+            if (!row->holds(level)) {
+                return std::nullopt;
+            }
+            move.held = true;
+            return move;
+        }
+        if (row->lit != nullptr) {
+            const engine::Sprite* tool = level.*row->lit;
+            if (!looksLit(*tool)) {
+                return std::nullopt;
+            }
+            move.tool = tool;
+        }
+        return move;
+    }
 
   protected:
     // What every level does as it opens: the level selection will show this level's page,
@@ -105,8 +145,45 @@ class LevelBase : public Screen<T>, public TreatmentChecklist {
         panelFollowsTool(before);
     }
 
+    // The hints over the level, fed by its step rows; the level adds them last.
+    static constexpr int kHintsZ = 90;
+    template <class Rows>
+    Hints* addHints(const Rows& rows) {
+        steps_ = rows;
+        auto overlay = Hints::create();
+        if (!overlay) {
+            return nullptr;
+        }
+        overlay->follow(*this);
+        return this->addChild(std::move(overlay), kHintsZ);
+    }
+
   private:
     T& self() { return static_cast<T&>(*this); }
+
+    // A shelf tool the child may take: shown, full size and at full strength, as the level
+    // makes it when its step comes (the tools not yet to be taken are faded or away).
+    static bool looksLit(const engine::Node& tool) {
+        for (const engine::Node* n = &tool; n != nullptr; n = n->parent()) {
+            if (!n->isVisible()) {
+                return false;
+            }
+        }
+        return tool.scaleX() != 0 && tool.scaleY() != 0 && tool.opacity() >= kLitOpacity;
+    }
+    static constexpr int kLitOpacity = 200;
+
+    // Where a step's target is, in the view: its own place for the step, or the middle of
+    // the target sprite.
+    engine::Vec2 whereIs(const steps::Row<T>& row) const {
+        if (row.at) {
+            return this->convertToWorldSpace({row.at->x * POSX(), row.at->y * POSY()});
+        }
+        const engine::Rect box = (static_cast<const T&>(*this).*row.target)->worldBoundingBox();
+        return {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+    }
+
+    std::span<const steps::Row<T>> steps_;
 
     void panelFollowsTool(int before) {
         if (settingPanel == nullptr || (before != 0) == (activeTool != 0)) {

@@ -10,6 +10,7 @@
 //   static constexpr std::array kSteps{
 //       steps::Row<Phase1>{.step = LaySyringe, .tool = 1, .held = &Phase1::syringe,
 //                          .lit = &Phase1::syringeIcon, .target = &Phase1::targetMarker,
+//                          .at = engine::Vec2{300, 430},
 //                          .pick = &Phase1::pickSyringe, .follow = &Phase1::followSyringe,
 //                          .done = &Phase1::laySyringe, .letGo = &Phase1::letGoSyringe,
 //                          .next = BringVial},
@@ -37,6 +38,9 @@ struct Row {
     engine::Sprite* L::*held = nullptr;    // what follows the finger (none for a swipe)
     engine::Sprite* L::*lit = nullptr;     // the shelf tool to take (none for a swipe)
     engine::Sprite* L::*target = nullptr;  // where the move is tested
+    // Where the target is for this step, in design units, when the level moves the target
+    // there only as the tool is taken (a marker shared by several steps); none: where it is.
+    std::optional<engine::Vec2> at{};
     Move move = Move::Drop;
     engine::Vec2 swipe{};                  // a swipe's direction and length, design units
     bool (L::*pick)() = nullptr;           // takes the tool when the finger is on it

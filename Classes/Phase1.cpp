@@ -94,6 +94,8 @@ constexpr engine::Vec2 kBudTipAbove{0, 200};
 
 constexpr engine::Vec2 kPanelOpen{375, 465};
 constexpr engine::Vec2 kPanelGone{1500, 465};
+constexpr engine::Vec2 kSyringeDrop{300, 430};
+constexpr engine::Vec2 kStainAt{376, 621};  // where antisepticStain lies
 constexpr engine::Vec2 kVialDrop{501, 381};
 constexpr engine::Vec2 kVialTipped{480, 465};
 constexpr engine::Vec2 kFillSwipeAt{282, 429};
@@ -175,6 +177,7 @@ bool Phase1::init() {
     scheduleOnce(&Phase1::touch_enabled, kPlayAfter);
 
     setting_obj = addSettingPanel(std::move(panel));
+    addHints(kSteps);
     return true;
 }
 
@@ -208,6 +211,7 @@ const std::array<steps::Row<Phase1>, 7> Phase1::kSteps{{
      .held = &P::syringe,
      .lit = &P::syringeIcon,
      .target = &P::targetMarker,
+     .at = kSyringeDrop,
      .pick = &P::pickSyringe,
      .follow = &P::followSyringe,
      .done = &P::laySyringe,
@@ -218,6 +222,7 @@ const std::array<steps::Row<Phase1>, 7> Phase1::kSteps{{
      .held = &P::vial,
      .lit = &P::vialIcon,
      .target = &P::targetMarker,
+     .at = kVialDrop,
      .pick = &P::pickVial,
      .follow = &P::followVial,
      .done = &P::tipVial,
@@ -226,6 +231,7 @@ const std::array<steps::Row<Phase1>, 7> Phase1::kSteps{{
     {.step = FillSyringe,
      .tool = 3,
      .target = &P::targetMarker,
+     .at = kFillSwipeAt,
      .move = steps::Move::Swipe,
      .swipe = {-kSwipeLength, 0},
      .pick = &P::pickFillSwipe,
@@ -239,6 +245,7 @@ const std::array<steps::Row<Phase1>, 7> Phase1::kSteps{{
      .held = &P::tweezers,
      .lit = &P::tweezersIcon,
      .target = &P::targetMarker,
+     .at = kStainAt,
      .pick = &P::pickTweezers,
      .follow = &P::followTweezers,
      .done = &P::dabAntiseptic,
@@ -249,6 +256,7 @@ const std::array<steps::Row<Phase1>, 7> Phase1::kSteps{{
      .held = &P::syringe,
      .lit = &P::syringeIcon,
      .target = &P::targetMarker,
+     .at = kStainAt,
      .pick = &P::pickFullSyringe,
      .follow = &P::followSyringe,
      .done = &P::layFullSyringe,
@@ -257,6 +265,7 @@ const std::array<steps::Row<Phase1>, 7> Phase1::kSteps{{
     {.step = Inject,
      .tool = 6,
      .target = &P::targetMarker,
+     .at = kInjectSwipeAt,
      .move = steps::Move::Swipe,
      .swipe = {kSwipeLength, 0},
      .pick = &P::pickInjectSwipe,
@@ -271,6 +280,7 @@ const std::array<steps::Row<Phase1>, 7> Phase1::kSteps{{
      .held = &P::cottonBud,
      .lit = &P::budIcon,
      .target = &P::targetMarker,
+     .at = kStainAt,
      .move = steps::Move::Rub,
      .pick = &P::pickBud,
      .follow = &P::rubBud,
