@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "LevelRegistry.h"
 #include "Screen.h"
 
 // Every shared variable with its initial value, written once: the definitions start from
@@ -67,4 +68,5 @@ void resetSharedState() {
 #define PLUMWICK_RESET(type, name, initial) name = initial;
     PLUMWICK_SHARED_STATE(PLUMWICK_RESET)
 #undef PLUMWICK_RESET
+    levels::forgetFinished();
 }

@@ -19,6 +19,9 @@ constexpr std::array kLevels{
     Level{4, "levels4.png", &injection_simulator_phase_4::scene},
 };
 
+// One flag a level, by number; numbers outside the table are never finished.
+std::array<bool, kLevels.size() + 1> finished{};
+
 }  // namespace
 
 std::span<const Level> all() {
@@ -42,6 +45,21 @@ void open(int number) {
 
 void backToSelection() {
     Services::director().replaceScene(LevelScreen::scene());
+}
+
+void markFinished(int number) {
+    if (number >= 1 && number < static_cast<int>(finished.size())) {
+        finished[static_cast<std::size_t>(number)] = true;
+    }
+}
+
+bool isFinished(int number) {
+    return number >= 1 && number < static_cast<int>(finished.size()) &&
+           finished[static_cast<std::size_t>(number)];
+}
+
+void forgetFinished() {
+    finished.fill(false);
 }
 
 }  // namespace levels

@@ -31,4 +31,10 @@ void open(int number);
 // Replaces the running scene with the level selection.
 void backToSelection();
 
+// The levels the child has finished in this visit: the level selection puts a star on their
+// cards. Like the rest of the shared state it is never stored.
+void markFinished(int number);
+bool isFinished(int number);
+void forgetFinished();
+
 }  // namespace levels

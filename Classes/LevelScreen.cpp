@@ -39,6 +39,19 @@ constexpr float kHomeAfter = 0.3f;
 constexpr const char* kClickSound = "Other button.mp3";
 constexpr const char* kBurstSound = "particle.mp3";
 
+// A finished level's card wears a star at its top right corner, over the picture's edge.
+constexpr const char* kStarPicture = "level_star.png";
+constexpr engine::Vec2 kStarInCorner{-46, -46};
+
+void addFinishedStar(engine::MenuItem& card) {
+    auto star = engine::Sprite::create(kStarPicture);
+    const engine::Size size = card.contentSize();
+    star->setPosition(size.width + kStarInCorner.x, size.height + kStarInCorner.y);
+    star->setTag(LevelScreen::kFinishedStarTag);
+    star->setRotation(12);
+    card.addChild(std::move(star), 1);
+}
+
 engine::Sprite* addBackground(engine::Node& screen, const Background& b) {
     auto sprite = engine::Sprite::create(kBackgroundPicture);
     sprite->setPosition(b.position.x * POSX(), b.position.y * POSY());
@@ -53,7 +66,7 @@ bool LevelScreen::init() {
         return false;
     }
     // The buttons' and pages' sounds and the choice's fireworks, decoded before the first tap.
-    assets.hold(std::array{kClickSound, kBurstSound, kFirework, "play button.mp3"});
+    assets.hold(std::array{kClickSound, kBurstSound, kFirework, "play button.mp3", kStarPicture});
     isclosebutton = 0;
     Phase3_AllDone = false;
     audio().stopAllEffects();
@@ -73,6 +86,9 @@ bool LevelScreen::init() {
         auto item = engine::MenuItemImage::create(
             level.card, level.card, [this](engine::MenuItem& sender) { ActionOnLevel(sender); });
         item->setTag(kFirstLevelTag + level.number - 1);
+        if (levels::isFinished(level.number)) {
+            addFinishedStar(*item);
+        }
         levelItems.push_back(item.get());
         items.push_back(std::move(item));
     }

@@ -14,6 +14,8 @@ class LevelScreen : public Screen<LevelScreen> {
   public:
     static constexpr Squeeze kSqueeze = Squeeze::host();
     static constexpr int kFirstLevelTag = 2000;
+    // The star on the card of a level finished in this visit.
+    static constexpr int kFinishedStarTag = 3000;
     static constexpr int kPreviousTag = 10;
 
     bool init() override;

@@ -90,9 +90,16 @@ void TreatmentChecklist::buildChecklist(engine::Layer& level, SettingPanel* pane
 
 // --- the checklist ------------------------------------------------------------------------
 void TreatmentChecklist::setStepDone(int item) {
-    if (item >= 1 && item <= config_.items) {
-        stepDone[static_cast<std::size_t>(item)] = true;
+    if (item < 1 || item > config_.items || isStepDone(item)) {
+        return;
     }
+    stepDone[static_cast<std::size_t>(item)] = true;
+    for (int k = 1; k <= config_.items; ++k) {
+        if (!isStepDone(k)) {
+            return;
+        }
+    }
+    everyItemDone();
 }
 
 void TreatmentChecklist::finishItem(int item, Finish how) {
@@ -186,6 +193,7 @@ void TreatmentChecklist::menuAction(engine::MenuItem& button) {
 
 // --- the end of the level ------------------------------------------------------------------
 void TreatmentChecklist::LevelCompleteParticle() {
+    levels::markFinished(RunningPhase);
     if (panel_ != nullptr) {
         panel_->SettingHide();
     }

@@ -21,6 +21,7 @@
 #include "GameHarness.h"
 #include "Hints.h"
 #include "LevelRegistry.h"
+#include "LevelScreen.h"
 #include "LevelTestSupport.h"
 #include "engine/engine.h"
 
@@ -238,7 +239,14 @@ TEST_P(Guidance, EveryStepShowsTheToolAndWhereItGoesAndTheLevelEnds) {
         }
         player.make(shown);
     }
-    EXPECT_TRUE(ended) << "the level did not end in " << kMostSteps << " moves";
+    ASSERT_TRUE(ended) << "the level did not end in " << kMostSteps << " moves";
+
+    // Back on the level selection, the finished level's card wears a star, and only it.
+    game.frames(2);
+    const std::vector<engine::Node*> stars = game.findAllByTag(LevelScreen::kFinishedStarTag);
+    ASSERT_EQ(stars.size(), 1u);
+    EXPECT_EQ(stars.front()->parent()->tag(), LevelScreen::kFirstLevelTag + GetParam() - 1);
+    EXPECT_TRUE(GameHarness::isShown(*stars.front()));
 }
 
 TEST_P(Guidance, WaitingAtEveryStepTheHandShowsTheMoveAndNoSoundIsAdded) {
