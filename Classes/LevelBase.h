@@ -135,8 +135,11 @@ class LevelBase : public Screen<T>, public TreatmentChecklist, public hints::Sou
     template <class Rows>
     void holdTool(const Rows& rows) {
         const int before = activeTool;
+        const steps::Row<T>* row = steps::held(self(), rows);
         steps::whileHeld(self(), rows);
-        panelFollowsTool(before);
+        if (row == nullptr || row->panelBack || activeTool != 0) {
+            panelFollowsTool(before);
+        }
     }
     template <class Rows>
     void dropTool(const Rows& rows) {

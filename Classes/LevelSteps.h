@@ -49,6 +49,9 @@ struct Row {
     void (L::*done)() = nullptr;           // what finishing the step does
     void (L::*letGo)() = nullptr;          // the finger lifts before the goal
     std::optional<Step> next{};            // entered as soon as the step is done
+    // The settings panel comes back as the step is done (it is away while a tool is held);
+    // false keeps it away, as when the scene is left a moment later.
+    bool panelBack = true;
 
     bool inStep(const L& level) const { return step == level.currentStep; }
     bool holds(const L& level) const { return tool == level.activeTool && inStep(level); }
@@ -72,6 +75,17 @@ template <class L, class Rows>
 const Row<L>* current(const L& level, const Rows& rows) {
     for (const Row<L>& row : rows) {
         if (row.inStep(level)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The row whose tool is held, or null.
+template <class L, class Rows>
+const Row<L>* held(const L& level, const Rows& rows) {
+    for (const Row<L>& row : rows) {
+        if (row.holds(level)) {
             return &row;
         }
     }

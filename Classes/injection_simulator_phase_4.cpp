@@ -4,12 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Character_Expression.h"
 #include "ParticleSetup.h"
 #include "PropTable.h"
-#include "SettingPanel.h"
 #include "SpriteEffects.h"
-#include "TouchRows.h"
 #include "next_pross_phase_4.h"
 
 // --- the layout ---------------------------------------------------------------------------
@@ -76,7 +73,6 @@ constexpr auto kHints = props::table(std::array{
 });
 
 constexpr engine::Vec2 kFaceAt{-25, -125};
-constexpr int kPanelZ = 100;
 constexpr int kBurstLayerZ = 100;
 
 constexpr const char* kTapSound = "Phase_4_tap button.mp3";
@@ -140,31 +136,18 @@ constexpr std::array kPlayAssets{
 
 // --- the build ----------------------------------------------------------------------------
 bool injection_simulator_phase_4::init() {
-    if (!Screen<injection_simulator_phase_4>::init()) {
+    if (!LevelBase::init()) {
         return false;
     }
     assets.hold(kPlayAssets);
-    isclosebutton = 0;
-    RunningPhase = 4;
-    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
-    demoClass::ZEMPromotion_HideMoreButton();
-
-    auto panel = SettingPanel::create();
-    if (!panel) {
+    openLevel(4);
+    if (addSettingPanel() == nullptr || !addLayout()) {
         return false;
     }
-    panel->setPosition(0, -static_cast<float>(I5_Height) * POSY());
-    settingPanel = addChild(std::move(panel), kPanelZ);
-    Current_View = 3;
-    setKeypadEnabled(true);
-
-    if (!addLayout()) {
-        return false;
-    }
+    // HINTS
 
     LevelSounds::cue(*this, "LET'S EXAMIN THE PATIENT PROPERLY.mp3", 2);
     armIdleExpressions();
-    setTouchEnabled(false);
     scheduleOnce(&injection_simulator_phase_4::set_Touch, kPlayAfter);
 
     return true;
@@ -172,15 +155,14 @@ bool injection_simulator_phase_4::init() {
 
 bool injection_simulator_phase_4::addLayout() {
     props::addProps(*this, kRoom);
-    auto patient = Character_Expression::create();
-    if (!patient) {
+    face = addFace(3);
+    if (face == nullptr) {
         return false;
     }
-    patient->setPosition(design(kFaceAt));
+    face->setPosition(design(kFaceAt));
     if (avg() <= 0.5f) {
-        patient->setScale(1.1f, 1.0f);
+        face->setScale(1.1f, 1.0f);
     }
-    face = addChild(std::move(patient), 0);
     props::addProps(*this, kProps);
     particleSetup = addChild(ParticleSetup::create(), kBurstLayerZ);
     if (particleSetup == nullptr) {
@@ -220,51 +202,79 @@ void injection_simulator_phase_4::armIdleExpressions() {
     schedule(&injection_simulator_phase_4::SadExpression, kSadEvery);
 }
 
+// --- the steps ----------------------------------------------------------------------------
+using namespace level4;
+
+const std::array<steps::Row<L>, 4> L::kSteps{{
+    {.step = LaySyringe,
+     .tool = 1,
+     .held = &L::syringe,
+     .lit = &L::syringeIcon,
+     .target = &L::dropAnchor,
+     .at = kPanelAt,
+     .pick = &L::pickSyringe,
+     .follow = &L::followSyringe,
+     .done = &L::laySyringe,
+     .letGo = &L::letGoSyringe,
+     .next = TipVial},
+    {.step = TipVial,
+     .tool = 2,
+     .held = &L::vial,
+     .lit = &L::vialIcon,
+     .target = &L::targetMarker,
+     .at = kVialMarker,
+     .pick = &L::pickVial,
+     .follow = &L::followVial,
+     .done = &L::tipVial,
+     .letGo = &L::letGoVial,
+     .next = FillSyringe},
+    // The plunger is pulled to the left, from the syringe on the panel.
+    {.step = FillSyringe,
+     .tool = 3,
+     .target = &L::syringe,
+     .move = steps::Move::Swipe,
+     .swipe = {-kSwipeLength, 0},
+     .pick = &L::touchPlunger,
+     .follow = &L::trackPull,
+     .reached = &L::pulledFarEnough,
+     .done = &L::fillSyringe,
+     .next = Examine},
+    // The stethoscope's chest piece goes to her chest; the throat scene follows at once.
+    {.step = Examine,
+     .tool = 4,
+     .held = &L::examToolIcon,
+     .lit = &L::examToolShelf,
+     .target = &L::examTarget,
+     .pick = &L::pickExamTool,
+     .follow = &L::followExamTool,
+     .reached = &L::examToolOnChest,
+     .done = &L::examine,
+     .letGo = &L::letGoExamTool,
+     .next = Examined,
+     .panelBack = false},
+}};
+
 // --- the touch handlers: began ------------------------------------------------------------
 void injection_simulator_phase_4::onTouchesBegan(const engine::TouchSet& touches) {
     storeTouch(touches);
     face->DoEyeRotation();
     unschedule(&injection_simulator_phase_4::RandomExpression);
     unschedule(&injection_simulator_phase_4::SadExpression);
+    pickTool(kSteps);
     // The checklist opens at any moment, also in the touch that picks a tool.
-    using Row = rows::WhenTest<L>;
-    static constexpr std::array kRows{
-        Row{&L::syringeTouched, &L::pickSyringe},   Row{&L::vialTouched, &L::pickVial},
-        Row{&L::examToolTouched, &L::pickExamTool}, Row{&L::plungerTouched, &L::touchPlunger},
-        Row{&L::chartTouched, &L::openChart},
-    };
-    rows::every(*this, kRows);
-}
-
-bool injection_simulator_phase_4::syringeTouched() const {
-    return syringeReady && contains(syringeIcon, touchPoint);
-}
-
-bool injection_simulator_phase_4::vialTouched() const {
-    return vialReady && contains(vialIcon, touchPoint);
-}
-
-bool injection_simulator_phase_4::examToolTouched() const {
-    return contains(examToolShelf, touchPoint) && examToolShelf->isVisible() &&
-           examToolShelf->opacity() != kNotYetOpacity;
-}
-
-bool injection_simulator_phase_4::plungerTouched() const {
-    return plungerStage == kPullArmed && contains(syringe, touchPoint);
+    if (chartTouched()) {
+        openChecklist();
+    }
 }
 
 bool injection_simulator_phase_4::chartTouched() const {
     return contains(chartButton, touchPoint);
 }
 
-// Rows name the level's own functions: a pointer to a function of the checklist base, in a
-// constant table, reached the call without its base adjustment (UBSan caught it).
-void injection_simulator_phase_4::openChart() {
-    openChecklist();
-}
-
-void injection_simulator_phase_4::pickSyringe() {
-    settingPanel->SettingHide();
+bool injection_simulator_phase_4::pickSyringe() {
+    if (!syringeReady || !contains(syringeIcon, touchPoint)) {
+        return false;
+    }
     dropAnchor->setPosition(design(kPanelAt));
     medicinePanel->setPosition(design(kPanelAt));
     syringeIcon->setVisible(false);
@@ -272,14 +282,19 @@ void injection_simulator_phase_4::pickSyringe() {
     syringe->setPosition(touchPoint);
     syringe->setRotation(-130);
     syringeDrag = kDragged;
+    activeTool = 1;
     targetMarker->setVisible(true);
     targetMarker->setPosition(design(kPanelAt));
     sounds.effect(kTapSound);
+    return true;
 }
 
-void injection_simulator_phase_4::pickVial() {
-    settingPanel->SettingHide();
+bool injection_simulator_phase_4::pickVial() {
+    if (!vialReady || !contains(vialIcon, touchPoint)) {
+        return false;
+    }
     vialDrag = kDragged;
+    activeTool = 2;
     dropAnchor->setPosition(design(kPanelAt));
     vialIcon->stopAllActions();
     vialIcon->setTexture("phase2syringe_2botetl_icon.png");
@@ -290,11 +305,26 @@ void injection_simulator_phase_4::pickVial() {
     sounds.effect(kTapSound);
     hintPicture->setTexture("Phase_4_Hint_syringe.png");
     hintPicture->setOpacity(255);
+    return true;
 }
 
-void injection_simulator_phase_4::pickExamTool() {
-    settingPanel->SettingHide();
+bool injection_simulator_phase_4::touchPlunger() {
+    if (plungerStage != kPullArmed || !contains(syringe, touchPoint)) {
+        return false;
+    }
+    activeTool = 3;
+    swipeStart = touchPoint;
+    sounds.effect(kTapSound);
+    return true;
+}
+
+bool injection_simulator_phase_4::pickExamTool() {
+    if (!contains(examToolShelf, touchPoint) || !examToolShelf->isVisible() ||
+        examToolShelf->opacity() == kNotYetOpacity) {
+        return false;
+    }
     examDrag = kDragged;
+    activeTool = 4;
     // The icon leaves the shelf and the whole stethoscope is in the hand.
     examToolShelf->stopAllActions();
     examToolShelf->setVisible(false);
@@ -309,12 +339,7 @@ void injection_simulator_phase_4::pickExamTool() {
     sounds.effect(kTapSound);
     hintPicture->setTexture("Phase_4_Hint_durbin.png");
     hintPicture->setOpacity(255);
-}
-
-void injection_simulator_phase_4::touchPlunger() {
-    settingPanel->SettingHide();
-    swipeStart = touchPoint;
-    sounds.effect(kTapSound);
+    return true;
 }
 
 // --- the touch handlers: moved ------------------------------------------------------------
@@ -323,43 +348,15 @@ void injection_simulator_phase_4::onTouchesMoved(const engine::TouchSet& touches
     // stays under the finger on the squeezed screen.
     storeTouch(touches);
     face->DoEyeRotation();
-    using Row = rows::WhenTest<L>;
-    static constexpr std::array kRows{
-        Row{&L::holdsSyringe, &L::moveSyringe},
-        Row{&L::holdsVial, &L::moveVial},
-        Row{&L::holdsExamTool, &L::moveExamTool},
-        Row{&L::pullsPlunger, &L::pullPlunger},
-    };
-    rows::every(*this, kRows);
+    holdTool(kSteps);
 }
 
-bool injection_simulator_phase_4::holdsSyringe() const {
-    return syringeDrag == kDragged;
-}
-
-bool injection_simulator_phase_4::holdsVial() const {
-    return vialDrag == kDragged;
-}
-
-bool injection_simulator_phase_4::holdsExamTool() const {
-    return examDrag == kDragged;
-}
-
-// A finger that holds nothing pulls the plunger once the pull is armed.
-bool injection_simulator_phase_4::pullsPlunger() const {
-    return !holdsExamTool() && !holdsSyringe() && !holdsVial() && plungerStage == kPullArmed;
-}
-
-bool injection_simulator_phase_4::vialLoose() const {
-    return vialReady;
-}
-
-void injection_simulator_phase_4::moveSyringe() {
+void injection_simulator_phase_4::followSyringe() {
     syringe->setPosition(touchPoint.x, touchPoint.y + kHeldAbove * POSY());
     reorderChild(syringe, kHeldZ);
-    if (!meets(syringe, dropAnchor)) {
-        return;
-    }
+}
+
+void injection_simulator_phase_4::laySyringe() {
     syringeReady = false;
     syringeDrag = kDelivered;
     vialIcon->setOpacity(255);
@@ -372,16 +369,15 @@ void injection_simulator_phase_4::moveSyringe() {
     HappyExpression();
     finishItem(1, Finish::TickOnly);
     celebrateAt(dropAnchor);
-    settingPanel->SettingShow();
 }
 
-void injection_simulator_phase_4::moveVial() {
+void injection_simulator_phase_4::followVial() {
     vial->setPosition(touchPoint.x, touchPoint.y + kHeldAbove * POSY());
     reorderChild(vial, kHeldZ);
-    // Where the ring pulses is where it counts: a child who follows the ring tips the vial.
-    if (!meets(vial, targetMarker)) {
-        return;
-    }
+}
+
+// Where the ring pulses is where it counts: a child who follows the ring tips the vial.
+void injection_simulator_phase_4::tipVial() {
     vialReady = false;
     vialDrag = kDelivered;
     vial->setAnchorPoint({0, 0.5f});
@@ -397,32 +393,16 @@ void injection_simulator_phase_4::moveVial() {
     celebrateAt(dropAnchor);
 }
 
-void injection_simulator_phase_4::moveExamTool() {
-    examToolIcon->setPosition(touchPoint + design(kExamToolHeld));
-    examToolHead->setPosition(touchPoint + design(kExamToolHeadAt));
-    examToolIcon->stopAllActions();
-    reorderChild(examToolIcon, kHeldZ);
-    if (!meets(examToolHead, examTarget)) {
-        return;
-    }
-    examMarker->setVisible(false);
-    examToolIcon->runAction(engine::moveTo(0.2f, design(kExamToolDone)));
-    examDrag = kDelivered;
-    setTouchEnabled(false);
-    scheduleOnce(&injection_simulator_phase_4::redirect, 1);
-    SadExpression();
-    sounds.effect(kPutSound);
-    hintPicture->setOpacity(0);
-    finishItem(3, Finish::TickOnly);
-    celebrateAt(examTarget);
+void injection_simulator_phase_4::trackPull() {
+    swipeEnd = touchPoint;
 }
 
-void injection_simulator_phase_4::pullPlunger() {
-    swipeEnd = touchPoint;
-    // Points, not design units: the pull is not scaled.
-    if (swipeStart.x - swipeEnd.x < kSwipeLength) {
-        return;
-    }
+// Points, not design units: the pull is not scaled.
+bool injection_simulator_phase_4::pulledFarEnough() const {
+    return swipeStart.x - swipeEnd.x >= kSwipeLength;
+}
+
+void injection_simulator_phase_4::fillSyringe() {
     pullHand->stopAllActions();
     pullHand->setVisible(false);
     plungerStage = kIdle;
@@ -442,28 +422,45 @@ void injection_simulator_phase_4::pullPlunger() {
     particleSetup->ResetParticle(false, dropAnchor->position(), 2.5f);
     plungerStage = kSyringeFull;
     HappyExpression();
-    settingPanel->SettingShow();
+}
+
+void injection_simulator_phase_4::followExamTool() {
+    examToolIcon->setPosition(touchPoint + design(kExamToolHeld));
+    examToolHead->setPosition(touchPoint + design(kExamToolHeadAt));
+    examToolIcon->stopAllActions();
+    reorderChild(examToolIcon, kHeldZ);
+}
+
+bool injection_simulator_phase_4::examToolOnChest() const {
+    return meets(examToolHead, examTarget);
+}
+
+void injection_simulator_phase_4::examine() {
+    examMarker->setVisible(false);
+    examToolIcon->runAction(engine::moveTo(0.2f, design(kExamToolDone)));
+    examDrag = kDelivered;
+    setTouchEnabled(false);
+    scheduleOnce(&injection_simulator_phase_4::redirect, 1);
+    SadExpression();
+    sounds.effect(kPutSound);
+    hintPicture->setOpacity(0);
+    finishItem(3, Finish::TickOnly);
+    celebrateAt(examTarget);
 }
 
 // --- the touch handlers: ended ------------------------------------------------------------
 void injection_simulator_phase_4::onTouchesEnded(const engine::TouchSet& touches) {
     storeTouch(touches);
-    releaseTools();
-}
-
-void injection_simulator_phase_4::releaseTools() {
     face->StopEyeRotation();
     armIdleExpressions();
-    settingPanel->SettingShow();
     hintPicture->setOpacity(0);
-    // Until the vial is tipped over the syringe, every lifted finger puts it back.
-    using Row = rows::WhenTest<L>;
-    static constexpr std::array kRows{
-        Row{&L::holdsSyringe, &L::letGoSyringe},
-        Row{&L::holdsExamTool, &L::letGoExamTool},
-        Row{&L::vialLoose, &L::letGoVial},
-    };
-    rows::every(*this, kRows);
+    // Until the vial is tipped over the syringe, every lifted finger puts it back, whatever
+    // it held.
+    const bool vialLoose = vialReady && activeTool != 2;
+    dropTool(kSteps);
+    if (vialLoose) {
+        letGoVial();
+    }
 }
 
 // The medicine panel stays where the pick put it.
@@ -491,10 +488,6 @@ void injection_simulator_phase_4::letGoVial() {
     vialDrag = kIdle;
     restartPulse(vialIcon, 0.5f);
     targetMarker->setVisible(false);
-}
-
-void injection_simulator_phase_4::onBackKey() {
-    backToLevels();
 }
 
 // --- the timed callbacks ------------------------------------------------------------------

@@ -4,17 +4,27 @@
 // scene hands over to the close-up of the throat (next_pross_phase_4).
 #pragma once
 
+#include <array>
+
 #include "LevelAssets.h"
+#include "LevelBase.h"
 #include "LevelSounds.h"
-#include "Screen.h"
-#include "TreatmentChecklist.h"
 
-class Character_Expression;
 class ParticleSetup;
-class SettingPanel;
 
-class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
-                                    public TreatmentChecklist {
+// The first scene's steps, in play order; each tool also keeps where it is (on the shelf,
+// dragged, offered, delivered), as the scene always has.
+namespace level4 {
+enum Step : int {
+    LaySyringe = 0,
+    TipVial = 1,
+    FillSyringe = 2,
+    Examine = 3,
+    Examined = 4,
+};
+}  // namespace level4
+
+class injection_simulator_phase_4 : public LevelBase<injection_simulator_phase_4, level4::Step> {
   public:
     static constexpr Squeeze kSqueeze = Squeeze::host();
     // Items 1 syringe on the panel, 2 vial over the syringe, 3 patient examined; the throat scene
@@ -46,7 +56,6 @@ class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
     void onTouchesBegan(const engine::TouchSet& touches) override;
     void onTouchesMoved(const engine::TouchSet& touches) override;
     void onTouchesEnded(const engine::TouchSet& touches) override;
-    void onBackKey() override;
 
     // Touches on; the first time the syringe starts to pulse; once the syringe is full the
     // stethoscope is offered.
@@ -58,7 +67,6 @@ class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
     void SadExpression();
     void HappyExpression();
 
-    SettingPanel* settingPanel = nullptr;
     Character_Expression* face = nullptr;
     ParticleSetup* particleSetup = nullptr;
     // Scenery.
@@ -111,36 +119,36 @@ class injection_simulator_phase_4 : public Screen<injection_simulator_phase_4>,
     // Decoded with the level and held for its life.
     LevelAssets assets;
 
+    // The steps, in play order.
+    static const std::array<steps::Row<injection_simulator_phase_4>, 4> kSteps;
+
   private:
     bool addLayout();
     void celebrateAt(const engine::Node* where);
     void restartPulse(engine::Sprite* icon, float duration);
     void armIdleExpressions();
-    // Began: each block applies when its condition holds.
-    void pickSyringe();
-    void pickVial();
-    void pickExamTool();
-    void touchPlunger();
-    // Moved.
-    void moveSyringe();
-    void moveVial();
-    void moveExamTool();
-    void pullPlunger();
-    // Ended: whatever was not delivered goes home.
-    void releaseTools();
+    // Each step's small functions: picking its tool up, following the finger, its goal,
+    // finishing it and letting go.
+    bool pickSyringe();
+    void followSyringe();
+    void laySyringe();
     void letGoSyringe();
-    void letGoExamTool();
+
+    bool pickVial();
+    void followVial();
+    void tipVial();
     void letGoVial();
-    // What the rows test.
-    bool syringeTouched() const;
-    bool vialTouched() const;
-    bool examToolTouched() const;
-    bool plungerTouched() const;
+
+    bool touchPlunger();
+    void trackPull();
+    bool pulledFarEnough() const;
+    void fillSyringe();
+
+    bool pickExamTool();
+    void followExamTool();
+    bool examToolOnChest() const;
+    void examine();
+    void letGoExamTool();
+
     bool chartTouched() const;
-    void openChart();
-    bool holdsSyringe() const;
-    bool holdsVial() const;
-    bool holdsExamTool() const;
-    bool pullsPlunger() const;
-    bool vialLoose() const;
 };
