@@ -144,6 +144,7 @@ bool injection_simulator_phase_4::init() {
     if (addSettingPanel() == nullptr || !addLayout()) {
         return false;
     }
+    addHints(kSteps);
     // HINTS
 
     LevelSounds::cue(*this, "LET'S EXAMIN THE PATIENT PROPERLY.mp3", 2);
