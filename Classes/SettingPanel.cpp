@@ -202,9 +202,8 @@ void SettingPanel::shareScreenshot() {
     }
     target.end();
     setVisible(true);
-    if (!target.saveToFile(demoClass::kShareImage)) {
-        engine::log("settings panel: the screenshot could not be saved");
-    }
+    // A failed save is logged where it failed; the host hears of it when asked to share.
+    target.saveToFile(demoClass::kShareImage);
     scheduleOnce(&SettingPanel::enabletrue, kBusySeconds);
     // The host shows what it can, also when there is no new file.
     demoClass::Open_Share_Sheet();

@@ -20,7 +20,9 @@ int playHeadless(const engine::RunnerOptions& options, engine::RunnerHooks hooks
         auto& d = engine::Director::instance();
         HostUi ui;
         ui.quit = [] { engine::log("the host would close the game now"); };
-        registerHostServices(d.bridge(), ui, d.files().writableFolder() / "Pictures");
+        // No data folder: no Pictures either (never one in the current folder).
+        const auto& data = d.files().writableFolder();
+        registerHostServices(d.bridge(), ui, data.empty() ? data : data / "Pictures");
         // A fresh game each run, as a new process starts it, when one program plays several.
         resetSharedState();
         app.didFinishLaunching();

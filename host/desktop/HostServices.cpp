@@ -3,7 +3,6 @@
 #include <unistd.h>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "AndroidJNI.h"
@@ -31,17 +30,8 @@ std::string stampFor(std::chrono::system_clock::time_point when) {
     return buf;
 }
 
-std::optional<std::string> readWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
-}
+// The largest screenshot a share copies: the game's is a few megabytes at most.
+constexpr std::size_t kLargestPicture = 64 * engine::kSmallFileLimit;
 
 // Gives `tmp` the name `target` only if that name is free. A hard link fails when the name
 // exists; where the folder's file system has no links, a copy that refuses to overwrite.
@@ -66,11 +56,19 @@ bool claimName(const fs::path& tmp, const fs::path& target, bool& taken, std::er
 void shareScreenshot(const HostUi& ui, const fs::path& picturesFolder,
                      const std::optional<std::string>& arg) {
     const std::string name = arg.value_or("");
+    const engine::Files& files = engine::Director::instance().files();
     if (!isPlainFileName(name)) {
         engine::logf("share: \"%s\" is not a file of the game's folder; nothing shared",
                      name.c_str());
+    } else if (const auto failed = files.saveFailure(name);
+               failed || files.writableFolder().empty()) {
+        // The game could not save the picture (and logged why): what is there is an old one.
+        if (ui.notice) {
+            ui.notice("Could not save the picture: " +
+                      failed.value_or("the game has no folder to store it in"));
+        }
     } else {
-        const fs::path source = engine::Director::instance().files().writableFolder() / name;
+        const fs::path source = files.writableFolder() / name;
         std::string error;
         if (const auto saved =
                 copyIntoPictures(source, picturesFolder, std::chrono::system_clock::now(), error)) {
@@ -80,6 +78,9 @@ void shareScreenshot(const HostUi& ui, const fs::path& picturesFolder,
             }
         } else {
             engine::logf("share: could not save the picture: %s", error.c_str());
+            if (ui.notice) {
+                ui.notice("Could not save the picture: " + error);
+            }
         }
     }
     // Sharing is over, whichever way it went.
@@ -127,9 +128,14 @@ fs::path userPicturesFolder(std::string_view home, std::string_view configHome) 
 std::optional<fs::path> copyIntoPictures(const fs::path& source, const fs::path& folder,
                                          std::chrono::system_clock::time_point when,
                                          std::string& error) {
-    const auto bytes = readWhole(source);
+    std::string why;
+    const auto bytes = engine::readWholeFile(source, kLargestPicture, why);
     if (!bytes) {
-        error = "cannot read " + source.string();
+        error = "cannot read " + source.string() + ": " + why;
+        return std::nullopt;
+    }
+    if (folder.empty()) {
+        error = "no folder to copy it into";
         return std::nullopt;
     }
     std::error_code ec;
@@ -141,8 +147,8 @@ std::optional<fs::path> copyIntoPictures(const fs::path& source, const fs::path&
     // The whole picture goes into a hidden file first, so no one sees half of it.
     const fs::path tmp =
         folder / (".plumwick-share-" + std::to_string(static_cast<long>(getpid())) + ".tmp");
-    if (!engine::writeFileAtomically(tmp, *bytes)) {
-        error = "cannot write into " + folder.string();
+    if (!engine::writeFileAtomically(tmp, *bytes, &why)) {
+        error = "cannot write into " + folder.string() + ": " + why;
         return std::nullopt;
     }
     const std::string stem = "Plumwick " + stampFor(when);

@@ -112,6 +112,12 @@ class Window {
             return false;
         }
 
+        // What the player should hear of (settings that cannot be stored) shows as a notice.
+        director().trace().setNoticeSink(
+            [this](std::string_view text) { showNotice(std::string(text)); });
+        if (director().files().writableFolder().empty()) {
+            showNotice("nothing is stored: the game has no folder for its files");
+        }
         HostUi ui;
         ui.notice = [this](const std::string& text) { showNotice(text); };
         ui.quit = [this] { quit_ = true; };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,8 +57,9 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
-    // Writes a PNG with its alpha, atomically (temporary file, then rename).
-    bool savePng(const std::filesystem::path& path) const;
+    // Writes a PNG with its alpha, atomically (temporary file, then rename); false, with the
+    // reason in `why` when asked, when it could not (any earlier file stays as it was).
+    bool savePng(const std::filesystem::path& path, std::string* why = nullptr) const;
 };
 
 // The backend: one per process (window or offscreen).
@@ -99,7 +101,9 @@ class RenderTexture : public Node {
     void end();
     // The picture, rows in screen order (top first).
     const Image& image() const { return image_; }
-    // Saves as PNG with alpha into the writable folder under `name`, atomically.
+    // Saves as PNG with alpha into the writable folder under `name`, atomically. A save that
+    // fails is logged once with its reason, leaves any earlier file as it was, and is noted
+    // in the folder's record of saves (Files::saveFailure) for a host handed the name.
     bool saveToFile(std::string_view name) const;
 
   private:

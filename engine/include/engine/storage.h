@@ -14,12 +14,27 @@
 namespace engine {
 
 // Writes a whole file next to its destination and renames it over the old one, so a crash
-// never leaves a torn file. Returns false (and leaves any old file untouched) on failure.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// never leaves a torn file. The temporary file is always made afresh: never through a link or
+// into a file planted at its name. Returns false (and leaves any old file untouched) on
+// failure, with the reason in `why` when asked (the system's own words: "No space left on
+// device").
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::string* why = nullptr);
+
+// The most a settings file or a particle description may hold: far above any real one, and
+// small enough that reading a stray huge file costs nothing.
+inline constexpr std::size_t kSmallFileLimit = 1024 * 1024;
+
+// Reads a whole plain file of at most `limit` bytes, without ever waiting on it: a FIFO, a
+// device, a folder or a larger file is refused at once, like one that cannot be opened.
+// Nothing, with the reason in `why`, when it cannot.
+std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::size_t limit,
+                                         std::string& why);
 
 // Stored key-value settings, one file in the writable folder. Every write is traced as
 // "setting KEY VALUE", every flush as "flush". A missing or unreadable file counts as empty
-// (and is replaced cleanly by the next flush).
+// (and is replaced cleanly by the next flush). A flush that fails tells the player once, with
+// the reason; the same failure again is not news until a flush has gone through.
 class Settings {
   public:
     void open(std::filesystem::path file);
@@ -40,12 +55,16 @@ class Settings {
     void set(std::string_view key, std::string value, std::string traced);
     std::filesystem::path file_;
     std::map<std::string, std::string, std::less<>> values_;
+    std::string failing_;  // why the last flush failed; empty after one that went through
 };
 
 // Where files are read from and written to.
 class Files {
   public:
-    void setWritableFolder(std::filesystem::path dir);  // created when missing
+    // Created when missing. One that cannot be made, or is no folder, is said once, and the
+    // game plays without storing anything (the writable folder stays empty).
+    void setWritableFolder(std::filesystem::path dir);
+    // Empty: nothing can be stored.
     const std::filesystem::path& writableFolder() const { return writable_; }
     void addSearchPath(std::filesystem::path dir);
     const std::vector<std::filesystem::path>& searchPaths() const { return search_; }
@@ -57,11 +76,19 @@ class Files {
     // stays the same (unique for the life of the process; 0 before any folder is set).
     std::uint64_t serial() const { return serial_; }
 
+    // What became of the game's last save of each file of the writable folder in this run, so
+    // a host handed the name can tell a fresh file from an old one that a failed save left.
+    // `failure` empty: saved.
+    void noteSave(std::string_view name, std::string failure);
+    // Why the last save of `name` failed; nothing when it went through or was never tried.
+    std::optional<std::string> saveFailure(std::string_view name) const;
+
   private:
     std::uint64_t serial_ = 0;
     std::filesystem::path writable_;
     std::vector<std::filesystem::path> search_;
     std::set<std::string, std::less<>> reported_;
+    std::map<std::string, std::string, std::less<>> saves_;
 };
 
 class Renderer;

@@ -22,12 +22,17 @@ class Trace {
 
     // Writes "TIME KIND DETAILS".
     void write(std::string_view kind, std::string_view details);
+    // Where the player is told of a problem (see notice()): a host that can show text sets
+    // it; unset, a notice is only logged.
+    void setNoticeSink(Sink sink) { notices_ = std::move(sink); }
+    const Sink& noticeSink() const { return notices_; }
 
     static std::string number(double v);
     static const char* boolean(bool b) { return b ? "true" : "false"; }
 
   private:
     Sink sink_;
+    Sink notices_;
     double time_ = 0;
 };
 
@@ -35,5 +40,8 @@ class Trace {
 void log(std::string_view line);
 // printf-style convenience for the same.
 void logf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// A problem the player should hear of (their settings cannot be stored): logged as by log(),
+// and shown by the host where it can show text (a window's notice line).
+void notice(std::string_view line);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/backend.h"
 #include "engine/director.h"
+#include "engine/trace.h"
 
 namespace engine {
 
@@ -77,12 +78,16 @@ Runtime::Runtime(RuntimeDefinition definition)
     }
     d.random().seed(def.seed);
     if (!def.writableFolder.empty()) {
-        d.files().setWritableFolder(def.writableFolder);
+        d.files().setWritableFolder(def.writableFolder);  // says so when it cannot be used
+    } else if (!def.settingsFile.empty()) {
+        // The platform has no folder for the player's data: said once, and nothing is
+        // stored anywhere else instead (never the current folder).
+        log("no folder to keep the game's files in: playing without storing anything");
     }
     for (const auto& folder : def.assetFolders) {
         d.files().addSearchPath(folder);
     }
-    if (!def.settingsFile.empty()) {
+    if (!def.settingsFile.empty() && !d.files().writableFolder().empty()) {
         d.settings().open(d.files().writableFolder() / def.settingsFile);
     }
     d.setFrameSize(def.view);

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <numbers>
 
@@ -77,8 +75,10 @@ bool stat(const std::filesystem::path& path, std::filesystem::file_time_type& wr
     return !ec;
 }
 
-// The description called `file`, or null when it cannot be found or read.
-std::shared_ptr<const ParticleSystem::Description> describe(std::string_view file) {
+// The description called `file`, or null when it cannot be found or read (with the reason in
+// `why` when the file is there but cannot be read).
+std::shared_ptr<const ParticleSystem::Description> describe(std::string_view file,
+                                                            std::string* why = nullptr) {
     const Files& files = Director::instance().files();
     auto& byName = known();
     const auto it = byName.find(file);
@@ -98,15 +98,18 @@ std::shared_ptr<const ParticleSystem::Description> describe(std::string_view fil
     if (!path || !stat(*path, k.written, k.size)) {
         return nullptr;
     }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
+    std::string unread;
+    const auto xml = readWholeFile(*path, kSmallFileLimit, unread);
+    if (!xml) {
+        if (why) {
+            *why = unread;
+        }
         return nullptr;
     }
-    const std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     auto d = std::make_shared<ParticleSystem::Description>();
     d->name = file;
     std::vector<std::string> errors;
-    d->config = ParticleConfig::parse(xml, &errors);
+    d->config = ParticleConfig::parse(*xml, &errors);
     for (std::size_t n = 0; n < errors.size(); ++n) {
         d->errors += (n ? "; " : "") + errors[n];
     }
@@ -147,7 +150,8 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(std::string_view file) {
     Director& director = Director::instance();
     director.trace().write("particle", file);
     Files& files = director.files();
-    auto d = describe(file);
+    std::string why;
+    auto d = describe(file, &why);
     const bool found = d != nullptr;
     if (found) {
         if (!d->errors.empty()) {
@@ -156,7 +160,8 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(std::string_view file) {
         }
     } else {
         // Nothing to show: a system that never emits.
-        files.reportOnce(file, "missing particle description");
+        files.reportOnce(file, why.empty() ? "missing particle description"
+                                           : "unreadable particle description (" + why + "):");
         auto nothing = std::make_shared<Description>();
         nothing->name = file;
         nothing->config.maxParticles = 0;

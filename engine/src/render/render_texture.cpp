@@ -35,13 +35,19 @@ void RenderTexture::end() {
 
 bool RenderTexture::saveToFile(std::string_view name) const {
     Director& director = Director::instance();
-    const std::filesystem::path path = director.files().writableFolder() / name;
-    if (!image_.savePng(path)) {
-        log("cannot save " + std::string(name));
-        return false;
+    Files& files = director.files();
+    std::string why;
+    if (files.writableFolder().empty()) {
+        why = "the game has no folder to store it in";
+    } else if (image_.savePng(files.writableFolder() / name, &why)) {
+        files.noteSave(name, {});
+        director.trace().write("saved", name);
+        return true;
     }
-    director.trace().write("saved", name);
-    return true;
+    // The one line of this failure, with its reason; whatever the file held stays.
+    log("cannot save " + std::string(name) + ": " + why);
+    files.noteSave(name, why);
+    return false;
 }
 
 }  // namespace engine

@@ -241,18 +241,6 @@ class Run {
     }
 };
 
-std::optional<std::string> readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 }  // namespace
 
 int runHeadless(const RunnerOptions& options, RunnerHooks hooks, std::string_view builtInScript,
@@ -260,9 +248,13 @@ int runHeadless(const RunnerOptions& options, RunnerHooks hooks, std::string_vie
     // The whole script is read first: a bad line stops the run before anything happens.
     std::string text{builtInScript};
     if (!options.script.empty()) {
-        auto read = readText(options.script);
+        // A plain file only (a folder or a FIFO is refused at once), of a size a script can be.
+        constexpr std::size_t kLongestScript = 64 * kSmallFileLimit;
+        std::string why;
+        auto read = readWholeFile(options.script, kLongestScript, why);
         if (!read) {
-            std::cerr << "cannot read the script " << options.script.string() << "\n";
+            std::cerr << "cannot read the script " << options.script.string() << ": " << why
+                      << "\n";
             return 2;
         }
         text = std::move(*read);

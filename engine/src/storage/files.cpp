@@ -16,10 +16,17 @@ std::uint64_t nextSerial() {
 void Files::setWritableFolder(std::filesystem::path dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        log("cannot create the writable folder " + dir.string() + ": " + ec.message());
+    if (!ec && !std::filesystem::is_directory(dir, ec)) {
+        ec = std::make_error_code(std::errc::not_a_directory);
     }
-    writable_ = std::move(dir);
+    writable_.clear();
+    if (ec) {
+        // Never somewhere else instead (the current folder): the game plays on, storing nothing.
+        log("cannot use " + dir.string() + " as the game's folder (" + ec.message() +
+            "): playing without storing anything");
+    } else {
+        writable_ = std::move(dir);
+    }
     serial_ = nextSerial();
 }
 
@@ -47,6 +54,22 @@ std::optional<std::filesystem::path> Files::find(std::string_view name) const {
         }
     }
     return std::nullopt;
+}
+
+void Files::noteSave(std::string_view name, std::string failure) {
+    if (const auto it = saves_.find(name); it != saves_.end()) {
+        it->second = std::move(failure);
+    } else {
+        saves_.emplace(std::string(name), std::move(failure));
+    }
+}
+
+std::optional<std::string> Files::saveFailure(std::string_view name) const {
+    const auto it = saves_.find(name);
+    if (it == saves_.end() || it->second.empty()) {
+        return std::nullopt;
+    }
+    return it->second;
 }
 
 void Files::reportOnce(std::string_view name, std::string_view reason) {

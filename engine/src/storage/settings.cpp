@@ -1,6 +1,5 @@
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <type_traits>
 
 #include "core/decimal.h"
@@ -94,13 +93,19 @@ bool parseNumber(std::string_view s, T& out) {
 void Settings::open(std::filesystem::path file) {
     file_ = std::move(file);
     values_.clear();
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        return;  // no settings yet
+    failing_.clear();
+    std::string why;
+    const auto whole = readWholeFile(file_, kSmallFileLimit, why);
+    if (!whole) {
+        std::error_code ec;
+        if (std::filesystem::symlink_status(file_, ec).type() !=
+            std::filesystem::file_type::not_found) {
+            log("settings file " + file_.string() + " cannot be read (" + why +
+                "); starting with no settings");
+        }
+        return;  // no settings yet, or none that can be read
     }
-    std::stringstream whole;
-    whole << in.rdbuf();
-    const std::string text = whole.str();
+    const std::string& text = *whole;
 
     std::map<std::string, std::string, std::less<>> read;
     std::string_view rest = text;
@@ -222,10 +227,16 @@ bool Settings::flush() {
     }
     text += kEnd;
     text += '\n';
-    if (!writeFileAtomically(file_, text)) {
-        log("cannot write the settings file " + file_.string());
+    std::string why;
+    if (!writeFileAtomically(file_, text, &why)) {
+        // Said once: the same failure at every later flush is no news.
+        if (why != failing_) {
+            notice("cannot store the settings in " + file_.string() + ": " + why);
+            failing_ = why;
+        }
         return false;
     }
+    failing_.clear();
     return true;
 }
 

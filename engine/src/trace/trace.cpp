@@ -56,4 +56,11 @@ void logf(const char* fmt, ...) {
     log(big);
 }
 
+void notice(std::string_view line) {
+    log(line);
+    if (const auto& show = Director::instance().trace().noticeSink()) {
+        show(line);
+    }
+}
+
 }  // namespace engine

@@ -9,9 +9,12 @@
 
 namespace engine {
 
-bool Image::savePng(const std::filesystem::path& path) const {
+bool Image::savePng(const std::filesystem::path& path, std::string* why) const {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        if (why) {
+            *why = "no picture to save";
+        }
         return false;
     }
     std::string bytes;
@@ -20,9 +23,12 @@ bool Image::savePng(const std::filesystem::path& path) const {
                                                static_cast<std::size_t>(size));
     };
     if (!stbi_write_png_to_func(append, &bytes, width, height, 4, rgba.data(), width * 4)) {
+        if (why) {
+            *why = "the picture could not be encoded";
+        }
         return false;
     }
-    return writeFileAtomically(path, bytes);
+    return writeFileAtomically(path, bytes, why);
 }
 
 }  // namespace engine

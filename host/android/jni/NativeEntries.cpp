@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "AndroidJNI.h"
 #include "AppDelegate.h"
@@ -28,15 +31,24 @@ constexpr jint kKeycodeBack = 4;  // Android's KeyEvent.KEYCODE_BACK
 constexpr double kLongestFrame = 0.1;
 
 // The folders the host gave, the engine's runtime, the application object and the clock of
-// the frames, owned by the library for the life of the process; all of it is touched on the
-// rendering thread only.
+// the frames, owned by the library for the life of the process. The engine runs on one
+// thread at a time: every entry that drives it holds `engine`, so a host that calls from a
+// second thread (two render threads for a moment, a stray call) is served after the call in
+// progress instead of racing it.
 struct HostState {
+    std::mutex engine;
     std::filesystem::path assets;
     std::filesystem::path data;
     std::optional<engine::Runtime> runtime;
     std::unique_ptr<AppDelegate> app;
     std::chrono::steady_clock::time_point lastFrame;
     bool firstFrame = true;
+
+    // The host's callbacks that arrive before the launch (a new height reported while the
+    // surface is still being made), kept in order and delivered right after it.
+    std::mutex early;
+    bool launched = false;
+    std::vector<std::function<void()>> beforeLaunch;
 };
 
 HostState& host() {
@@ -49,6 +61,28 @@ HostState& host() {
 
 engine::Director& director() {
     return engine::Director::instance();
+}
+
+// A host callback: delivered now once the game has launched, else kept for the launch.
+void deliver(std::function<void()> callback) {
+    HostState& h = host();
+    std::lock_guard lock(h.early);
+    if (!h.launched) {
+        h.beforeLaunch.push_back(std::move(callback));
+        return;
+    }
+    callback();
+}
+
+// The game has launched: what came before is delivered, in order, before anything later.
+void deliverEarlyCallbacks() {
+    HostState& h = host();
+    std::lock_guard lock(h.early);
+    h.launched = true;
+    for (auto& callback : h.beforeLaunch) {
+        callback();
+    }
+    h.beforeLaunch.clear();
 }
 
 void queueTouches(JNIEnv* env, engine::TouchPhase phase, jintArray ids, jfloatArray xs,
@@ -94,8 +128,10 @@ JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeSetPaths
                                                                                  jclass,
                                                                                  jstring assets,
                                                                                  jstring data) {
-    host().assets = javahost::toStdString(env, assets);
-    host().data = javahost::toStdString(env, data);
+    HostState& h = host();
+    std::lock_guard lock(h.engine);
+    h.assets = javahost::toStdString(env, assets);
+    h.data = javahost::toStdString(env, data);
 }
 
 // The drawing surface exists: the first time, the view takes its size and the game
@@ -104,6 +140,7 @@ JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeInit(JNI
                                                                              jint width,
                                                                              jint height) {
     HostState& h = host();
+    std::lock_guard lock(h.engine);
     if (!h.runtime) {
         engine::RuntimeDefinition def;
         def.writableFolder = h.data;
@@ -125,6 +162,7 @@ JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeInit(JNI
         h.runtime->director().bridge().setTransport(&javahost::callStatic);
         h.app = std::make_unique<AppDelegate>();
         h.app->didFinishLaunching();
+        deliverEarlyCallbacks();
         return;
     }
     // A new renderer is how the graphics state comes back after a lost context (the texture
@@ -139,6 +177,7 @@ JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeInit(JNI
 
 JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeRender(JNIEnv*, jclass) {
     HostState& h = host();
+    std::lock_guard lock(h.engine);
     const auto now = std::chrono::steady_clock::now();
     double dt = director().animationInterval();
     if (!h.firstFrame) {
@@ -150,16 +189,20 @@ JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeRender(J
 }
 
 JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeOnPause(JNIEnv*, jclass) {
-    if (host().app) {
-        host().app->didEnterBackground();
+    HostState& h = host();
+    std::lock_guard lock(h.engine);
+    if (h.app) {
+        h.app->didEnterBackground();
     }
 }
 
 JNIEXPORT void JNICALL Java_com_torvane_plumwick_PlumwickRenderer_nativeOnResume(JNIEnv*, jclass) {
-    if (host().app) {
-        host().app->willEnterForeground();
+    HostState& h = host();
+    std::lock_guard lock(h.engine);
+    if (h.app) {
+        h.app->willEnterForeground();
         // The time spent paused is not a frame.
-        host().firstFrame = true;
+        h.firstFrame = true;
     }
 }
 
@@ -193,33 +236,36 @@ Java_com_torvane_plumwick_PlumwickSurfaceView_nativeKeyDown(JNIEnv*, jclass, jin
     return JNI_TRUE;
 }
 
-// The host's callbacks; they may come from any thread and only queue work on the game's loop.
+// The host's callbacks; they may come from any thread and only queue work on the game's loop
+// (those that come before the launch wait for it).
 JNIEXPORT void JNICALL Java_com_torvane_plumwick_AndroidJNI_ScaleMyView(JNIEnv* env, jclass,
                                                                         jstring text) {
-    AndroidJNI::ScaleMyView(javahost::toStdString(env, text));
+    deliver([text = javahost::toStdString(env, text)] { AndroidJNI::ScaleMyView(text); });
 }
 
 JNIEXPORT void JNICALL Java_com_torvane_plumwick_AndroidJNI_saveShareCallback(JNIEnv*, jclass) {
-    AndroidJNI::saveShareCallback();
+    deliver(&AndroidJNI::saveShareCallback);
 }
 
 JNIEXPORT void JNICALL Java_com_torvane_plumwick_AndroidJNI_isAdColonyAdAvailable(JNIEnv*, jclass) {
-    AndroidJNI::isAdColonyAdAvailable();
+    deliver(&AndroidJNI::isAdColonyAdAvailable);
 }
 
 JNIEXPORT void JNICALL Java_com_torvane_plumwick_AndroidJNI_AdColonyVideoShown(JNIEnv*, jclass) {
-    AndroidJNI::AdColonyVideoShown();
+    deliver(&AndroidJNI::AdColonyVideoShown);
 }
 
 // What is on screen, for the test host: the running screen's class, its y scale and the whole
 // scene graph.
 JNIEXPORT jstring JNICALL Java_com_torvane_plumwick_HostProbe_screenName(JNIEnv* env, jclass) {
+    std::lock_guard lock(host().engine);
     const engine::Scene* scene = director().runningScene();
     const std::string name = scene ? engine::runningScreenName(*scene) : std::string();
     return env->NewStringUTF(name.c_str());
 }
 
 JNIEXPORT jstring JNICALL Java_com_torvane_plumwick_HostProbe_sceneDump(JNIEnv* env, jclass) {
+    std::lock_guard lock(host().engine);
     const engine::Scene* scene = director().runningScene();
     const std::string json =
         scene ? engine::dumpSceneJson(*scene, engine::runningScreenName(*scene)) : std::string();
@@ -227,6 +273,7 @@ JNIEXPORT jstring JNICALL Java_com_torvane_plumwick_HostProbe_sceneDump(JNIEnv* 
 }
 
 JNIEXPORT jfloat JNICALL Java_com_torvane_plumwick_HostProbe_screenScaleY(JNIEnv*, jclass) {
+    std::lock_guard lock(host().engine);
     const engine::Scene* scene = director().runningScene();
     if (!scene || scene->children().empty()) {
         return 0;

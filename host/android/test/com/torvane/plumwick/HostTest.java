@@ -104,6 +104,10 @@ public final class HostTest {
 
     private static int run(String assets, Path data) throws Exception {
         System.loadLibrary("plumwick_jni");
+        // What the host reports while the surface is still being made waits for the launch: a
+        // 768 x 1024 view squeezes by 0.85, and the host leaves the game 90 percent of it.
+        AndroidJNI.ScaleMyView(" 89");
+        AndroidJNI.isAdColonyAdAvailable();
         PlumwickRenderer.nativeSetPaths(assets, data.toString());
         PlumwickRenderer.nativeInit(768, 1024);
 
@@ -112,14 +116,25 @@ public final class HostTest {
         List<String> calls = HostLog.calls();
         check(inOrder(calls, "call_multilang(13)", "hideMore", "mainScreenFalse"),
             "launch and splash asked call_multilang(13), hideMore, mainScreenFalse: " + calls);
-
-        // A 768 x 1024 view squeezes by 0.85; the host then leaves the game 90 percent.
-        Thread reporter = new Thread(() -> AndroidJNI.ScaleMyView(" 89"));
-        reporter.start();
-        reporter.join();
+        check(inOrder(calls, "call_multilang(13)",
+                  "showAlert(AdColony ad Available, AdColony ad Available)"),
+            "the advertisement's early answer was shown after the launch: " + calls);
+        check(Files.readString(data.resolve("settings.txt")).contains("isAdColonyAdAvailable=true"),
+            "and its answer was stored");
         check(framesUntil(() -> Math.abs(HostProbe.screenScaleY() - 0.75f) < 1e-4f),
-            "the report from another thread squeezed the screen to 0.75: "
+            "the report from before the launch squeezed the screen to 0.75: "
                 + HostProbe.screenScaleY());
+
+        // Reports from other threads: 80 percent, then 90 again.
+        for (String[] report : new String[][] {{" 79", "0.65"}, {" 89", "0.75"}}) {
+            Thread reporter = new Thread(() -> AndroidJNI.ScaleMyView(report[0]));
+            reporter.start();
+            reporter.join();
+            final float wanted = Float.parseFloat(report[1]);
+            check(framesUntil(() -> Math.abs(HostProbe.screenScaleY() - wanted) < 1e-4f),
+                "the report from another thread squeezed the screen to " + wanted + ": "
+                    + HostProbe.screenScaleY());
+        }
 
         // Pause, resume and a surface created again keep the game where it was.
         PlumwickRenderer.nativeOnPause();
