@@ -47,12 +47,18 @@ TEST(Mp3Length, ReadsTheLengthOfRealFiles) {
         double seconds;
     };
     // "tone one" has no LAME tag: 41 frames of 576 samples at 22.05 kHz. The others carry
-    // one, which trims the encoder's delay and padding off to the 0.25 s that was encoded.
-    for (const Case c : {Case{"tone one.mp3", 41 * 576 / 22050.0}, Case{"short.mp3", 0.25},
-                         Case{"tagged.mp3", 0.25}}) {
+    // one (ffmpeg's own for ffmpeg.mp3), which trims the encoder's delay and padding off to
+    // the 0.25 s that was encoded; free.mp3's headers give no bitrate, its frames' spacing
+    // tells their size.
+    for (const Case c :
+         {Case{"tone one.mp3", 41 * 576 / 22050.0}, Case{"short.mp3", 0.25},
+          Case{"tagged.mp3", 0.25}, Case{"free.mp3", 0.25}, Case{"ffmpeg.mp3", 0.25}}) {
         std::string reason;
         const auto len = engine::audio::mp3Length(bytesOf(kFixtures / c.file), reason);
-        ASSERT_TRUE(len) << c.file << ": " << reason;
+        if (!len) {
+            ADD_FAILURE() << c.file << ": " << reason;
+            continue;
+        }
         EXPECT_NEAR(len->seconds, c.seconds, 1e-6) << c.file;
         EXPECT_EQ(len->claimed, len->seconds) << c.file;
         EXPECT_FALSE(len->cutShort) << c.file;

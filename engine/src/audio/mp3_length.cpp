@@ -1,5 +1,6 @@
 #include "audio/mp3_length.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -10,10 +11,17 @@ struct FrameHeader {
     int version = 0;  // 1: MPEG 1, 2: MPEG 2, 25: MPEG 2.5
     int layer = 0;    // 1..3
     int sampleRate = 0;
-    int samples = 0;  // per frame
-    std::size_t length = 0;
+    int samples = 0;         // per frame
+    std::size_t length = 0;  // 0: a free-format frame whose size is not known yet
     bool mono = false;
+    // Free format: the header names no bitrate, and every frame of the stream is this many
+    // bytes (plus its padding), told by where the next frame starts.
+    bool freeFormat = false;
+    std::size_t freeBase = 0;
 };
+
+// The most bytes a free-format frame may take (640 kbit/s of layer III at 8 kHz is 5760).
+constexpr std::size_t kLongestFreeFrame = 8192;
 
 constexpr std::array<std::array<int, 16>, 5> kBitrates{{
     {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},  // MPEG 1, I
@@ -23,7 +31,9 @@ constexpr std::array<std::array<int, 16>, 5> kBitrates{{
     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},          // MPEG 2, II/III
 }};
 
-std::optional<FrameHeader> readHeader(std::span<const std::uint8_t> b, std::size_t at) {
+// The header at `at`; a free-format one takes its size from `freeBase` (0: not known).
+std::optional<FrameHeader> readHeader(std::span<const std::uint8_t> b, std::size_t at,
+                                      std::size_t freeBase = 0) {
     if (at + 4 > b.size()) {
         return std::nullopt;
     }
@@ -37,9 +47,8 @@ std::optional<FrameHeader> readHeader(std::span<const std::uint8_t> b, std::size
     const unsigned bitrateIndex = (h >> 12) & 15;
     const unsigned rateIndex = (h >> 10) & 3;
     const unsigned padding = (h >> 9) & 1;
-    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 ||
-        rateIndex == 3) {
-        return std::nullopt;  // reserved values, or free format (which we do not follow)
+    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 15 || rateIndex == 3) {
+        return std::nullopt;  // reserved values
     }
     FrameHeader f;
     f.version = versionBits == 3 ? 1 : versionBits == 2 ? 2 : 25;
@@ -48,6 +57,13 @@ std::optional<FrameHeader> readHeader(std::span<const std::uint8_t> b, std::size
     constexpr std::array<int, 3> kRates{44100, 48000, 32000};
     const int divisor = f.version == 1 ? 1 : f.version == 2 ? 2 : 4;
     f.sampleRate = kRates[rateIndex] / divisor;
+    f.samples = f.layer == 1 ? 384 : (f.layer == 2 || f.version == 1) ? 1152 : 576;
+    if (bitrateIndex == 0) {
+        f.freeFormat = true;
+        f.freeBase = freeBase;
+        f.length = freeBase == 0 ? 0 : freeBase + padding * (f.layer == 1 ? 4 : 1);
+        return f;
+    }
     const int table = f.version == 1 ? f.layer - 1 : (f.layer == 1 ? 3 : 4);
     const long bitrate = kBitrates[table][bitrateIndex] * 1000L;
     if (f.layer == 1) {
@@ -64,7 +80,8 @@ std::optional<FrameHeader> readHeader(std::span<const std::uint8_t> b, std::size
 }
 
 bool sameStream(const FrameHeader& a, const FrameHeader& b) {
-    return a.version == b.version && a.layer == b.layer && a.sampleRate == b.sampleRate;
+    return a.version == b.version && a.layer == b.layer && a.sampleRate == b.sampleRate &&
+           a.freeFormat == b.freeFormat;
 }
 
 std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
@@ -85,20 +102,54 @@ std::size_t skipId3v2(std::span<const std::uint8_t> b) {
     return at;
 }
 
-// A frame start is believed only when the next frame follows where the header says.
-std::optional<std::size_t> findFrame(std::span<const std::uint8_t> b, std::size_t from) {
-    for (std::size_t at = from; at + 4 <= b.size(); ++at) {
-        const auto f = readHeader(b, at);
-        if (!f) {
+// Whether a frame `f` at `at` is followed by one of the same stream where its size says (or
+// ends the file).
+bool followed(std::span<const std::uint8_t> b, std::size_t at, const FrameHeader& f) {
+    const std::size_t next = at + f.length;
+    if (next == b.size()) {
+        return true;  // a single frame that ends the file
+    }
+    const auto g = readHeader(b, next, f.freeBase);
+    return g && sameStream(f, *g);
+}
+
+// The size of the free-format frame `f` at `at` without its padding: the distance to the next
+// free-format header of the same stream, believed when a third follows at the same spacing.
+std::size_t freeFrameBase(std::span<const std::uint8_t> b, std::size_t at, const FrameHeader& f) {
+    const std::size_t pad = f.layer == 1 ? 4 : 1;
+    const std::size_t own = ((b[at + 2] >> 1) & 1) * pad;
+    const std::size_t end = std::min(b.size(), at + kLongestFreeFrame);
+    for (std::size_t q = at + 4 + own; q + 4 <= end; ++q) {
+        const auto g = readHeader(b, q);
+        if (!g || !sameStream(f, *g)) {
             continue;
         }
-        const std::size_t next = at + f->length;
-        if (next == b.size()) {
-            return at;  // a single frame that ends the file
+        const std::size_t base = q - at - own;
+        const auto sized = readHeader(b, q, base);
+        if (sized && followed(b, q, *sized)) {
+            return base;
         }
-        const auto g = readHeader(b, next);
-        if (g && sameStream(*f, *g)) {
-            return at;
+    }
+    return 0;
+}
+
+struct Found {
+    std::size_t at = 0;
+    FrameHeader head;
+};
+
+// A frame start is believed only when the next frame follows where the header says. A
+// free-format stream's frame size is learnt from the first frames (`freeBase` when known).
+std::optional<Found> findFrame(std::span<const std::uint8_t> b, std::size_t from,
+                               std::size_t freeBase = 0) {
+    for (std::size_t at = from; at + 4 <= b.size(); ++at) {
+        auto f = readHeader(b, at, freeBase);
+        if (f && f->freeFormat && f->length == 0) {
+            const std::size_t base = freeFrameBase(b, at, *f);
+            f = base == 0 ? std::nullopt : readHeader(b, at, base);
+        }
+        if (f && followed(b, at, *f)) {
+            return Found{at, *f};
         }
     }
     return std::nullopt;
@@ -146,9 +197,11 @@ std::optional<XingInfo> readXing(std::span<const std::uint8_t> b, std::size_t at
         p += 4;  // quality
     }
     // The LAME tag: 9 bytes of encoder name, then 12 more, then 12 bits of delay and 12 of
-    // padding.
-    if (p + 24 <= b.size() && b[p] == 'L' && b[p + 1] == 'A' && b[p + 2] == 'M' &&
-        b[p + 3] == 'E') {
+    // padding. ffmpeg writes the same tag under its own name ("Lavc...", "Lavf...").
+    const auto named = [&b, p](const char* name) {
+        return b[p] == name[0] && b[p + 1] == name[1] && b[p + 2] == name[2] && b[p + 3] == name[3];
+    };
+    if (p + 24 <= b.size() && (named("LAME") || named("Lavc") || named("Lavf"))) {
         const std::size_t q = p + 21;
         x.delay = (b[q] << 4) | (b[q + 1] >> 4);
         x.padding = ((b[q + 1] & 0x0F) << 8) | b[q + 2];
@@ -168,18 +221,18 @@ Counted countFrames(std::span<const std::uint8_t> bytes, std::size_t from,
     Counted c;
     std::size_t at = from;
     while (at < bytes.size()) {
-        const auto f = readHeader(bytes, at);
-        if (f && sameStream(*f, head) && at + f->length <= bytes.size()) {
+        const auto f = readHeader(bytes, at, head.freeBase);
+        if (f && sameStream(*f, head) && f->length > 0 && at + f->length <= bytes.size()) {
             ++c.frames;
             c.seconds += static_cast<double>(f->samples) / f->sampleRate;
             at += f->length;
             continue;
         }
-        const auto next = findFrame(bytes, at + 1);
+        const auto next = findFrame(bytes, at + 1, head.freeBase);
         if (!next) {
             break;
         }
-        at = *next;
+        at = next->at;
     }
     return c;
 }
@@ -192,15 +245,16 @@ std::optional<Mp3Length> mp3Length(std::span<const std::uint8_t> bytes, std::str
         reason = "no MPEG audio frames";
         return std::nullopt;
     }
-    auto first = findFrame(bytes, start);
-    if (!first) {
+    const auto found = findFrame(bytes, start);
+    if (!found) {
         reason = "no MPEG audio frames";
         return std::nullopt;
     }
-    const FrameHeader head = *readHeader(bytes, *first);
-    const auto x = readXing(bytes, *first, head);
+    const std::size_t first = found->at;
+    const FrameHeader& head = found->head;
+    const auto x = readXing(bytes, first, head);
     if (!x) {
-        const double seconds = countFrames(bytes, *first, head).seconds;
+        const double seconds = countFrames(bytes, first, head).seconds;
         return Mp3Length{seconds, seconds, false};
     }
     // Decoders drop the encoder's delay and padding (and the 529-sample decoder delay LAME
@@ -213,7 +267,7 @@ std::optional<Mp3Length> mp3Length(std::span<const std::uint8_t> bytes, std::str
     // The header is written before the file is, so a file cut short still claims its whole
     // length. The frames behind the header are what plays: one missing frame is a last frame
     // cut in half (or an encoder counting its header frame), more is a file cut short.
-    const Counted real = countFrames(bytes, *first + head.length, head);
+    const Counted real = countFrames(bytes, first + head.length, head);
     if (real.frames + 1 < x->frames) {
         len.cutShort = true;
         const double kept = real.seconds - static_cast<double>(x->delay) / head.sampleRate;
