@@ -16,9 +16,9 @@ struct Mp3Length {
 
 // Seconds of sound in an MPEG audio stream (layers I to III, MPEG 1, 2 and 2.5, free format
 // too), skipping ID3 tags. A Xing/Info header gives the frame count and the LAME tag (or
-// ffmpeg's, which is the same) the encoder's delay and padding, when present; the frames that follow are counted too, so a file cut short after its
-// header is told apart and given the length it really holds. Returns nothing, with a reason, when
-// no run of valid frames is found.
+// ffmpeg's, which is the same) the encoder's delay and padding, when present; the frames that
+// follow are counted too, so a file cut short after its header is told apart and given the
+// length it really holds. Returns nothing, with a reason, when no run of valid frames is found.
 std::optional<Mp3Length> mp3Length(std::span<const std::uint8_t> bytes, std::string& reason);
 
 }  // namespace engine::audio
