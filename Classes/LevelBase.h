@@ -54,7 +54,8 @@ class LevelBase : public Screen<T>, public TreatmentChecklist, public hints::Sou
         }
         const T& level = static_cast<const T&>(*this);
         const steps::Row<T>* row = steps::current(level, steps_);
-        if (row == nullptr || row->target == nullptr) {
+        if (row == nullptr || (row->target == nullptr && row->targetNow == nullptr) ||
+            (row->targetNow != nullptr && (level.*row->targetNow)() == nullptr)) {
             return std::nullopt;
         }
         // A swipe starts on its target: it waits until the target is in its place.
@@ -182,7 +183,10 @@ class LevelBase : public Screen<T>, public TreatmentChecklist, public hints::Sou
         if (row.at) {
             return this->convertToWorldSpace({row.at->x * POSX(), row.at->y * POSY()});
         }
-        const engine::Rect box = (static_cast<const T&>(*this).*row.target)->worldBoundingBox();
+        const T& level = static_cast<const T&>(*this);
+        const engine::Sprite* target =
+            row.targetNow != nullptr ? (level.*row.targetNow)() : level.*row.target;
+        const engine::Rect box = target->worldBoundingBox();
         return {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
     }
 

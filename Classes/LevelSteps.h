@@ -41,6 +41,9 @@ struct Row {
     // Where the target is for this step, in design units, when the level moves the target
     // there only as the tool is taken (a marker shared by several steps); none: where it is.
     std::optional<engine::Vec2> at{};
+    // For a step done on several things in turn (two tonsils, three sores): the one still to
+    // do, or null when none is left.
+    const engine::Sprite* (L::*targetNow)() const = nullptr;
     Move move = Move::Drop;
     engine::Vec2 swipe{};                  // a swipe's direction and length, design units
     bool (L::*pick)() = nullptr;           // takes the tool when the finger is on it

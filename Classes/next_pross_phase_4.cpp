@@ -4,13 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Character_Expression.h"
 #include "HintAnimation.h"
 #include "ParticleSetup.h"
 #include "PropTable.h"
-#include "SettingPanel.h"
 #include "SpriteEffects.h"
-#include "TouchRows.h"
 #include "injection_simulator_phase_4.h"
 
 // --- the layout ---------------------------------------------------------------------------
@@ -177,7 +174,6 @@ constexpr std::array kSprayStages{SprayStage{40, 180, 70}, SprayStage{60, 130, 1
                                   SprayStage{80, 80, 190}};
 constexpr int kSprayDone = 100;  // in the first scene of the level
 
-constexpr int kPanelZ = 20;
 constexpr int kBurstZ = 100;
 constexpr int kHintZ = 10;
 constexpr int kHeldZ = 15;
@@ -280,21 +276,12 @@ constexpr std::array kPlayAssets{
 
 // --- the build ----------------------------------------------------------------------------
 bool next_pross_phase_4::init() {
-    if (!Screen<next_pross_phase_4>::init()) {
+    if (!LevelBase::init()) {
         return false;
     }
     assets.hold(kPlayAssets);
-    isclosebutton = 0;
-    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
-    demoClass::ZEMPromotion_HideMoreButton();
-    settingPanel = addChild(SettingPanel::create(), kPanelZ);
-    if (settingPanel == nullptr) {
-        return false;
-    }
-    setKeypadEnabled(true);
-    setTouchEnabled(false);
-
-    if (!addLayout()) {
+    openLevel(4);
+    if (addSettingPanel() == nullptr || !addLayout()) {
         return false;
     }
 
@@ -339,15 +326,13 @@ bool next_pross_phase_4::addLayout() {
     // The settings panel is not locked by the checklist here: while it is open the panel
     // ignores its buttons anyway, and after the last step it must stay disabled.
     // Her face for the finale: built now, unseen until the treatment is over.
-    Current_View = 3;
     props::addProps(*this, kCheerVeil);
-    auto patient = Character_Expression::create();
-    if (!patient) {
+    face = addFace(3, kCheerZ);
+    if (face == nullptr) {
         return false;
     }
-    patient->setPosition(design(kCheerFaceAt));
-    patient->setScale(0);
-    face = addChild(std::move(patient), kCheerZ);
+    face->setPosition(design(kCheerFaceAt));
+    face->setScale(0);
 
     buildChecklist(*this, nullptr, kChecklist);
     closeMenu->children().front()->setScale(avg());
@@ -382,18 +367,98 @@ void next_pross_phase_4::pointTheWay(engine::Vec2 at, engine::Vec2 from, engine:
     SpriteEffects::beckon(pointerHand, from, to);
 }
 
+// --- the steps ----------------------------------------------------------------------------
+using namespace throat;
+
+const std::array<steps::Row<T>, 10> T::kSteps{{
+    // The spray is held over the coating until it is washed away.
+    {.step = SprayCoating,
+     .tool = 1,
+     .held = &T::spray,
+     .lit = &T::sprayIcon,
+     .target = &T::gooArea,
+     .move = steps::Move::Rub,
+     .pick = &T::pickSpray,
+     .follow = &T::moveSpray,
+     .letGo = &T::letGoSpray},
+    // The syringe is laid on a tonsil, then pulled outwards, away from the middle.
+    {.step = TakeTonsil,
+     .tool = 2,
+     .held = &T::tonsilSyringe,
+     .lit = &T::syringeIcon,
+     .targetNow = &T::tonsilLeft,
+     .pick = &T::pickTonsilSyringe,
+     .follow = &T::moveTonsilSyringe,
+     .letGo = &T::letGoTonsilSyringe},
+    {.step = PullLeftTonsil,
+     .target = &T::tonsilSyringe,
+     .move = steps::Move::Swipe,
+     .swipe = {-kSwipeLength, 0},
+     .pick = &T::armTonsilPull,
+     .follow = &T::pullTonsil},
+    {.step = PullRightTonsil,
+     .target = &T::tonsilSyringe,
+     .move = steps::Move::Swipe,
+     .swipe = {kSwipeLength, 0},
+     .pick = &T::armTonsilPull,
+     .follow = &T::pullTonsil},
+    // The red syringe drains the blisters one by one, each pulled its own way.
+    {.step = DrainBlister,
+     .tool = 3,
+     .held = &T::redSyringe,
+     .lit = &T::redSyringeIcon,
+     .targetNow = &T::blisterLeft,
+     .pick = &T::pickRedSyringe,
+     .follow = &T::moveRedSyringe,
+     .letGo = &T::letGoRedSyringe},
+    {.step = PullBlisterLeft,
+     .target = &T::redSyringe,
+     .move = steps::Move::Swipe,
+     .swipe = {-kSwipeLength, 0},
+     .pick = &T::armBlisterPull,
+     .follow = &T::pullBlister},
+    {.step = PullBlisterRight,
+     .target = &T::redSyringe,
+     .move = steps::Move::Swipe,
+     .swipe = {kSwipeLength, 0},
+     .pick = &T::armBlisterPull,
+     .follow = &T::pullBlister},
+    {.step = PullBlisterDown,
+     .target = &T::redSyringe,
+     .move = steps::Move::Swipe,
+     .swipe = {0, -kSwipeLength},
+     .pick = &T::armBlisterPull,
+     .follow = &T::pullBlister},
+    // The ointment is the shelf's icon and the tool at once; it is touched to each sore.
+    {.step = CreamSores,
+     .tool = 4,
+     .held = &T::ointmentTool,
+     .lit = &T::ointmentTool,
+     .targetNow = &T::soreLeft,
+     .pick = &T::pickOintment,
+     .follow = &T::moveOintment,
+     .letGo = &T::letGoOintment},
+    // The suction tool takes the liquid away, and the level celebrates.
+    {.step = SuckLiquid,
+     .tool = 5,
+     .held = &T::suctionTool,
+     .lit = &T::suctionIcon,
+     .target = &T::mouthWater,
+     .pick = &T::pickSuctionTool,
+     .follow = &T::followSuctionTool,
+     .reached = &T::suctionInLiquid,
+     .done = &T::suckLiquid,
+     .letGo = &T::letGoSuctionTool,
+     .next = Finished,
+     .panelBack = false},
+}};
+
 // --- the touch handlers: began ------------------------------------------------------------
+// A tool of the shelf first, or the pull of a placed syringe; else the chart button.
 void next_pross_phase_4::onTouchesBegan(const engine::TouchSet& touches) {
     storeTouch(touches);
-    // A tool of the shelf first; else the pull of a placed syringe, or the chart button.
-    using Row = rows::Attempt<T>;
-    static constexpr std::array kOthers{
-        Row{&T::armTonsilPull},
-        Row{&T::armBlisterPull},
-        Row{&T::openChartIfTouched},
-    };
-    if (!rows::pickUp(*this, kHeldTools)) {
-        rows::first(*this, kOthers);
+    if (!pickTool(kSteps)) {
+        openChartIfTouched();
     }
 }
 
@@ -407,7 +472,6 @@ bool next_pross_phase_4::pickSpray() {
     if (!canPick(sprayIcon)) {
         return false;
     }
-    settingPanel->SettingHide();
     sounds.effect(kTapSound);
     activeTool = 1;
     sprayIcon->setVisible(false);
@@ -424,7 +488,6 @@ bool next_pross_phase_4::pickTonsilSyringe() {
     if (!canPick(syringeIcon)) {
         return false;
     }
-    settingPanel->SettingHide();
     sounds.effect(kTapSound);
     activeTool = 2;
     syringeIcon->setVisible(false);
@@ -441,7 +504,6 @@ bool next_pross_phase_4::pickRedSyringe() {
     if (!canPick(redSyringeIcon)) {
         return false;
     }
-    settingPanel->SettingHide();
     sounds.effect(kTapSound);
     activeTool = 3;
     redSyringeIcon->setVisible(false);
@@ -457,7 +519,6 @@ bool next_pross_phase_4::pickOintment() {
     if (!contains(ointmentTool, touchPoint) || ointmentTool->opacity() == kNotYetOpacity) {
         return false;
     }
-    settingPanel->SettingHide();
     sounds.effect(kTapSound);
     activeTool = 4;
     ointmentTool->setPosition(touchPoint);
@@ -471,7 +532,6 @@ bool next_pross_phase_4::pickSuctionTool() {
     if (!canPick(suctionIcon)) {
         return false;
     }
-    settingPanel->SettingHide();
     sounds.effect(kTapSound);
     suctionHint->setVisible(true);
     activeTool = 5;
@@ -488,6 +548,7 @@ bool next_pross_phase_4::armTonsilPull() {
         tonsilSyringe->numberOfRunningActions() != 0) {
         return false;
     }
+    // A pull holds no tool, yet the panel stays away while the finger pulls.
     settingPanel->SettingHide();
     spareHint->RoundHint(kGone, 0);
     pullGesture = 6;
@@ -517,28 +578,38 @@ bool next_pross_phase_4::openChartIfTouched() {
 }
 
 // --- the touch handlers: moved ------------------------------------------------------------
-// One row per tool, whatever the step: picked from the shelf, held and let go; with nothing
-// held a finger pulls the plunger of a placed syringe.
-const std::array<rows::HeldTool<next_pross_phase_4>, 6> next_pross_phase_4::kHeldTools{{
-    {1, Held::kAnyStep, &T::pickSpray, &T::moveSpray, &T::letGoSpray},
-    {2, Held::kAnyStep, &T::pickTonsilSyringe, &T::moveTonsilSyringe, &T::letGoTonsilSyringe},
-    {3, Held::kAnyStep, &T::pickRedSyringe, &T::moveRedSyringe, &T::letGoRedSyringe},
-    {4, Held::kAnyStep, &T::pickOintment, &T::moveOintment, &T::letGoOintment},
-    {5, Held::kAnyStep, &T::pickSuctionTool, &T::moveSuctionTool, &T::letGoSuctionTool},
-    {0, Held::kAnyStep, nullptr, &T::pullPlunger, nullptr},
-}};
-
 void next_pross_phase_4::onTouchesMoved(const engine::TouchSet& touches) {
     storeTouch(touches);
-    rows::whileHeld(*this, kHeldTools);
+    holdTool(kSteps);
 }
 
-void next_pross_phase_4::pullPlunger() {
-    if (pullStage == 6 && pullGesture == 6) {
-        pullTonsil();
-    } else if (pullStage == 7 && pullGesture == 7) {
-        pullBlister();
+// The tonsil, the blister and the sore still to be done, in the order they are tested.
+const engine::Sprite* next_pross_phase_4::tonsilLeft() const {
+    for (const engine::Sprite* tonsil : {leftTonsil, rightTonsil}) {
+        if (tonsil->scaleX() != 0) {
+            return tonsil;
+        }
     }
+    return nullptr;
+}
+
+const engine::Sprite* next_pross_phase_4::blisterLeft() const {
+    for (const Blister& b : kBlisters) {
+        const engine::Sprite* blister = this->*b.blister;
+        if (blister->scaleX() != 0) {
+            return blister;
+        }
+    }
+    return nullptr;
+}
+
+const engine::Sprite* next_pross_phase_4::soreLeft() const {
+    for (std::size_t k = 0; k < kSpots.size(); ++k) {
+        if (!spotCreamed[k]) {
+            return this->*kSpots[k].target;
+        }
+    }
+    return nullptr;
 }
 
 void next_pross_phase_4::moveSpray() {
@@ -579,6 +650,7 @@ void next_pross_phase_4::moveSpray() {
     sprayParticle->setPosition(kGoneToo);
     LevelSounds::stop(spraySoundId);
     activeTool = 0;
+    enterStep(TakeTonsil);
     syringeIcon->stopAllActions();
     syringeIcon->setOpacity(255);
     SpriteEffects::Indication_Square(syringeIcon, 0.4f, 0.1f);
@@ -600,7 +672,6 @@ void next_pross_phase_4::moveTonsilSyringe() {
 
 void next_pross_phase_4::placeTonsilSyringe(bool left) {
     engine::Sprite* tonsil = left ? leftTonsil : rightTonsil;
-    settingPanel->SettingShow();
     tonsil->stopAllActions();
     tonsilSyringe->stopAllActions();
     setTouchEnabled(false);
@@ -611,6 +682,7 @@ void next_pross_phase_4::placeTonsilSyringe(bool left) {
     pullSide = left ? 1 : 2;
     activeTool = 0;
     pullStage = 6;
+    enterStep(left ? PullLeftTonsil : PullRightTonsil);
     leftTonsilHint->setVisible(false);
     rightTonsilHint->setVisible(false);
     (left ? leftTonsilHint : rightTonsilHint)->RoundHint(kGoneToo, kHintDelay);
@@ -638,12 +710,13 @@ void next_pross_phase_4::moveRedSyringe() {
 
 void next_pross_phase_4::placeRedSyringe(int blister) {
     const Blister& b = kBlisters[static_cast<std::size_t>(blister)];
-    settingPanel->SettingShow();
     engine::log(b.log);
     hintPicture->setOpacity(0);
     setTouchEnabled(false);
     activeTool = 0;
     pullStage = 7;
+    enterStep(b.pull == Pull::Left ? PullBlisterLeft
+                                   : (b.pull == Pull::Right ? PullBlisterRight : PullBlisterDown));
     redSyringe->stopAllActions();
     if (b.turns) {
         redSyringe->setRotation(b.rotation);
@@ -683,10 +756,10 @@ void next_pross_phase_4::moveOintment() {
     if (!creamed || creamsDone != 3) {
         return;
     }
-    settingPanel->SettingShow();
     showSpotHints(false);
     ointmentTool->setPosition(design({540, 160}));
     activeTool = 0;
+    enterStep(SuckLiquid);
     ointmentTool->stopAllActions();
     ointmentTool->setOpacity(kNotYetOpacity);
     suctionIcon->setOpacity(255);
@@ -696,7 +769,7 @@ void next_pross_phase_4::moveOintment() {
     toolCompleteBurst();
 }
 
-void next_pross_phase_4::moveSuctionTool() {
+void next_pross_phase_4::followSuctionTool() {
     // The wand follows the finger up only as far as the mouth.
     if (touchPoint.y < kSuctionFollowsBelow) {
         suctionTool->setPositionY(touchPoint.y);
@@ -704,10 +777,13 @@ void next_pross_phase_4::moveSuctionTool() {
     }
     suctionTool->setPositionX(touchPoint.x);
     toolHitBox->setPositionX(touchPoint.x - 110 * POSX());
-    if (!meets(toolHitBox, mouthWater) || mouthWater->opacity() != 255) {
-        return;
-    }
-    activeTool = 0;
+}
+
+bool next_pross_phase_4::suctionInLiquid() const {
+    return meets(toolHitBox, mouthWater) && mouthWater->opacity() == 255;
+}
+
+void next_pross_phase_4::suckLiquid() {
     sounds.effect(kPutSound);
     LevelSounds::cue(*this, "Phase_4_water suck.mp3", 3, 0.1f);
     engine::log("HD");
@@ -735,6 +811,9 @@ void next_pross_phase_4::moveSuctionTool() {
 }
 
 void next_pross_phase_4::pullTonsil() {
+    if (pullStage != 6 || pullGesture != 6) {
+        return;
+    }
     pullCurrent.x = touchPoint.x;
     pointerHand->stopAllActions();
     pointerHand->setPosition(kGoneToo);
@@ -768,11 +847,15 @@ void next_pross_phase_4::pullTonsil() {
     if (tonsilsDone == 1) {
         LevelSounds::cue(*this, "REPEAT THE PROCESS .mp3", 3, 1);
     }
+    enterStep(tonsilsDone == 2 ? DrainBlister : TakeTonsil);
     syringeIcon->runAction(engine::sequence(engine::delay(2.5f), engine::show()));
     scheduleOnce(&next_pross_phase_4::set_Touch, kTouchAfterRemoving);
 }
 
 void next_pross_phase_4::pullBlister() {
+    if (pullStage != 7 || pullGesture != 7) {
+        return;
+    }
     pullCurrent = touchPoint;
     pointerHand->stopAllActions();
     pointerHand->setPosition(kGoneToo);
@@ -825,21 +908,19 @@ void next_pross_phase_4::pullBlister() {
     }
     redSyringeIcon->runAction(engine::sequence(engine::delay(2.5f), engine::show()));
     scheduleOnce(&next_pross_phase_4::set_Touch, kTouchAfterRemoving);
+    enterStep(blistersDone == 3 ? CreamSores : DrainBlister);
 }
 
 // --- the touch handlers: ended ------------------------------------------------------------
+// A tool let go away from its target goes back to the shelf; what it already did stays.
 void next_pross_phase_4::onTouchesEnded(const engine::TouchSet& touches) {
     storeTouch(touches);
-    releaseTool();
-}
-
-// A tool let go away from its target goes back to the shelf; what it already did stays.
-void next_pross_phase_4::releaseTool() {
     hintPicture->setOpacity(0);
-    settingPanel->SettingShow();
+    if (pullGesture != 0) {
+        settingPanel->SettingShow();  // the pull is over
+    }
     pullGesture = 0;
-    rows::letGo(*this, kHeldTools);
-    activeTool = 0;
+    dropTool(kSteps);
     engine::logf("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint.x),
                  static_cast<double>(touchPoint.y));
 }

@@ -7,18 +7,34 @@
 #include <array>
 
 #include "LevelAssets.h"
+#include "LevelBase.h"
 #include "LevelSounds.h"
-#include "Screen.h"
-#include "TouchRows.h"
-#include "TreatmentChecklist.h"
 
-class Character_Expression;
 class HintAnimation;
 class ParticleSetup;
-class SettingPanel;
 
-class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentChecklist {
+// The throat's steps, in play order. A tonsil or a blister is first reached with its syringe
+// and then pulled out, in the direction of its own pull; the sores and tonsils are done
+// one after another, each step coming back until all are done.
+namespace throat {
+enum Step : int {
+    SprayCoating = 0,
+    TakeTonsil = 1,
+    PullLeftTonsil = 2,
+    PullRightTonsil = 3,
+    DrainBlister = 4,
+    PullBlisterLeft = 5,
+    PullBlisterRight = 6,
+    PullBlisterDown = 7,
+    CreamSores = 8,
+    SuckLiquid = 9,
+    Finished = 10,
+};
+}  // namespace throat
+
+class next_pross_phase_4 : public LevelBase<next_pross_phase_4, throat::Step> {
   public:
+    static constexpr int kPanelZ = 20;
     // Squeezed about its centre, where the stretched picture fills the view; host reports
     // are not followed here.
     static constexpr Squeeze kSqueeze = Squeeze::aboutCentre(0.8f);
@@ -41,7 +57,6 @@ class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentCh
     // The finale: the close-up dims and she pops up in front of it with a wide grin.
     void patientCheers();
 
-    SettingPanel* settingPanel = nullptr;
     engine::Sprite* backgroundSprite = nullptr;
     // Her face, built hidden, and the veil behind it, for the finale.
     Character_Expression* face = nullptr;
@@ -94,8 +109,7 @@ class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentCh
     engine::Sprite* pointerHand = nullptr;
     engine::Sprite* hintPicture = nullptr;
 
-    int activeTool = 0;  // 0 none, 1 spray, 2 tonsil syringe, 3 blister syringe, 4 ointment,
-                         // 5 suction tool
+    // activeTool: 0 none, 1 spray, 2 tonsil syringe, 3 blister syringe, 4 ointment, 5 suction tool
     int sprayCount = 0;
     int pullStage = 0;  // 6 a syringe sits on a tonsil, 7 on a blister
     int pullSide = 0;   // 1 left tonsil, 2 right tonsil, 3 to 5 blisters 1 to 3
@@ -115,6 +129,9 @@ class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentCh
     // Decoded with the level and held for its life.
     LevelAssets assets;
 
+    // The steps, in play order.
+    static const std::array<steps::Row<next_pross_phase_4>, 10> kSteps;
+
   private:
     bool addLayout();
     void toolCompleteBurst();
@@ -122,36 +139,42 @@ class next_pross_phase_4 : public Screen<next_pross_phase_4>, public TreatmentCh
     void showSpotHints(bool shown);
     // The pointing hand from `at`, then for ever from `from` to `to`.
     void pointTheWay(engine::Vec2 at, engine::Vec2 from, engine::Vec2 to);
-    // Began: each returns true when its row applied.
+    // Each step's small functions: picking its tool up, following the finger (which
+    // counts the sprays and the creamed sores, and lays a syringe on what it reaches),
+    // arming and making a pull, and letting go.
     bool pickSpray();
-    bool pickTonsilSyringe();
-    bool pickRedSyringe();
-    bool pickOintment();
-    bool pickSuctionTool();
-    bool armTonsilPull();
-    bool armBlisterPull();
-    bool openChartIfTouched();
-    void showCard(const char* card);
-    // Moved, by the tool held.
     void moveSpray();
-    void moveTonsilSyringe();
-    void moveRedSyringe();
-    void moveOintment();
-    void moveSuctionTool();
-    void pullPlunger();
-    void pullTonsil();
-    void pullBlister();
-    // The syringe sits on its target and waits for the pull.
-    void placeTonsilSyringe(bool left);
-    void placeRedSyringe(int blister);
-    void releaseTool();
     void letGoSpray();
+
+    bool pickTonsilSyringe();
+    void moveTonsilSyringe();
+    void placeTonsilSyringe(bool left);
     void letGoTonsilSyringe();
+    const engine::Sprite* tonsilLeft() const;
+
+    bool armTonsilPull();
+    void pullTonsil();
+
+    bool pickRedSyringe();
+    void moveRedSyringe();
+    void placeRedSyringe(int blister);
     void letGoRedSyringe();
+    const engine::Sprite* blisterLeft() const;
+
+    bool armBlisterPull();
+    void pullBlister();
+
+    bool pickOintment();
+    void moveOintment();
     void letGoOintment();
+    const engine::Sprite* soreLeft() const;
+
+    bool pickSuctionTool();
+    void followSuctionTool();
+    bool suctionInLiquid() const;
+    void suckLiquid();
     void letGoSuctionTool();
 
-    using Held = rows::HeldTool<next_pross_phase_4>;
-    // One row per held tool: what it does while held and when let go.
-    static const std::array<Held, 6> kHeldTools;
+    bool openChartIfTouched();
+    void showCard(const char* card);
 };
