@@ -99,7 +99,7 @@ void Hints::update(float dt) {
         return;
     }
     // A new move to show: the idle count starts again, and the hand waits for it.
-    if (move != shown_) {
+    if (!shown_ || !move->sameAs(*shown_)) {
         hideAll();
         handTime_ = -1;
         restartOnce(&Hints::showHand, kIdleSeconds);

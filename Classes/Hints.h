@@ -15,13 +15,18 @@ namespace hints {
 
 // The next move as the child should see it. The nodes are the level's own.
 struct NextMove {
-    const engine::Node* tool = nullptr;  // the lit shelf tool; none for a swipe on the scene
-    engine::Vec2 target;                 // where it goes (a swipe starts), in the view
+    const engine::Node* tool = nullptr;        // the lit shelf tool; none for a swipe on the scene
+    const engine::Node* targetNode = nullptr;  // what the move is tested on
+    engine::Vec2 target;                       // where it goes (a swipe starts), in the view
     steps::Move move = steps::Move::Drop;
     engine::Vec2 swipe{};  // a swipe's direction and length, design units
     bool held = false;     // the tool is in the child's hand (or the swipe under way)
 
-    bool operator==(const NextMove&) const = default;
+    // The same move, wherever a breathing target happens to be this frame.
+    bool sameAs(const NextMove& other) const {
+        return tool == other.tool && targetNode == other.targetNode && move == other.move &&
+               swipe.x == other.swipe.x && swipe.y == other.swipe.y && held == other.held;
+    }
 };
 
 // What a level offers the hints: its next move, or none while it does not wait for the

@@ -65,7 +65,10 @@ class LevelBase : public Screen<T>, public TreatmentChecklist, public hints::Sou
                  .contains({row->at->x * POSX(), row->at->y * POSY()})) {
             return std::nullopt;
         }
-        hints::NextMove move{.target = whereIs(*row), .move = row->move, .swipe = row->swipe};
+        hints::NextMove move{.targetNode = targetOf(*row),
+                             .target = whereIs(*row),
+                             .move = row->move,
+                             .swipe = row->swipe};
         if (activeTool != 0) {
             if (!row->holds(level)) {
                 return std::nullopt;
@@ -177,16 +180,19 @@ class LevelBase : public Screen<T>, public TreatmentChecklist, public hints::Sou
     }
     static constexpr int kLitOpacity = 200;
 
+    // The sprite a step's move is tested on now.
+    const engine::Sprite* targetOf(const steps::Row<T>& row) const {
+        const T& level = static_cast<const T&>(*this);
+        return row.targetNow != nullptr ? (level.*row.targetNow)() : level.*row.target;
+    }
+
     // Where a step's target is, in the view: its own place for the step, or the middle of
     // the target sprite.
     engine::Vec2 whereIs(const steps::Row<T>& row) const {
         if (row.at) {
             return this->convertToWorldSpace({row.at->x * POSX(), row.at->y * POSY()});
         }
-        const T& level = static_cast<const T&>(*this);
-        const engine::Sprite* target =
-            row.targetNow != nullptr ? (level.*row.targetNow)() : level.*row.target;
-        const engine::Rect box = target->worldBoundingBox();
+        const engine::Rect box = targetOf(row)->worldBoundingBox();
         return {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
     }
 

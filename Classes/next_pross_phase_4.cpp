@@ -284,6 +284,7 @@ bool next_pross_phase_4::init() {
     if (addSettingPanel() == nullptr || !addLayout()) {
         return false;
     }
+    addHints(kSteps);
 
     LevelSounds::cue(*this, "THE PATIENT HAS THROAT INFECTION .mp3", 2.5f, 0.3f);
     scheduleOnce(&next_pross_phase_4::touch_enable, kPlayAfter);
@@ -784,6 +785,7 @@ bool next_pross_phase_4::suctionInLiquid() const {
 }
 
 void next_pross_phase_4::suckLiquid() {
+    levels::markFinished(RunningPhase);
     sounds.effect(kPutSound);
     LevelSounds::cue(*this, "Phase_4_water suck.mp3", 3, 0.1f);
     engine::log("HD");

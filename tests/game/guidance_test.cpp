@@ -30,7 +30,7 @@ namespace {
 using engine::Vec2;
 
 // The levels the players finish.
-const std::vector<int> kLevels{1};
+const std::vector<int> kLevels{1, 4};
 
 constexpr float kLongestWait = 15;  // a step shows its move within this time, or fails
 constexpr int kMostSteps = 60;
