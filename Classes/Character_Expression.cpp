@@ -409,6 +409,9 @@ void Character_Expression::Breath_Expression() {
 }
 
 void Character_Expression::Normal_Expression() {
+    if (smilingForGood) {
+        return;  // the smile stays
+    }
     unschedule(&CE::Normal_Expression);
     faceLayer->setPosition(faceLayerHome);
     noseSprite->setPosition(noseHome);
@@ -432,10 +435,16 @@ void Character_Expression::Normal_Expression() {
 }
 
 void Character_Expression::yad_exp_right() {
+    if (smilingForGood) {
+        return;  // the smile stays
+    }
     recall(rightEyebrowSprite, rightBrowLifted_, leftEyebrowSprite, 20);
 }
 
 void Character_Expression::yad_exp_left() {
+    if (smilingForGood) {
+        return;  // the smile stays
+    }
     recall(leftEyebrowSprite, leftBrowLifted_, rightEyebrowSprite, -20);
 }
 
@@ -464,6 +473,9 @@ void Character_Expression::yad_exp_texture_change() {
 }
 
 void Character_Expression::cry_exp() {
+    if (smilingForGood) {
+        return;  // the smile stays
+    }
     leftEyeballSprite->runAction(sequence(scaleTo(0.1f, avg()), moveBy(0.2f, du(0, 9)), delay(1.6f),
                                           scaleTo(0.1f, avg()), moveBy(0.2f, du(0, -9))));
     // The right eye moves together with its scale, so it is 0.1 s ahead of the left one.
@@ -545,6 +557,9 @@ void Character_Expression::left_eye_expression() {
 }
 
 void Character_Expression::Ease_Happy() {
+    if (smilingForGood) {
+        return;  // the smile stays
+    }
     faceLayer->runAction(sequence(scaleTo(0.5f, 1, 1.01f), delay(1.5f), scaleTo(0.5f, 1, 1)));
     for (Sprite* eye : {leftEyeballSprite, rightEyeballSprite}) {
         eye->runAction(sequence(scaleTo(0.2f, 1.02f * avg()), delay(1), scaleTo(0.2f, avg())));
@@ -561,12 +576,18 @@ void Character_Expression::Ease_Happy() {
 }
 
 void Character_Expression::after_hpy() {
+    if (smilingForGood) {
+        return;  // the smile stays
+    }
     lipsSprite->setTexture(lips(9));
     schedule(&CE::Breath_Expression, 2.2f);
     scheduleOnce(&CE::idle_exp_call, 0.1f);
 }
 
 void Character_Expression::HurtExpression() {
+    if (smilingForGood) {
+        return;  // the smile stays
+    }
     faceLayer->stopAllActions();
     // The squash stays until the next breath rescales the head.
     faceLayer->runAction(scaleTo(0.1f, 1, 0.995f));
@@ -593,6 +614,9 @@ void Character_Expression::HurtExpression() {
 }
 
 void Character_Expression::Sad_Expression() {
+    if (smilingForGood) {
+        return;  // the smile stays
+    }
     leftEarSprite->runAction(sequence(moveBy(0.7f, du(5, -5)), moveBy(0.7f, du(-5, 5))));
     rightEarSprite->runAction(sequence(moveBy(0.7f, du(-5, -5)), moveBy(0.7f, du(5, 5))));
     faceLayer->runAction(sequence(moveBy(0.5f, {0, -10}), delay(1), moveBy(1, {0, 10})));
@@ -639,6 +663,9 @@ void Character_Expression::idle_exp_call() {
 }
 
 void Character_Expression::my_rendom_expression() {
+    if (smilingForGood) {
+        return;  // the smile stays
+    }
     const std::uint32_t r = random().next();
     unschedule(&CE::Breath_Expression);
     // Breathing stays off: none of these restarts it.
@@ -646,4 +673,16 @@ void Character_Expression::my_rendom_expression() {
                                                  &CE::right_eye_expression, &CE::cry_exp,
                                                  &CE::yad_exp_left, &CE::yad_exp_right};
     scheduleOnce(kChoices[r % std::size(kChoices)], 0.1f);
+}
+
+void Character_Expression::keepSmiling() {
+    if (smilingForGood) {
+        return;
+    }
+    Ease_Happy();
+    smilingForGood = true;
+    // The smile's frames leave the widest grin showing; only breathing comes back.
+    unschedule(&CE::after_hpy);
+    unschedule(&CE::my_rendom_expression);
+    schedule(&CE::Breath_Expression, 2.2f);
 }

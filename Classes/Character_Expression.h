@@ -45,6 +45,9 @@ class Character_Expression : public Screen<Character_Expression> {
     void HurtExpression();          // a wince, eyes squeezed shut
     void Sad_Expression();          // a sad face
     void set_normal_exp();          // hard reset of every part, no animation
+    // The treatment is over: a smile that stays. Glances, blinks and breaths go on; no
+    // expression that would take the smile away runs any more.
+    void keepSmiling();
 
     // --- scheduling and the finger ---------------------------------------------------------
     void idle_exp_call();         // breathe every 2 s from now on
@@ -83,7 +86,8 @@ class Character_Expression : public Screen<Character_Expression> {
     engine::Sprite* leftFlowerSprite = nullptr;
     engine::Sprite* rightFlowerSprite = nullptr;
 
-    int breathCount = 0;  // breaths since the last blink
+    int breathCount = 0;          // breaths since the last blink
+    bool smilingForGood = false;  // keepSmiling has run
 
     // Where the parts were at the end of construction; the expressions bring them back here.
     engine::Vec2 faceLayerHome;

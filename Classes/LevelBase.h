@@ -42,6 +42,15 @@ class LevelBase : public Screen<T>, public TreatmentChecklist, public hints::Sou
     // The one way into a step.
     void enterStep(Step step) { currentStep = step; }
 
+    // The level's last step is done: the level selection will star its card, and the
+    // patient grins from now until the level is left.
+    void treatmentDone() {
+        levels::markFinished(RunningPhase);
+        if (patientFace_ != nullptr) {
+            patientFace_->keepSmiling();
+        }
+    }
+
     // Back to the level selection, at once.
     void onBackKey() override { this->backToLevels(); }
 
@@ -119,11 +128,12 @@ class LevelBase : public Screen<T>, public TreatmentChecklist, public hints::Sou
 
     // The patient's face for `patient` (1, 2 or 3), added at z.
     Character_Expression* addFace(int patient, int z = 0) {
-        auto face = Character_Expression::createFor(patient);
-        if (!face) {
+        auto made = Character_Expression::createFor(patient);
+        if (!made) {
             return nullptr;
         }
-        return this->addChild(std::move(face), z);
+        patientFace_ = this->addChild(std::move(made), z);
+        return patientFace_;
     }
 
     // The touch handlers' step loops, each keeping the settings panel out of the way while
@@ -197,6 +207,7 @@ class LevelBase : public Screen<T>, public TreatmentChecklist, public hints::Sou
     }
 
     std::span<const steps::Row<T>> steps_;
+    Character_Expression* patientFace_ = nullptr;
 
     void panelFollowsTool(int before) {
         if (settingPanel == nullptr || (before != 0) == (activeTool != 0)) {

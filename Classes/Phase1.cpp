@@ -586,6 +586,7 @@ void Phase1::rubBud() {
 }
 
 void Phase1::finishRubbing() {
+    treatmentDone();
     antisepticStain->setOpacity(0);
     injectionMark->setOpacity(0);
     budIcon->setOpacity(100);

@@ -90,16 +90,9 @@ void TreatmentChecklist::buildChecklist(engine::Layer& level, SettingPanel* pane
 
 // --- the checklist ------------------------------------------------------------------------
 void TreatmentChecklist::setStepDone(int item) {
-    if (item < 1 || item > config_.items || isStepDone(item)) {
-        return;
+    if (item >= 1 && item <= config_.items) {
+        stepDone[static_cast<std::size_t>(item)] = true;
     }
-    stepDone[static_cast<std::size_t>(item)] = true;
-    for (int k = 1; k <= config_.items; ++k) {
-        if (!isStepDone(k)) {
-            return;
-        }
-    }
-    everyItemDone();
 }
 
 void TreatmentChecklist::finishItem(int item, Finish how) {

@@ -38,8 +38,6 @@ struct ChecklistConfig {
 
 class TreatmentChecklist {
   public:
-    virtual ~TreatmentChecklist() = default;
-
     static constexpr int kCloseTag = 100;
     static constexpr int kBackdropTag = 101;
 
@@ -73,8 +71,6 @@ class TreatmentChecklist {
 
     // Marks item k (1 to the item count) finished; other values are ignored.
     void setStepDone(int item);
-    // The moment the last unfinished item is finished: the treatment is over.
-    virtual void everyItemDone() {}
     bool isStepDone(int item) const;
 
     engine::Sprite* chartButton = nullptr;

@@ -785,7 +785,7 @@ bool next_pross_phase_4::suctionInLiquid() const {
 }
 
 void next_pross_phase_4::suckLiquid() {
-    levels::markFinished(RunningPhase);
+    treatmentDone();
     sounds.effect(kPutSound);
     LevelSounds::cue(*this, "Phase_4_water suck.mp3", 3, 0.1f);
     engine::log("HD");

@@ -169,11 +169,18 @@ TEST_F(Level4, PlaysFromTheExaminationToTheLevelSelection) {
     EXPECT_EQ(t->face->scale(), 0) << "her face waits for the finale";
     game.wait(2.5f);
     EXPECT_TRUE(game.saw("particle PhaseCompleteParticle.plist", start));
-    // The finale: she pops up in front of the dimmed close-up, grinning.
+    // The finale: she pops up in front of the dimmed close-up, grinning, and keeps the grin
+    // until the level selection takes over.
     EXPECT_GT(t->face->scale(), 0.5f);
     EXPECT_GT(t->cheerVeil->opacity(), 0);
     EXPECT_EQ(t->face->characterNumber, 3);
-    game.wait(2);
+    int grinning = 0;
+    int frames = 0;
+    for (; frames < 180 && game.screenName() == "next_pross_phase_4"; ++frames) {
+        grinning += t->face->lipsSprite->fileName() == "char3_lips_17.png" ? 1 : 0;
+        game.frames(1);
+    }
+    EXPECT_EQ(grinning, frames) << "her grin lasts to the cut";
     EXPECT_EQ(game.screenName(), "LevelScreen");
 
     // The voices tell the story in order.
