@@ -1,8 +1,11 @@
 #include "GameHarness.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -150,6 +153,109 @@ void GameHarness::drag(float x1, float y1, float x2, float y2, float seconds) {
     frames(1);
     up(x2, y2);
     frames(1);
+}
+
+void GameHarness::play(std::string_view text) {
+    std::string error;
+    const std::optional<engine::Script> script = engine::parseScript(text, error);
+    if (!script) {
+        ADD_FAILURE() << error;
+        return;
+    }
+    using K = engine::ScriptCommand::Kind;
+    using engine::TouchPhase;
+    auto touch = [this](TouchPhase phase, int finger, engine::Vec2 at) {
+        director().queueTouch(phase, finger, toView(at.x, at.y));
+    };
+    auto glide = [&](engine::Vec2 from, engine::Vec2 to, int n, int finger) {
+        n = std::max(n, 1);
+        for (int i = 1; i <= n; ++i) {
+            touch(TouchPhase::Moved, finger,
+                  i == n ? to : from + (to - from) * (static_cast<float>(i) / n));
+            frames(1);
+        }
+    };
+    for (const engine::ScriptCommand& c : script->commands) {
+        switch (c.kind) {
+            case K::Frames:
+                frames(c.frames);
+                break;
+            case K::Down:
+                touch(TouchPhase::Began, c.finger, c.to);
+                break;
+            case K::Move:
+                touch(TouchPhase::Moved, c.finger, c.to);
+                break;
+            case K::Up:
+                touch(TouchPhase::Ended, c.finger, c.to);
+                break;
+            case K::Cancel:
+                touch(TouchPhase::Cancelled, c.finger, c.to);
+                break;
+            case K::Glide:
+                glide(c.from, c.to, c.frames, c.finger);
+                break;
+            case K::Tap:
+                touch(TouchPhase::Began, 0, c.to);
+                frames(1);
+                touch(TouchPhase::Ended, 0, c.to);
+                break;
+            case K::Drag:
+                touch(TouchPhase::Began, 0, c.from);
+                glide(c.from, c.to, c.frames, 0);
+                touch(TouchPhase::Ended, 0, c.to);
+                break;
+            case K::Back:
+                back();
+                break;
+            case K::Background:
+                background();
+                break;
+            case K::Foreground:
+                foreground();
+                break;
+            case K::Host:
+                ADD_FAILURE() << "line " << c.line << ": host lines are not played here";
+                break;
+            case K::Shot:
+            case K::Dump:
+                break;
+            case K::ExpectScene:
+                EXPECT_EQ(screenName(), c.text) << "walkthrough line " << c.line;
+                break;
+        }
+    }
+}
+
+std::string GameHarness::walkthrough(std::string_view part, std::string_view step) {
+    const std::filesystem::path file =
+        std::filesystem::path(PLUMWICK_DEMO_DIR) / (std::string(part) + ".script");
+    std::ifstream in(file);
+    if (!in) {
+        ADD_FAILURE() << "no walkthrough " << file;
+        return {};
+    }
+    const std::string marker = "# step: " + std::string(step);
+    std::string out;
+    bool inStep = false;
+    bool found = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("# step: ")) {
+            inStep = line == marker;
+            found = found || inStep;
+        }
+        // Kept line for line, so that a bad line's number is easy to find.
+        out += inStep ? line : std::string{};
+        out += '\n';
+    }
+    if (!found) {
+        ADD_FAILURE() << file << " has no step " << step;
+    }
+    return out;
+}
+
+void GameHarness::walk(std::string_view part, std::string_view step) {
+    play(walkthrough(part, step));
 }
 
 void GameHarness::tapNode(const engine::Node& node) {

@@ -64,6 +64,16 @@ class GameHarness {
     // A tap at the centre of a node's box, wherever it shows.
     void tapNode(const engine::Node& node);
 
+    // --- the walkthroughs ---------------------------------------------------------------
+    // Plays script lines as the headless runner does (shots and dumps are left out; a wrong
+    // screen in `expect-scene` fails the test). A line that cannot be read fails the test.
+    void play(std::string_view script);
+    // One step of a level's walkthrough, the demo's part for that level (its file in
+    // host/desktop/demo, e.g. "30-level1"): the lines from "# step: STEP" to the next step.
+    void walk(std::string_view part, std::string_view step);
+    // The same lines, as text.
+    static std::string walkthrough(std::string_view part, std::string_view step);
+
     // --- the host -----------------------------------------------------------------------
     void background();
     void foreground();

@@ -25,40 +25,18 @@ class Level1 : public LevelTest<Phase1> {
         start = game.mark();
     }
 
-    // The steps, each played the way a child who knows the game would.
+    // The steps, as Level 1's walkthrough plays them (the demo's part for the level).
+    void walk(const char* step) { game.walk("30-level1", step); }
     void openPanelAndLaySyringe() {
-        game.wait(3.1f);
-        tapLayout({77, 195});  // slides the medicine panel in
-        game.wait(0.7f);
-        drag({77, 195}, {300, 370});
+        walk("start");
+        walk("lay-syringe");
     }
-    void bringVial() {
-        game.wait(0.2f);
-        drag({375, 193}, {501, 321});
-    }
-    void fillSyringe() {
-        game.wait(0.6f);
-        drag({282, 429}, {222, 429}, 0.2f);
-    }
-    void dabAntiseptic() {
-        game.wait(4.1f);
-        drag({670, 205}, {376, 561});
-    }
-    void layFullSyringe() {
-        game.wait(2.1f);
-        drag({267, 197}, {376, 561});
-    }
-    void inject() { drag({144, 588}, {204, 588}, 0.2f); }
-    void rubClean() {
-        game.wait(3.1f);
-        down({467, 182});
-        glide({467, 182}, {376, 421}, 0.2f);
-        for (int k = 0; k < 6; ++k) {
-            glide({376, 421}, {392, 425}, 0.25f);
-            glide({392, 425}, {376, 421}, 0.25f);
-        }
-        up({376, 421});
-    }
+    void bringVial() { walk("bring-vial"); }
+    void fillSyringe() { walk("fill"); }
+    void dabAntiseptic() { walk("antiseptic"); }
+    void layFullSyringe() { walk("full-syringe"); }
+    void inject() { walk("inject"); }
+    void rubClean() { walk("clean"); }
     void playToInjection() {
         openPanelAndLaySyringe();
         bringVial();
@@ -75,14 +53,12 @@ TEST_F(Level1, PlaysFromTheStartToTheLevelSelection) {
     EXPECT_EQ(level->currentStep, 3);
     fillSyringe();
     EXPECT_EQ(level->currentStep, 4);
-    dabAntiseptic();
-    EXPECT_EQ(level->currentStep, 100);
-    game.wait(1.6f);
+    dabAntiseptic();  // and the wait until the full syringe is offered
     EXPECT_EQ(level->antisepticStain->opacity(), 255);
+    EXPECT_EQ(level->currentStep, 5);
     layFullSyringe();
     EXPECT_EQ(level->currentStep, 6);
-    inject();
-    game.wait(3.1f);
+    inject();  // and the wait while the syringe empties
     EXPECT_EQ(level->injectionMark->opacity(), 255);
     EXPECT_EQ(level->currentStep, 7);
     rubClean();
@@ -236,7 +212,7 @@ TEST_F(Level1, SwipesNeedFiftyUnitsTheRightWay) {
     drag({144, 588}, {100, 588}, 0.2f);  // the wrong way
     drag({144, 588}, {190, 588}, 0.2f);  // 46 right: not enough
     EXPECT_EQ(level->currentStep, 6);
-    inject();
+    drag({144, 588}, {204, 588}, 0.2f);  // the injection
     EXPECT_EQ(level->currentStep, 0);
     // While the syringe empties nothing can be picked.
     drag({467, 182}, {376, 421});

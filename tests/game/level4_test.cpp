@@ -32,67 +32,18 @@ class Level4 : public LayoutTest {
         return openScreen<S>(game);
     }
 
-    // The first scene's steps, played the way a child who knows the game would.
-    void laySyringe() { drag({120, 130}, {403, 285}); }
-    void tipVial() {
-        game.wait(0.2f);
-        drag({375, 130}, {501, 231});
-    }
-    void pullPlunger() {
-        game.wait(0.8f);
-        drag({300, 380}, {220, 380}, 0.2f);
-    }
-    void examine() {
-        game.wait(2.8f);
-        drag({630, 130}, {557, 407});
-    }
-
-    // The throat scene's steps.
-    void spray(Throat* t) {
-        down({117, 230});
-        glide({117, 230}, {424, 416});
-        for (int k = 0; k < 4 && t->activeTool == 1; ++k) {
-            glide({424, 416}, {440, 430}, 0.5f);
-            glide({440, 430}, {424, 416}, 0.5f);
-        }
-        up({424, 416});
-    }
+    // The steps, as Level 4's walkthrough plays them (the demo's part for the level).
+    void walk(const std::string& step) { game.walk("60-level4", step); }
+    void laySyringe() { walk("lay-syringe"); }
+    void tipVial() { walk("tip-vial"); }
+    void pullPlunger() { walk("pull-plunger"); }
+    void examine() { walk("examine"); }
+    void spray() { walk("spray"); }
     // Places the tonsil syringe on one side and pulls it outwards.
-    void removeTonsil(bool left) {
-        game.wait(1);
-        const Vec2 at = left ? Vec2{260, 411} : Vec2{547, 425};
-        drag({270, 160}, at, 0.4f);
-        game.wait(1.6f);
-        const Vec2 settled = left ? Vec2{345, 580} : Vec2{430, 550};
-        drag(settled, settled + Vec2{left ? -70.0f : 70.0f, 0}, 0.2f);
-        game.wait(2.8f);
-    }
-    struct BlisterPlay {
-        Vec2 aim;      // the finger, so that the tip meets the blister
-        Vec2 settled;  // where the syringe settles
-        Vec2 pull;
-    };
-    static constexpr BlisterPlay kBlisterPlays[3] = {
-        {{631, 483}, {515, 565}, {-70, 0}},
-        {{182, 460}, {265, 575}, {70, 0}},
-        {{271, 553}, {263, 600}, {0, -70}},
-    };
-    void drainBlister(int k) {
-        const BlisterPlay& b = kBlisterPlays[k];
-        drag({400, 160}, b.aim, 0.4f);
-        game.wait(1.6f);
-        drag(b.settled, b.settled + b.pull, 0.2f);
-        game.wait(2.8f);
-    }
-    void creamSpots() {
-        down({540, 160});
-        glide({540, 160}, {541, 493}, 0.4f);
-        glide({541, 493}, {181, 563}, 0.5f);
-        glide({181, 563}, {92, 470}, 0.4f);
-        up({92, 470});
-        game.wait(1);
-    }
-    void suck() { drag({700, 150}, {484, 265}, 0.4f); }
+    void removeTonsil(bool left) { walk(left ? "left-tonsil" : "right-tonsil"); }
+    void drainBlister(int k) { walk("blister-" + std::to_string(k + 1)); }
+    void creamSpots() { walk("cream"); }
+    void suck() { walk("suck"); }
 
     std::vector<std::string> voices(std::size_t from) const {
         // Voices are named by their sentence, in capitals.
@@ -143,7 +94,7 @@ TEST_F(Level4, PlaysFromTheExaminationToTheLevelSelection) {
     EXPECT_TRUE(ticksShown(*t, {true, true, true, false, false, false, false, false}));
     EXPECT_NEAR(t->scaleY(), 0.8f, 1e-6f);
     game.wait(4.1f);
-    spray(t);
+    spray();
     EXPECT_EQ(t->sprayCount, 100);
     EXPECT_EQ(t->tongueGoo->opacity(), 0);
     EXPECT_EQ(t->mouthWater->opacity(), 255);
@@ -161,10 +112,9 @@ TEST_F(Level4, PlaysFromTheExaminationToTheLevelSelection) {
     creamSpots();
     EXPECT_EQ(t->creamsDone, 3);
     EXPECT_EQ(t->suctionIcon->opacity(), 255);
-    game.wait(3);
-    suck();
+    suck();  // and 2 s of the liquid going
     EXPECT_TRUE(ticksShown(*t, {true, true, true, true, true, true, true, true}));
-    game.wait(4);
+    game.wait(2);
     EXPECT_EQ(t->mouthWater->opacity(), 0);
     EXPECT_EQ(t->face->scale(), 0) << "her face waits for the finale";
     game.wait(2.5f);
@@ -301,8 +251,10 @@ TEST_F(Level4, ExaminationToolsReleasedAwayGoHome) {
     EXPECT_EQ(exam->examToolIcon->position(), Vec2(930, -300));
     EXPECT_FALSE(exam->examMarker->isVisible());
     EXPECT_EQ(game.screenName(), "injection_simulator_phase_4");
+    // Held to the chest, the stethoscope is taken: the examination is done and the throat
+    // scene follows (the walkthrough's step waits for it, so `exam` is gone by then).
     examine();
-    EXPECT_EQ(exam->examDrag, 11);
+    EXPECT_EQ(game.screenName(), "next_pross_phase_4");
 }
 
 // The vial counts where its ring pulses, over the needle: held over the middle of the panel,
@@ -414,7 +366,7 @@ TEST_F(Level4, ThroatToolsReleasedAwayGoBack) {
     EXPECT_TRUE(game.saw("effect stop id=" + std::to_string(hiss), start));
     // The hiss starts again with the first contact of the next pick; the count goes on.
     const std::size_t again = game.mark();
-    spray(t);
+    spray();
     EXPECT_EQ(game.since(again, "effect play Phase_4_spray.mp3").size(), 1u);
     EXPECT_EQ(t->sprayCount, 100);
 
@@ -434,7 +386,7 @@ TEST_F(Level4, ThroatToolsReleasedAwayGoBack) {
 TEST_F(Level4, PullsAndCreamFollowTheirRules) {
     Throat* t = open<Throat>();
     game.wait(4.1f);
-    spray(t);
+    spray();
     game.wait(1);
     drag({270, 160}, {260, 411}, 0.4f);
     game.wait(1.6f);
@@ -450,7 +402,7 @@ TEST_F(Level4, PullsAndCreamFollowTheirRules) {
     drainBlister(0);
     drainBlister(1);
     // Blister 3 is drained by a pull downwards only.
-    drag({400, 160}, kBlisterPlays[2].aim, 0.4f);
+    drag({400, 160}, {271, 553}, 0.4f);  // the tip on blister 3
     game.wait(1.6f);
     drag({263, 600}, {193, 600}, 0.2f);
     EXPECT_EQ(t->blistersDone, 2);
@@ -474,7 +426,7 @@ TEST_F(Level4, PullsAndCreamFollowTheirRules) {
 TEST_F(Level4, TheSuctionToolRisesOnlyToTheMouth) {
     Throat* t = open<Throat>();
     game.wait(4.1f);
-    spray(t);
+    spray();
     // Let the steps in between be done quickly through their own gestures.
     removeTonsil(true);
     removeTonsil(false);
@@ -508,7 +460,7 @@ TEST_F(Level4, TheSuctionToolRisesOnlyToTheMouth) {
 TEST_F(Level4, AFirstSoreDrainedDuringTheSoresLineWaitsForIt) {
     Throat* t = open<Throat>();
     game.wait(4.1f);
-    spray(t);
+    spray();
     removeTonsil(true);
     const std::size_t from = game.mark();
     removeTonsil(false);
