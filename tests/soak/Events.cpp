@@ -232,7 +232,11 @@ std::optional<std::vector<std::string>> pathTo(const Screen& screen,
             }
             return lines;
         }
-        lines.push_back(line);
+        // The walkthroughs' own shots and dumps are left out: the soak's shots are its count
+        // of drawn frames.
+        if (!t.starts_with("shot ") && !t.starts_with("dump ")) {
+            lines.push_back(line);
+        }
     }
     error = file.string() + " no longer has the line '" + screen.marker + "' that reaches " +
             screen.name;
