@@ -34,7 +34,8 @@ template <class L>
 struct Row {
     using Step = typename L::Step;
     Step step{};
-    int tool = 0;                          // activeTool while the step's tool is held
+    int tool = 0;                          // activeTool while the step's tool is held; 0 for a
+                                           // touch or move on the scene that takes no tool
     engine::Sprite* L::*held = nullptr;    // what follows the finger (none for a swipe)
     engine::Sprite* L::*lit = nullptr;     // the shelf tool to take (none for a swipe)
     engine::Sprite* L::*target = nullptr;  // where the move is tested
@@ -55,6 +56,9 @@ struct Row {
     // The settings panel comes back as the step is done (it is away while a tool is held);
     // false keeps it away, as when the scene is left a moment later.
     bool panelBack = true;
+    // A tool done at its target stays on the finger until it lifts (a row of the next step
+    // lets it go).
+    bool heldToLift = false;
 
     bool inStep(const L& level) const { return step == level.currentStep; }
     bool holds(const L& level) const { return tool == level.activeTool && inStep(level); }
@@ -120,7 +124,9 @@ void whileHeld(L& level, const Rows& rows) {
         }
         if (row.done != nullptr && row.holds(level) && row.goalReached(level)) {
             (level.*row.done)();
-            level.activeTool = 0;
+            if (!row.heldToLift) {
+                level.activeTool = 0;
+            }
             if (row.next) {
                 level.enterStep(*row.next);
             }

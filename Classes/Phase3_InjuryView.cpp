@@ -1,6 +1,7 @@
 #include "Phase3_InjuryView.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Blood_Bacteria1.h"
@@ -9,7 +10,6 @@
 #include "PropTable.h"
 #include "SettingPanel.h"
 #include "SpriteEffects.h"
-#include "TouchRows.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
@@ -19,86 +19,6 @@ using props::meets;
 using props::Scale;
 
 using P = Phase3_InjuryView;
-constexpr auto row = props::rowOf<P>;
-
-// Everything sits at z 0 and draws in the order of these tables; the face comes between the
-// side stand and the table, so the table hides the patient's lap.
-constexpr auto kBehindFace = props::table(std::array{
-    row(&P::background, "Phase3_bg.png", {}).atWindowCentre().scaled(Scale::design(1, 1.25f)),
-    row(&P::chair, "Phase3_chair.png", {503, 563}),
-    row(&P::sideStand, "Phase3_saten.png", {20, 506}),
-});
-
-constexpr auto kScenery = props::table(std::array{
-    row(&P::table, "Phase3_table.png", {382, 265}),
-    row(&P::nest, "Phase3_nest_11.png", {336, 404}),
-    row(&P::hand, "Phas3_hand.png", {406, 531}),
-    row(&P::phone, "Phase3_phone.png", {45, 440}),
-    row(&P::calendar, "Phase3_calander.png", {43, 326}),
-    row(&P::bloodTestPart, "Phase3_blood_test_part.png", {677, 389}),
-    row(&P::shelf, "shalf change.png", {383.081482f, 20}),
-});
-
-// The shelf of a fresh start; tools 4 and 5 wait off screen until their steps.
-constexpr auto kShelf = props::table(std::array{
-    row(&P::toolIcon1, "Phase3_tool1.png", {170, 140}),
-    row(&P::toolIcon2, "Phase3_tool2.png", {445, 140}).faded(100),
-    row(&P::toolIcon3, "Phase3_tool3.png", {647, 140}).faded(100),
-    row(&P::toolIcon4, "Phase3_tool4.png", {1000, 140}),
-    row(&P::toolIcon5, "Phase3_tool5.png", {1000, 140}),
-});
-
-// Hit boxes and targets are hidden sprites: only their boxes count. Held tools wait off
-// screen at x -30000 until picked.
-constexpr auto kProps = props::table(std::array{
-    row(&P::beltHitBox, "phase3_intersect_img.png", {365, 535}).hidden(),
-    row(&P::beltTarget, "Round_Indication.png", {368, 513}).hidden(),
-    row(&P::tweezersHitBox, "phase3_intersect_img.png", {368, 513}).hidden(),
-    row(&P::syringeTip, "phase3_intersect_img.png", {368, 513}).hidden(),
-    row(&P::syringeTarget, "phase3_intersect_img.png", {350, 473}).hidden(),
-    row(&P::budHitBox, "phase3_intersect_img.png", {350, 473}).hidden(),
-    row(&P::vein, "Phase3_vain.png", {352, 486}).faded(0),
-    row(&P::veinArea, "Phase3_vain.png", {352, 486}).hidden(),
-    row(&P::cottonPatch, "Phase3_caton.png", {350, 483}).faded(0),
-    row(&P::belt, "Phase3_Belt01.png", {-30000, 133}),
-    row(&P::tweezers, "Phase3_tweezers.png", {-30000, 133}),
-    row(&P::syringe, "Phase3_syringe_0.png", {-30000, 133}),
-    row(&P::filledSyringeIcon, "Phase3_tool5.png", {-30000, 133}),
-    row(&P::cottonBud, "Phase3_bud.png", {-30000, 133}).turned(-20),
-    row(&P::tray, "Phase3_tray.png", {-300, 133}),
-    row(&P::mirror, "Phase3_mirror.png", {100, 0}).scaled(Scale::exact(1)).onParent(&P::tray),
-    row(&P::trayBlood, "Phase3_blood.png", {100, -10}).scaled(Scale::exact(0)).onParent(&P::tray),
-    row(&P::pourTip, "phase3_intersect_img.png", {350, 473}).hidden(),
-    row(&P::bloodSyringe, "Phase3_syringe_4.png", {-30000, 133}),
-    row(&P::pourTarget, "phase3_intersect_img.png", {373, 150}).hidden(),
-    row(&P::pullHand, "Indication_Hand.png", {437, 576}).scaled(Scale::exact(0)),
-    row(&P::pushHand, "Indication_Hand.png", {487, 391}).scaled(Scale::exact(0)),
-    row(&P::pullTarget, "Round_Indication.png", {369, 609}).scaled(Scale::exact(1)).hidden(),
-    row(&P::pushTarget, "Round_Indication.png", {421, 430}).scaled(Scale::exact(1)).hidden(),
-    row(&P::lampOn, "Phase3_light_ON.png", {3000, 225}),
-    row(&P::lamp, "Phase3_light.png", {3000, 429}),
-});
-
-// The instruction cards, shown at the top right while their tool is held: below the chart
-// button, moved down with the top strip, so the button stays free to tap.
-constexpr auto kCards = props::table(std::array{
-    row(&P::hintPicture1, "Phase3_Hint1.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
-    row(&P::hintPicture2, "Phase3_Hint2.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
-    row(&P::hintPicture3, "Phase3_Hint3.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
-    row(&P::hintPicture4, "Phase3_Hint4.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
-    row(&P::hintPicture5, "Phase3_Hint5.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
-});
-
-// The chart button sits in the top right corner, on the row of the settings gear: like the
-// panel it is moved down by I5_Height, since at y 1090 the squeezed layer would put all of it
-// above the top of the view, out of sight and out of reach.
-constexpr const char* kChartButtonPicture = "Phase3_chartSmall.png";
-constexpr engine::Vec2 kChartButtonAt{702, 1090};
-constexpr auto kChart = props::table(std::array{
-    row(&P::chartButton, kChartButtonPicture, kChartButtonAt)
-        .scaled(Scale::icon(0.7f))
-        .inTopStrip(),
-});
 
 // The checklist: 1 band tightened, 2 antiseptic applied, 3 blood taken, 4 area cleaned,
 // 5 blood poured. Its sounds are plain effects.
@@ -115,7 +35,6 @@ constexpr ChecklistConfig kChecklist{
     .celebrationSoundSeconds = 0,
 };
 
-constexpr int kPanelZ = 100;
 constexpr int kHintZ = 10000;
 constexpr int kExamZ = 10000;
 constexpr int kBurstZ = 100;
@@ -128,10 +47,9 @@ constexpr const char* kTapSound = "tap button.mp3";
 constexpr engine::Vec2 kBeltRing{371, 535};
 constexpr std::array<engine::Vec2, 4> kToolRings{{{352, 486}, {357, 483}, {353, 471}, {361, 187}}};
 constexpr float kRingDelay = 0.1f;
-constexpr float kCheerAfter = 0.05f;
+constexpr float kCheerAfter = 0.05f;  // the grin comes just after the face is reset
 constexpr const char* kAntisepticVoice = "APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3";
-constexpr float kRubVoiceLasts = 1.8f;  // "rub the hand to find the vein" is 1.71 s long  // the
-                                        // grin comes just after the face is reset
+constexpr float kRubVoiceLasts = 1.8f;  // "rub the hand to find the vein" is 1.71 s long
 constexpr engine::Vec2 kBuckleRing{296, 567};
 constexpr engine::Vec2 kRubHintFrom{410, 465};
 constexpr engine::Vec2 kRubHintTo{380, 420};
@@ -247,42 +165,128 @@ constexpr std::array kPlayAssets{
 
 }  // namespace
 
+// The props, in the level's own scope, where its members are.
+struct Phase3_InjuryView::Layout {
+    static constexpr auto row = props::rowOf<P>;
+
+    // Everything sits at z 0 and draws in the order of these tables; the face comes between the
+    // side stand and the table, so the table hides the patient's lap.
+    static constexpr auto kBehindFace = props::table(std::array{
+        row(&P::background, "Phase3_bg.png", {}).atWindowCentre().scaled(Scale::design(1, 1.25f)),
+        row(&P::chair, "Phase3_chair.png", {503, 563}),
+        row(&P::sideStand, "Phase3_saten.png", {20, 506}),
+    });
+
+    static constexpr auto kScenery = props::table(std::array{
+        row(&P::table, "Phase3_table.png", {382, 265}),
+        row(&P::nest, "Phase3_nest_11.png", {336, 404}),
+        row(&P::hand, "Phas3_hand.png", {406, 531}),
+        row(&P::phone, "Phase3_phone.png", {45, 440}),
+        row(&P::calendar, "Phase3_calander.png", {43, 326}),
+        row(&P::bloodTestPart, "Phase3_blood_test_part.png", {677, 389}),
+        row(&P::shelf, "shalf change.png", {383.081482f, 20}),
+    });
+
+    // The shelf of a fresh start; tools 4 and 5 wait off screen until their steps.
+    static constexpr auto kShelf = props::table(std::array{
+        row(&P::toolIcon1, "Phase3_tool1.png", {170, 140}),
+        row(&P::toolIcon2, "Phase3_tool2.png", {445, 140}).faded(100),
+        row(&P::toolIcon3, "Phase3_tool3.png", {647, 140}).faded(100),
+        row(&P::toolIcon4, "Phase3_tool4.png", {1000, 140}),
+        row(&P::toolIcon5, "Phase3_tool5.png", {1000, 140}),
+    });
+
+    // Hit boxes and targets are hidden sprites: only their boxes count. Held tools wait off
+    // screen at x -30000 until picked.
+    static constexpr auto kProps = props::table(std::array{
+        row(&P::beltHitBox, "phase3_intersect_img.png", {365, 535}).hidden(),
+        row(&P::beltTarget, "Round_Indication.png", {368, 513}).hidden(),
+        row(&P::tweezersHitBox, "phase3_intersect_img.png", {368, 513}).hidden(),
+        row(&P::syringeTip, "phase3_intersect_img.png", {368, 513}).hidden(),
+        row(&P::syringeTarget, "phase3_intersect_img.png", {350, 473}).hidden(),
+        row(&P::budHitBox, "phase3_intersect_img.png", {350, 473}).hidden(),
+        row(&P::vein, "Phase3_vain.png", {352, 486}).faded(0),
+        row(&P::veinArea, "Phase3_vain.png", {352, 486}).hidden(),
+        row(&P::cottonPatch, "Phase3_caton.png", {350, 483}).faded(0),
+        row(&P::belt, "Phase3_Belt01.png", {-30000, 133}),
+        row(&P::tweezers, "Phase3_tweezers.png", {-30000, 133}),
+        row(&P::syringe, "Phase3_syringe_0.png", {-30000, 133}),
+        row(&P::filledSyringeIcon, "Phase3_tool5.png", {-30000, 133}),
+        row(&P::cottonBud, "Phase3_bud.png", {-30000, 133}).turned(-20),
+        row(&P::tray, "Phase3_tray.png", {-300, 133}),
+        row(&P::mirror, "Phase3_mirror.png", {100, 0}).scaled(Scale::exact(1)).onParent(&P::tray),
+        row(&P::trayBlood, "Phase3_blood.png", {100, -10})
+            .scaled(Scale::exact(0))
+            .onParent(&P::tray),
+        row(&P::pourTip, "phase3_intersect_img.png", {350, 473}).hidden(),
+        row(&P::bloodSyringe, "Phase3_syringe_4.png", {-30000, 133}),
+        row(&P::pourTarget, "phase3_intersect_img.png", {373, 150}).hidden(),
+        row(&P::pullHand, "Indication_Hand.png", {437, 576}).scaled(Scale::exact(0)),
+        row(&P::pushHand, "Indication_Hand.png", {487, 391}).scaled(Scale::exact(0)),
+        row(&P::pullTarget, "Round_Indication.png", {369, 609}).scaled(Scale::exact(1)).hidden(),
+        row(&P::pushTarget, "Round_Indication.png", {421, 430}).scaled(Scale::exact(1)).hidden(),
+        row(&P::lampOn, "Phase3_light_ON.png", {3000, 225}),
+        row(&P::lamp, "Phase3_light.png", {3000, 429}),
+    });
+
+    // The instruction cards, shown at the top right while their tool is held: below the chart
+    // button, moved down with the top strip, so the button stays free to tap.
+    static constexpr auto kCards = props::table(std::array{
+        row(&P::hintPicture1, "Phase3_Hint1.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
+        row(&P::hintPicture2, "Phase3_Hint2.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
+        row(&P::hintPicture3, "Phase3_Hint3.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
+        row(&P::hintPicture4, "Phase3_Hint4.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
+        row(&P::hintPicture5, "Phase3_Hint5.png", {706, 963}).scaled(Scale::exact(0)).inTopStrip(),
+    });
+
+    // The chart button sits in the top right corner, on the row of the settings gear: like the
+    // panel it is moved down by I5_Height, since at y 1090 the squeezed layer would put all of it
+    // above the top of the view, out of sight and out of reach.
+    static constexpr const char* kChartButtonPicture = "Phase3_chartSmall.png";
+    static constexpr engine::Vec2 kChartButtonAt{702, 1090};
+    static constexpr auto kChart = props::table(std::array{
+        row(&P::chartButton, kChartButtonPicture, kChartButtonAt)
+            .scaled(Scale::icon(0.7f))
+            .inTopStrip(),
+    });
+};
+
 // --- the build ----------------------------------------------------------------------------
 bool Phase3_InjuryView::init() {
-    if (!Screen<Phase3_InjuryView>::init()) {
+    if (!LevelBase::init()) {
         return false;
     }
     assets.hold(kPlayAssets);
-    isclosebutton = 0;
-    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
-    demoClass::ZEMPromotion_HideMoreButton();
-    RunningPhase = 3;
-
-    settingPanel = addChild(SettingPanel::create(), kPanelZ);
-    if (settingPanel == nullptr) {
+    openLevel(3);
+    if (addSettingPanel() == nullptr) {
         return false;
     }
-    settingPanel->setPosition(settingPanel->position().x,
-                              settingPanel->position().y - static_cast<float>(I5_Height));
-    setKeypadEnabled(true);
+    // The room takes touches from the start; the band waits on the shelf.
     setTouchEnabled(true);
 
     if (!addHints()) {
         return false;
     }
-    Current_View = 2;
-    props::addProps(*this, kBehindFace);
-    if (!addFace()) {
+    props::addProps(*this, Layout::kBehindFace);
+    face = addFace(2);
+    if (face == nullptr) {
         return false;
     }
-    props::addProps(*this, kScenery);
+    face->setPosition(0, 0);
+    if (avg() <= 0.5f) {
+        face->setScale(1.1f, 1.0f);
+    }
+    props::addProps(*this, Layout::kScenery);
 
-    if (!Phase3_AllDone) {
+    if (Phase3_AllDone) {
+        enterStep(level3::LevelDone);
+    } else {
+        enterStep(level3::PlaceBand);
         if (isSoundOn) {
             sounds.effect("TIME TO DO SOME BLOOD TEST.mp3");
             scheduleOnce(&P::band_VocalSound, 1.5f);
         }
-        props::addProps(*this, kShelf);
+        props::addProps(*this, Layout::kShelf);
         SpriteEffects::pulse(toolIcon1, {kPulseSmall, kFirstPulseSmallY}, kPulseBeat);
         // The microscope the treatment ends with, built now and opened then.
         examReady = std::make_unique<Blood_Bacteria1>();
@@ -291,9 +295,9 @@ bool Phase3_InjuryView::init() {
         }
     }
 
-    props::addProps(*this, kProps);
-    props::addProps(*this, kChart);
-    props::addProps(*this, kCards);
+    props::addProps(*this, Layout::kProps);
+    props::addProps(*this, Layout::kChart);
+    props::addProps(*this, Layout::kCards);
     // The checklist leaves the settings panel alone: while it is open the panel ignores its
     // buttons anyway.
     buildChecklist(*this, nullptr, kChecklist);
@@ -333,18 +337,6 @@ bool Phase3_InjuryView::addHints() {
     return true;
 }
 
-bool Phase3_InjuryView::addFace() {
-    face = addChild(Character_Expression::create());
-    if (face == nullptr) {
-        return false;
-    }
-    face->setPosition(0, 0);
-    if (avg() <= 0.5f) {
-        face->setScale(1.1f, 1.0f);
-    }
-    return true;
-}
-
 void Phase3_InjuryView::burstAt(engine::Vec2 point) {
     props::burst(*this, kToolBurst, point, kBurstZ);
 }
@@ -367,40 +359,157 @@ bool Phase3_InjuryView::fingerMeets(const engine::Node* node) const {
     return finger.intersects(node->boundingBox());
 }
 
+bool Phase3_InjuryView::chartLocked() const {
+    return currentStep == level3::Examine || currentStep == level3::ExamClosed;
+}
+
+// --- the steps ----------------------------------------------------------------------------
+using namespace level3;
+
+// What is lit, where it goes, and the small functions of each step below, in play order. A
+// tool done at its target stays on the finger until it lifts: the room's settings panel and
+// the tool's card come back then.
+const std::array<steps::Row<Phase3_InjuryView>, 17> Phase3_InjuryView::kSteps{{
+    {.step = PlaceBand,
+     .tool = 1,
+     .held = &P::belt,
+     .lit = &P::toolIcon1,
+     .target = &P::beltTarget,
+     .pick = &P::pickBand,
+     .follow = &P::dragBelt,
+     .reached = &P::bandRoundArm,
+     .done = &P::layBand,
+     .letGo = &P::releaseBand,
+     .next = BandLaid,
+     .heldToLift = true},
+    {.step = BandLaid, .tool = 1, .target = &P::beltTarget, .letGo = &P::releaseBand},
+    {.step = Tighten, .target = &P::belt, .pick = &P::tightenBand},
+    // The strokes are counted by rubHand, which finds the vein on the 52nd.
+    {.step = RubHand, .target = &P::veinArea, .move = steps::Move::Rub, .follow = &P::rubHand},
+    {.step = Antiseptic,
+     .tool = 2,
+     .held = &P::tweezers,
+     .lit = &P::toolIcon2,
+     .target = &P::veinArea,
+     .pick = &P::pickTweezers,
+     .follow = &P::dragTweezers,
+     .reached = &P::cottonOnVein,
+     .done = &P::startDabbing,
+     .letGo = &P::releaseTweezers,
+     .next = Dabbing,
+     .heldToLift = true},
+    {.step = Dabbing, .tool = 2, .target = &P::veinArea, .letGo = &P::releaseTweezers},
+    {.step = TakeBlood,
+     .tool = 3,
+     .held = &P::syringe,
+     .lit = &P::toolIcon3,
+     .target = &P::syringeTarget,
+     .pick = &P::pickSyringe,
+     .follow = &P::dragSyringe,
+     .reached = &P::needleInVein,
+     .done = &P::laySyringe,
+     .letGo = &P::releaseSyringe,
+     .next = PullPlunger,
+     .heldToLift = true},
+    // The cotton held on past the end of its dab is let go here.
+    {.step = TakeBlood, .tool = 2, .target = &P::veinArea, .letGo = &P::releaseTweezers},
+    {.step = PullPlunger, .tool = 3, .target = &P::syringeTarget, .letGo = &P::releaseSyringe},
+    {.step = PullPlunger,
+     .target = &P::pullTarget,
+     .move = steps::Move::Swipe,
+     .swipe = {-kPlungerSwipe, 0},
+     .pick = &P::touchPullPlunger},
+    {.step = Pulling,
+     .target = &P::pullTarget,
+     .move = steps::Move::Swipe,
+     .swipe = {-kPlungerSwipe, 0},
+     .reached = &P::pulledFarEnough,
+     .done = &P::pullPlunger,
+     .next = Drawing},
+    {.step = RemoveBand, .target = &P::belt, .pick = &P::takeBandOff},
+    // The wipes are counted by wipeWithBud; the bud is taken off the finger when the step
+    // after it opens.
+    {.step = Clean,
+     .tool = 4,
+     .held = &P::cottonBud,
+     .lit = &P::toolIcon4,
+     .target = &P::veinArea,
+     .move = steps::Move::Rub,
+     .pick = &P::pickBud,
+     .follow = &P::wipeWithBud,
+     .letGo = &P::releaseBud},
+    {.step = Pour,
+     .tool = 5,
+     .held = &P::bloodSyringe,
+     .lit = &P::toolIcon5,
+     .target = &P::pourTarget,
+     .pick = &P::pickBloodSyringe,
+     .follow = &P::dragBloodSyringe,
+     .reached = &P::needleOverTray,
+     .done = &P::layBloodSyringe,
+     .letGo = &P::releaseBloodSyringe,
+     .next = PushPlunger,
+     .heldToLift = true},
+    {.step = PushPlunger, .tool = 5, .target = &P::pourTarget, .letGo = &P::releaseBloodSyringe},
+    {.step = PushPlunger,
+     .target = &P::pushTarget,
+     .move = steps::Move::Swipe,
+     .swipe = {kPlungerSwipe, 0},
+     .pick = &P::touchPushPlunger},
+    {.step = Pushing,
+     .target = &P::pushTarget,
+     .move = steps::Move::Swipe,
+     .swipe = {kPlungerSwipe, 0},
+     .reached = &P::pushedFarEnough,
+     .done = &P::pushPlunger,
+     .next = Pouring},
+}};
+
+bool Phase3_InjuryView::toolLaid() const {
+    if (activeTool == 0) {
+        return false;
+    }
+    for (const steps::Row<P>& row : kSteps) {
+        if (row.holds(*this)) {
+            return row.pick == nullptr;
+        }
+    }
+    return false;
+}
+
 // --- the touch handlers: began ------------------------------------------------------------
-// Every row whose flag is set (or that has none) and whose sprite holds the finger applies,
-// in this order; the chart button comes last and also works in the finished room.
+// The step's row takes the touch; the chart button comes last and also works in the finished
+// room.
 void Phase3_InjuryView::onTouchesBegan(const engine::TouchSet& touches) {
     storeTouch(touches);
-    using Row = rows::OnProp<P>;
-    static constexpr std::array kRows{
-        Row{nullptr, &P::toolIcon1, &P::pickBand},
-        Row{&P::beltTieable, &P::belt, &P::tightenBand},
-        Row{&P::antisepticReady, &P::toolIcon2, &P::pickTweezers},
-        Row{&P::injectionReady, &P::toolIcon3, &P::pickSyringe},
-        Row{&P::pullArmed, &P::pullTarget, &P::touchPullPlunger},
-        Row{&P::beltRemovable, &P::belt, &P::takeBandOff},
-        Row{&P::budReady, &P::toolIcon4, &P::pickBud},
-        Row{&P::pourToolReady, &P::toolIcon5, &P::pickBloodSyringe},
-        Row{&P::pushArmed, &P::pushTarget, &P::touchPushPlunger},
-    };
     if (!Phase3_AllDone) {
-        rows::every(*this, kRows);
+        const int tapped = std::exchange(tappedTool, 0);
+        // A tool only tapped is still on the finger, wherever this one came down.
+        if (!pickTool(kSteps) && tapped != 0) {
+            activeTool = tapped;
+        }
     }
-    if (contains(chartButton, touchPoint) && !chartLocked) {
+    if (contains(chartButton, touchPoint) && !chartLocked()) {
         openChecklist();
     }
 }
 
-void Phase3_InjuryView::pickBand() {
-    settingPanel->SettingHide();
+bool Phase3_InjuryView::pickBand() {
+    if (!contains(toolIcon1, touchPoint)) {
+        return false;
+    }
     sounds.effect(kTapSound);
     sadPick();
-    beltPicked = true;
+    activeTool = 1;
+    toolCarried = false;
     showCard(hintPicture1);
+    return true;
 }
 
-void Phase3_InjuryView::tightenBand() {
+bool Phase3_InjuryView::tightenBand() {
+    if (!contains(belt, touchPoint)) {
+        return false;
+    }
     hurtPick();
     sounds.effect(kParticleSound);
     sounds.effect("belt pull tie.mp3");
@@ -409,32 +518,47 @@ void Phase3_InjuryView::tightenBand() {
     burstAt({365, 535});
     handHint->HideRoundHint();
     belt->setTexture("Phase3_Belt02.png");
-    beltTied = true;
-    beltTieable = false;
+    enterStep(Tightened);
+    return true;
 }
 
-void Phase3_InjuryView::pickTweezers() {
-    settingPanel->SettingHide();
+bool Phase3_InjuryView::pickTweezers() {
+    if (!contains(toolIcon2, touchPoint)) {
+        return false;
+    }
     happyPick();
     sounds.effect(kTapSound);
     showCard(hintPicture2);
-    antisepticPicked = true;
+    activeTool = 2;
+    toolCarried = false;
+    return true;
 }
 
-void Phase3_InjuryView::pickSyringe() {
-    settingPanel->SettingHide();
+bool Phase3_InjuryView::pickSyringe() {
+    if (!contains(toolIcon3, touchPoint)) {
+        return false;
+    }
     syringePick();
     sounds.effect(kTapSound);
     showCard(hintPicture3);
     injectionPickX = touchPoint.x;
-    injectionPicked = true;
+    activeTool = 3;
+    toolCarried = false;
+    return true;
 }
 
-void Phase3_InjuryView::touchPullPlunger() {
-    pullTouched = true;
+bool Phase3_InjuryView::touchPullPlunger() {
+    if (!contains(pullTarget, touchPoint)) {
+        return false;
+    }
+    enterStep(Pulling);
+    return true;
 }
 
-void Phase3_InjuryView::takeBandOff() {
+bool Phase3_InjuryView::takeBandOff() {
+    if (!contains(belt, touchPoint)) {
+        return false;
+    }
     removalPick();
     sounds.effect(kTapSound);
     handHint->HideRoundHint();
@@ -442,18 +566,25 @@ void Phase3_InjuryView::takeBandOff() {
     sounds.effect(kParticleSound);
     belt->runAction(engine::animate(kBandOffFrames, 0.7f));
     scheduleOnce(&P::tool1_RemoveAction, 1.5f);
-    beltRemovable = false;
+    enterStep(BandComingOff);
+    return true;
 }
 
-void Phase3_InjuryView::pickBud() {
-    settingPanel->SettingHide();
+bool Phase3_InjuryView::pickBud() {
+    if (!contains(toolIcon4, touchPoint)) {
+        return false;
+    }
     sounds.effect(kTapSound);
     showCard(hintPicture4);
-    budPicked = true;
+    activeTool = 4;
+    toolCarried = false;
+    return true;
 }
 
-void Phase3_InjuryView::pickBloodSyringe() {
-    settingPanel->SettingHide();
+bool Phase3_InjuryView::pickBloodSyringe() {
+    if (!contains(toolIcon5, touchPoint)) {
+        return false;
+    }
     sounds.effect(kTapSound);
     if (!pourVoicePlayed) {
         pourVoicePlayed = true;
@@ -461,11 +592,17 @@ void Phase3_InjuryView::pickBloodSyringe() {
     }
     showCard(hintPicture5);
     pourPickX = touchPoint.x;
-    pourToolPicked = true;
+    activeTool = 5;
+    toolCarried = false;
+    return true;
 }
 
-void Phase3_InjuryView::touchPushPlunger() {
-    pushTouched = true;
+bool Phase3_InjuryView::touchPushPlunger() {
+    if (!contains(pushTarget, touchPoint)) {
+        return false;
+    }
+    enterStep(Pushing);
+    return true;
 }
 
 // --- the touch handlers: moved ------------------------------------------------------------
@@ -476,19 +613,7 @@ void Phase3_InjuryView::onTouchesMoved(const engine::TouchSet& touches) {
     if (Phase3_AllDone) {
         return;
     }
-    // Each block whose flag is set runs, in this order; a block may clear a later one's flag.
-    using Row = rows::WhileFlag<P>;
-    static constexpr std::array kBlocks{
-        Row{&P::beltPicked, &P::dragBelt},
-        Row{&P::rubEnabled, &P::rubHand},
-        Row{&P::antisepticPicked, &P::dragTweezers},
-        Row{&P::injectionPicked, &P::dragSyringe},
-        Row{&P::pullTouched, &P::pullPlunger},
-        Row{&P::budPicked, &P::wipeWithBud},
-        Row{&P::pourToolPicked, &P::dragBloodSyringe},
-        Row{&P::pushTouched, &P::pushPlunger},
-    };
-    rows::every(*this, kBlocks);
+    holdTool(kSteps);
 }
 
 void Phase3_InjuryView::dragBelt() {
@@ -496,23 +621,29 @@ void Phase3_InjuryView::dragBelt() {
     belt->setPosition(touchPoint.x, touchPoint.y + kBeltHeld.y * POSY());
     beltHitBox->setPosition(touchPoint + design(kBeltBoxHeld));
     toolIcon1->setPosition(design(kGone));
-    if (meets(beltHitBox, beltTarget)) {
-        handHint->HideRoundHint();
-        dropSettle();
-        beltRoundHint->setVisible(false);
-        belt->setTexture("Phase3_Belt01.png");
-        belt->setPosition(design(kBeltLaid));
-        beltPicked = false;
-    }
-    beltDragged = true;
+    toolCarried = true;
 }
 
-// Each move of the finger over the inner elbow brings the vein out a little more.
+bool Phase3_InjuryView::bandRoundArm() const {
+    return meets(beltHitBox, beltTarget);
+}
+
+void Phase3_InjuryView::layBand() {
+    handHint->HideRoundHint();
+    dropSettle();
+    beltRoundHint->setVisible(false);
+    belt->setTexture("Phase3_Belt01.png");
+    belt->setPosition(design(kBeltLaid));
+}
+
+// Each move of the finger over the inner elbow brings the vein out a little more; the move
+// after the last finds it.
 void Phase3_InjuryView::rubHand() {
     if (!fingerMeets(veinArea)) {
         return;
     }
     if (veinReveal == 255) {
+        // The panel comes back as soon as the vein shows, the finger still down.
         settingPanel->SettingShow();
         handHint->HideHint();
         sounds.effect(kParticleSound);
@@ -531,9 +662,9 @@ void Phase3_InjuryView::rubHand() {
         } else {
             sounds.effect(kAntisepticVoice);
         }
-        antisepticReady = true;
-        rubEnabled = false;
+        enterStep(VeinFound);
     } else {
+        // The rub takes no tool, yet every stroke over the vein keeps the panel out of the way.
         settingPanel->SettingHide();
         if (handRubSoundReady == 1) {
             handRubSoundReady = 0;
@@ -544,7 +675,6 @@ void Phase3_InjuryView::rubHand() {
         veinReveal += 5;
         vein->setOpacity(veinReveal % 256);
     }
-    rubTouched = true;
 }
 
 void Phase3_InjuryView::dragTweezers() {
@@ -552,19 +682,22 @@ void Phase3_InjuryView::dragTweezers() {
     tweezers->setPosition(touchPoint + design(kTweezersHeld));
     tweezersHitBox->setPosition(touchPoint + design(kCottonHeld));
     toolRoundHint[1]->setVisible(true);
-    if (meets(tweezersHitBox, veinArea)) {
-        toolRoundHint[1]->setVisible(false);
-        cottonRubSoundId = sounds.effect("cotton rub.mp3", true);
-        dropSettle();
-        antisepticReady = false;
-        antisepticPicked = false;
-        tweezers->runAction(engine::repeat(engine::sequence(engine::moveTo(0.5f, design(kDab[0])),
-                                                            engine::moveTo(0.5f, design(kDab[1]))),
-                                           kDabs));
-        scheduleOnce(&P::tool2_EndAction, 4.5f);
-        cottonPatch->setOpacity(255);
-    }
-    antisepticDragged = true;
+    toolCarried = true;
+}
+
+bool Phase3_InjuryView::cottonOnVein() const {
+    return meets(tweezersHitBox, veinArea);
+}
+
+void Phase3_InjuryView::startDabbing() {
+    toolRoundHint[1]->setVisible(false);
+    cottonRubSoundId = sounds.effect("cotton rub.mp3", true);
+    dropSettle();
+    tweezers->runAction(engine::repeat(engine::sequence(engine::moveTo(0.5f, design(kDab[0])),
+                                                        engine::moveTo(0.5f, design(kDab[1]))),
+                                       kDabs));
+    scheduleOnce(&P::tool2_EndAction, 4.5f);
+    cottonPatch->setOpacity(255);
 }
 
 void Phase3_InjuryView::dragSyringe() {
@@ -572,28 +705,31 @@ void Phase3_InjuryView::dragSyringe() {
     syringe->setPosition(touchPoint + design(kSyringeHeld));
     syringeTip->setPosition(touchPoint.x, touchPoint.y - kNeedleBelow * POSY());
     toolRoundHint[2]->setVisible(true);
-    if (meets(syringeTip, syringeTarget)) {
-        dropSettle();
-        syringe->setPosition(design(kSyringeLaid));
-        syringe->setRotation(kSyringeLaidTurn);
-        pullHand->setScale(POSX(), POSY());
-        pullHand->runAction(pointing(kPullHandPath));
-        injectionReady = false;
-        pullArmed = true;
-        injectionPicked = false;
-        unschedule(&P::injection_Animation);
-    } else {
-        injectionMissed = true;
+    if (!needleInVein()) {
+        toolCarried = true;
     }
 }
 
-// The first move after touching the laid syringe pulls its plunger; it fires only once.
+bool Phase3_InjuryView::needleInVein() const {
+    return meets(syringeTip, syringeTarget);
+}
+
+void Phase3_InjuryView::laySyringe() {
+    dropSettle();
+    syringe->setPosition(design(kSyringeLaid));
+    syringe->setRotation(kSyringeLaidTurn);
+    pullHand->setScale(POSX(), POSY());
+    pullHand->runAction(pointing(kPullHandPath));
+    unschedule(&P::injection_Animation);
+}
+
+// The first move after touching the laid syringe pulls its plunger; once pulled, the pick's
+// x is 10, so no later move could pull it again.
+bool Phase3_InjuryView::pulledFarEnough() const {
+    return injectionPickX - pullLastX >= kPlungerSwipe;
+}
+
 void Phase3_InjuryView::pullPlunger() {
-    if (injectionPickX - pullLastX < kPlungerSwipe) {
-        return;
-    }
-    injectionPicked = false;
-    injectionReady = false;
     pullLastX = touchPoint.x;
     pullHand->stopAllActions();
     pullHand->setScale(0);
@@ -602,34 +738,36 @@ void Phase3_InjuryView::pullPlunger() {
     scheduleOnce(&P::injection_Animation, 0.2f);
 }
 
-// Each move of the bud's tip over the spot wipes a little of the cotton away.
+// Each move of the bud's tip over the spot wipes a little of the cotton away; the move after
+// the last finishes the cleaning.
 void Phase3_InjuryView::wipeWithBud() {
     toolIcon4->stopAllActions();
     cottonBud->setPosition(touchPoint + design(kBudHeld));
     budHitBox->setPosition(touchPoint + design(kBudTipHeld));
     toolRoundHint[3]->setVisible(true);
-    if (meets(budHitBox, veinArea)) {
-        if (cottonPatch->opacity() != 0) {
-            if (budRubSoundReady == 1) {
-                budRubSoundId = sounds.effect("cotton bud rub.mp3", true);
-                budRubSoundReady = 0;
-                scheduleOnce(&P::cotton_bud_StopSound, 0.3f);
-            }
-            handHint->HideRoundHint();
-            cottonLeft -= 3;
-            cottonPatch->setOpacity(cottonLeft % 256);
-        } else {
-            dropSettle();
-            toolRoundHint[3]->setVisible(false);
-            toolRoundHint[3]->setPosition(kToolRing3Parked);
-            cottonPatch->setOpacity(0);
-            vein->setOpacity(0);
-            toolIcon4->stopAllActions();
-            scheduleOnce(&P::tool5_Action, 0.3f);
-            cottonBud->setVisible(false);
-        }
+    toolCarried = true;
+    if (!meets(budHitBox, veinArea)) {
+        return;
     }
-    budDragged = true;
+    if (cottonPatch->opacity() != 0) {
+        if (budRubSoundReady == 1) {
+            budRubSoundId = sounds.effect("cotton bud rub.mp3", true);
+            budRubSoundReady = 0;
+            scheduleOnce(&P::cotton_bud_StopSound, 0.3f);
+        }
+        handHint->HideRoundHint();
+        cottonLeft -= 3;
+        cottonPatch->setOpacity(cottonLeft % 256);
+    } else {
+        dropSettle();
+        toolRoundHint[3]->setVisible(false);
+        toolRoundHint[3]->setPosition(kToolRing3Parked);
+        cottonPatch->setOpacity(0);
+        vein->setOpacity(0);
+        toolIcon4->stopAllActions();
+        scheduleOnce(&P::tool5_Action, 0.3f);
+        cottonBud->setVisible(false);
+    }
 }
 
 void Phase3_InjuryView::dragBloodSyringe() {
@@ -637,27 +775,30 @@ void Phase3_InjuryView::dragBloodSyringe() {
     bloodSyringe->setPosition(touchPoint + design(kBloodSyringeHeld));
     pourTip->setPosition(touchPoint.x, touchPoint.y - kNeedleBelow * POSY());
     toolRoundHint[4]->setVisible(true);
-    if (meets(pourTip, pourTarget)) {
-        dropSettle();
-        bloodSyringe->setPosition(design(kBloodSyringeLaid));
-        pushHand->setScale(POSX(), POSY());
-        pushHand->runAction(pointing(kPushHandPath));
-        pushArmed = true;
-        pourToolReady = false;
-        pourToolPicked = false;
-        unschedule(&P::injection_New_Animation);
-    } else {
-        pourToolMissed = true;
+    if (!needleOverTray()) {
+        toolCarried = true;
     }
 }
 
-// The first move after touching the laid blood syringe pushes its plunger, once.
+bool Phase3_InjuryView::needleOverTray() const {
+    return meets(pourTip, pourTarget);
+}
+
+void Phase3_InjuryView::layBloodSyringe() {
+    dropSettle();
+    bloodSyringe->setPosition(design(kBloodSyringeLaid));
+    pushHand->setScale(POSX(), POSY());
+    pushHand->runAction(pointing(kPushHandPath));
+    unschedule(&P::injection_New_Animation);
+}
+
+// The first move after touching the laid blood syringe pushes its plunger; once pushed, the
+// last x is 1000, so no later move could push it again.
+bool Phase3_InjuryView::pushedFarEnough() const {
+    return pushLastX - pourPickX <= kPlungerSwipe;
+}
+
 void Phase3_InjuryView::pushPlunger() {
-    if (pushLastX - pourPickX > kPlungerSwipe) {
-        return;
-    }
-    pourToolPicked = false;
-    pourToolReady = false;
     pushLastX = touchPoint.x;
     pushHand->stopAllActions();
     pushHand->setScale(0);
@@ -669,96 +810,97 @@ void Phase3_InjuryView::pushPlunger() {
 // --- the touch handlers: ended ------------------------------------------------------------
 void Phase3_InjuryView::onTouchesEnded(const engine::TouchSet& touches) {
     storeTouch(touches);
-    release();
-}
-
-void Phase3_InjuryView::release() {
+    // Every lift brings the panel back, a tool only tapped and still taken included.
     settingPanel->SettingShow();
     scheduleOnce(&P::idle_exp_call, 0);
     if (Phase3_AllDone) {
         return;
     }
     beltRoundHint->setVisible(false);
-    // Each block whose flag is set runs, in this order.
-    using Row = rows::WhileFlag<P>;
-    static constexpr std::array kBlocks{
-        Row{&P::beltDragged, &P::releaseBand},
-        Row{&P::beltTied, &P::startRubbing},
-        Row{&P::rubTouched, &P::endRub},
-        Row{&P::antisepticDragged, &P::releaseTweezers},
-        Row{&P::injectionMissed, &P::releaseSyringe},
-        Row{&P::budDragged, &P::releaseBud},
-        Row{&P::pourToolMissed, &P::releaseBloodSyringe},
-    };
-    rows::every(*this, kBlocks);
+    if (currentStep == Tightened) {
+        startRubbing();
+    } else if ((currentStep == RubHand && veinReveal > 0) || currentStep == VeinFound) {
+        endRub();
+    }
+    liftTool();
     engine::logf("ccp(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(touchPoint.x),
                  static_cast<double>(touchPoint.y));
+}
+
+// A tool that was taken and not moved stays on the finger; one moved, or laid at its
+// target, is let go.
+void Phase3_InjuryView::liftTool() {
+    if (activeTool != 0 && !toolCarried && !toolLaid()) {
+        tappedTool = activeTool;
+        activeTool = 0;
+        return;
+    }
+    dropTool(kSteps);
+    toolCarried = false;
 }
 
 // Laid round the arm, the band waits to be tightened; anywhere else it goes back to the shelf.
 void Phase3_InjuryView::releaseBand() {
     hideCard(hintPicture1);
     releaseReset();
-    if (meets(beltHitBox, beltTarget)) {
+    if (bandRoundArm()) {
         handHint->RoundHint(design(kBuckleRing), kRingDelay);
         scheduleOnce(&P::belt_TieSound, 1);
     } else {
-        beltTieable = false;
         toolIcon1->setPosition(design(kBandHome));
         belt->setPosition(design(kGone));
     }
-    beltPicked = false;
-    beltDragged = false;
 }
 
 void Phase3_InjuryView::startRubbing() {
     releaseReset();
     scheduleOnce(&P::hand_RubVocal, 0.9f);
-    beltTieable = false;
-    rubEnabled = true;
-    beltTied = false;
+    enterStep(RubHand);
 }
 
+// After a stroke over the vein the hand shows the rub again; the lift of the finger that
+// found the vein ends the rubbing.
 void Phase3_InjuryView::endRub() {
     if (fingerMeets(veinArea)) {
         rubHint();
     }
-    if (toolIcon2->opacity() == 255) {
-        rubTouched = false;
+    if (currentStep == VeinFound) {
         handHint->HideHint();
+        enterStep(Antiseptic);
     }
 }
 
+// The cotton on the vein finishes its dab (due once more, 4.5 s on); anywhere else it goes
+// back to the shelf.
 void Phase3_InjuryView::releaseTweezers() {
     hideCard(hintPicture2);
     handHint->HideRoundHint();
     toolRoundHint[1]->setVisible(false);
     releaseReset();
-    if (meets(tweezersHitBox, veinArea)) {
-        antisepticReady = false;
+    if (cottonOnVein()) {
         scheduleOnce(&P::tool2_EndAction, 4.5f);
     } else {
-        antisepticReady = true;
         tweezers->stopAllActions();
         toolIcon2->setPosition(design(kAntisepticHome));
         tweezers->setPosition(design(kGone));
     }
-    antisepticPicked = false;
-    antisepticDragged = false;
 }
 
+// A syringe laid at the first move was never away from the arm: its card stays until the
+// blood is taken.
 void Phase3_InjuryView::releaseSyringe() {
+    if (!toolCarried) {
+        return;
+    }
     hideCard(hintPicture3);
     handHint->HideRoundHint();
     toolRoundHint[2]->setVisible(false);
     releaseReset();
-    if (!meets(syringeTip, syringeTarget)) {
+    if (!needleInVein()) {
         syringe->stopAllActions();
         toolIcon3->setPosition(design(kSyringeHome));
         syringe->setPosition(design(kGone));
     }
-    injectionMissed = false;
-    injectionPicked = false;
 }
 
 // The bud is put away after every wipe; it must be picked again for the next.
@@ -770,22 +912,22 @@ void Phase3_InjuryView::releaseBud() {
     cottonBud->stopAllActions();
     pulse(toolIcon4);
     cottonBud->setPosition(design(kGone));
-    budDragged = false;
-    budPicked = false;
 }
 
+// As the syringe: laid at the first move, its card stays until the blood is poured.
 void Phase3_InjuryView::releaseBloodSyringe() {
+    if (!toolCarried) {
+        return;
+    }
     hideCard(hintPicture5);
     handHint->HideRoundHint();
     toolRoundHint[4]->setVisible(false);
     releaseReset();
-    if (!meets(pourTip, pourTarget)) {
+    if (!needleOverTray()) {
         bloodSyringe->stopAllActions();
         toolIcon5->setPosition(design(kBloodSyringeHome));
         bloodSyringe->setPosition(design(kGone));
     }
-    pourToolMissed = false;
-    pourToolPicked = false;
 }
 
 // The hand shows how to rub: back and forth over the inner elbow, for ever.
@@ -797,14 +939,14 @@ void Phase3_InjuryView::rubHint() {
 
 void Phase3_InjuryView::onBackKey() {
     LevelSounds::stopAll();
-    if (bloodExamOpen) {
+    if (currentStep == Examine) {
         // Leaving the microscope finishes the level here, without a new scene.
         Phase3_AllDone = true;
         if (bloodExam != nullptr) {
             bloodExam->removeFromParent();
         }
         bloodExam = nullptr;
-        bloodExamOpen = false;
+        enterStep(ExamClosed);
         scheduleOnce(&P::all_DoneAction, 0.5f);
         return;
     }
@@ -817,6 +959,7 @@ void Phase3_InjuryView::levelScreen_Redirect() {
 }
 
 void Phase3_InjuryView::setting_sound() {
+    // The microscope keeps the panel hidden, though no tool is held.
     if (setting_soundstop) {
         settingPanel->DisabledPanel();
         settingPanel->SettingHide();
@@ -913,7 +1056,7 @@ void Phase3_InjuryView::band_VocalSound() {
 
 void Phase3_InjuryView::belt_TieSound() {
     sounds.effect("TIGHTEN IT .mp3");
-    beltTieable = true;
+    enterStep(Tighten);
 }
 
 void Phase3_InjuryView::hand_RubVocal() {
@@ -964,16 +1107,16 @@ void Phase3_InjuryView::tool2_EndAction() {
     toolIcon2->setOpacity(100);
     toolIcon2->setPosition(design(kAntisepticHome));
     tweezers->setPosition(design({-3000, 179}));
-    antisepticReady = false;
-    antisepticPicked = false;
     toolIcon3->setOpacity(255);
     pulse(toolIcon3);
-    injectionReady = true;
+    // Due once more when the cotton was held past its dab, it does not undo a later step.
+    if (currentStep == Dabbing) {
+        enterStep(TakeBlood);
+    }
 }
 
 void Phase3_InjuryView::injection_Animation() {
     handHint->HideRoundHint();
-    pullTouched = false;
     unschedule(&P::my_random_Expression);
     unschedule(&P::Breath_Expression);
     unschedule(&P::Sad_Expression);
@@ -983,8 +1126,6 @@ void Phase3_InjuryView::injection_Animation() {
     suckSoundId = sounds.effect("injection suck blood.mp3");
     syringe->runAction(engine::animate(kSuckFrames, 0.15f));
     scheduleOnce(&P::injection_Action, 2);
-    injectionReady = false;
-    injectionPicked = false;
 }
 
 void Phase3_InjuryView::injection_Action() {
@@ -1013,7 +1154,7 @@ void Phase3_InjuryView::tool4_Action() {
     toolIcon2->runAction(engine::moveTo(1, design(kShelfExit)));
     toolIcon4->runAction(engine::moveTo(1, design({354, 180})));
     toolIcon4->setOpacity(100);
-    beltRemovable = true;
+    enterStep(RemoveBand);
     handHint->RoundHint(design(kBuckleRing), kRingDelay);
 }
 
@@ -1022,7 +1163,7 @@ void Phase3_InjuryView::tool1_RemoveAction() {
     sounds.effect("CLEAN THE AREA WITH THE COTTON BUD.mp3");
     belt->setVisible(false);
     pulse(toolIcon4);
-    budReady = true;
+    enterStep(Clean);
 }
 
 void Phase3_InjuryView::tool5_Action() {
@@ -1031,9 +1172,8 @@ void Phase3_InjuryView::tool5_Action() {
     burstAt({352, 486});
     sounds.effect(kParticleSound);
     finishItem(4);
-    budDragged = false;
-    budPicked = false;
-    budReady = false;
+    // A bud still held leaves the finger: the room goes on to the pouring.
+    activeTool = 0;
     cottonBud->setPosition(design({-300000, 179}));
     toolIcon4->stopAllActions();
     toolIcon4->setScale(POSX(), POSY());
@@ -1042,13 +1182,12 @@ void Phase3_InjuryView::tool5_Action() {
     toolIcon5->runAction(engine::moveTo(1, design(kBloodSyringeHome)));
     pulse(toolIcon5);
     tray->runAction(engine::sequence(engine::delay(0.9f), engine::moveTo(1, design({250, 175}))));
-    pourToolReady = true;
+    enterStep(Pour);
     unschedule(&P::tool5_Action);
 }
 
 void Phase3_InjuryView::injection_New_Animation() {
     handHint->HideRoundHint();
-    pushTouched = false;
     bloodOutSoundId = sounds.effect("injection blood out.mp3");
     bloodSyringe->runAction(engine::animate(kPourFrames, 0.15f));
     toolIcon5->setPosition(design({300000, 193}));
@@ -1056,8 +1195,6 @@ void Phase3_InjuryView::injection_New_Animation() {
     trayBlood->runAction(engine::scaleTo(0.9f, 1));
     scheduleOnce(&P::injection_NewAction, 2.5f);
     unschedule(&P::tool5_Action);
-    pourToolReady = false;
-    pourToolPicked = false;
 }
 
 void Phase3_InjuryView::injection_NewAction() {
@@ -1072,15 +1209,15 @@ void Phase3_InjuryView::injection_NewAction() {
 }
 
 void Phase3_InjuryView::blood_Backtaria_Call() {
-    chartLocked = true;
-    bloodExamOpen = true;
+    enterStep(Examine);
     bloodExam = addChild(Blood_Bacteria1::open(std::move(examReady)), kExamZ);
 }
 
 // The level's end: everything is ticked, the room celebrates and the game goes back to the
 // level selection.
 void Phase3_InjuryView::all_DoneAction() {
-    chartLocked = false;
+    enterStep(LevelDone);
+    // The finish hides the panel, though no tool is held.
     settingPanel->SettingHide();
     settingPanel->DisabledPanel();
     scheduleOnce(&P::after_hpy, 0);

@@ -196,7 +196,7 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
     missAndCheck({"band", {170, 140}, &Phase3_InjuryView::toolIcon1, {170, 179}});
     EXPECT_LT(level->belt->position().x, -1000) << "the band left the screen";
     game.wait(1.2f);
-    EXPECT_FALSE(level->beltTieable);
+    EXPECT_TRUE(game.since(start, "effect play TIGHTEN IT .mp3").empty()) << "no band to tighten";
     drag({170, 179}, {338, 483});
     tightenBand();
     rubHand();
@@ -206,7 +206,7 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
     drag({445, 199}, {290, 320});
     game.wait(4.6f);
     missAndCheck({"syringe", {647, 140}, &Phase3_InjuryView::toolIcon3, {647, 193}});
-    EXPECT_FALSE(level->pullArmed);
+    EXPECT_EQ(level->pullHand->scale(), 0) << "no hand shows the plunger";
     drag({647, 193}, {350, 623});
     drag({380, 609}, {350, 609}, 0.1f);
     removeBand();
@@ -225,7 +225,7 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
     wipeClean();
     game.wait(2.1f);
     missAndCheck({"blood syringe", {680, 193}, &Phase3_InjuryView::toolIcon5, {680, 193}});
-    EXPECT_FALSE(level->pushArmed);
+    EXPECT_EQ(level->pushHand->scale(), 0) << "no hand shows the plunger";
     EXPECT_EQ(level->trayBlood->scale(), 0);
 }
 
@@ -353,7 +353,40 @@ TEST_F(Level3, ThePouringVoicePlaysOnce) {
     drag({680, 193}, {373, 300});
     EXPECT_EQ(game.since(before, "effect play POUR THE BLOOD FOR TESTING .mp3").size(), 1U);
     EXPECT_EQ(game.since(before, "effect play tap button.mp3").size(), 3U);
-    EXPECT_TRUE(level->pushArmed);
+    EXPECT_GT(level->pushHand->scaleX(), 0) << "the hand shows the plunger";
+}
+
+// The settings panel steps aside while a tool is held and comes back at every lift; a tool
+// only tapped stays on the finger, so the next finger that moves carries it, wherever it
+// came down; a tool laid at its target stays under the finger until it lifts.
+TEST_F(Level3, AHeldToolKeepsThePanelAsideUntilTheLift) {
+    const engine::Node& panel = *level->settingPanel->panelMenu;
+    tapLayout({170, 140});
+    EXPECT_TRUE(GameHarness::isShown(panel)) << "back at the lift";
+    EXPECT_GT(level->hintPicture1->scale(), 0) << "the band is still taken";
+    EXPECT_EQ(level->toolIcon1->position(), Vec2(170, 140));
+
+    down({600, 700});
+    move({250, 300});
+    EXPECT_NEAR(level->belt->position().y, 360, 0.01f) << "the next moving finger carries it";
+    EXPECT_TRUE(GameHarness::isShown(panel)) << "taken by the tap, not by this touch";
+    up({250, 300});
+    EXPECT_EQ(level->hintPicture1->scale(), 0);
+    EXPECT_EQ(level->toolIcon1->position(), Vec2(170, 179)) << "let go away, back home";
+
+    down({170, 179});
+    EXPECT_FALSE(GameHarness::isShown(panel)) << "taken from the shelf";
+    glide({170, 179}, {338, 483});
+    EXPECT_EQ(level->belt->position(), Vec2(340, 545)) << "laid round the arm";
+    move({500, 700});
+    EXPECT_EQ(level->belt->position(), Vec2(340, 545)) << "and no longer carried";
+    EXPECT_FALSE(GameHarness::isShown(panel)) << "until the finger lifts";
+    EXPECT_GT(level->hintPicture1->scale(), 0);
+    up({500, 700});
+    EXPECT_TRUE(GameHarness::isShown(panel));
+    EXPECT_EQ(level->hintPicture1->scale(), 0);
+    game.wait(1.1f);
+    EXPECT_EQ(game.since(start, "effect play TIGHTEN IT .mp3").size(), 1u);
 }
 
 // The card of a held tool shows below the chart button, not over it.
