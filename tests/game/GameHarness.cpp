@@ -162,68 +162,43 @@ void GameHarness::play(std::string_view text) {
         ADD_FAILURE() << error;
         return;
     }
-    using K = engine::ScriptCommand::Kind;
-    using engine::TouchPhase;
-    auto touch = [this](TouchPhase phase, int finger, engine::Vec2 at) {
-        director().queueTouch(phase, finger, toView(at.x, at.y));
-    };
-    auto glide = [&](engine::Vec2 from, engine::Vec2 to, int n, int finger) {
-        n = std::max(n, 1);
-        for (int i = 1; i <= n; ++i) {
-            touch(TouchPhase::Moved, finger,
-                  i == n ? to : from + (to - from) * (static_cast<float>(i) / n));
-            frames(1);
+    // The runner's own way from a script line to touches and frames.
+    class Player : public engine::ScriptPlayer {
+      public:
+        explicit Player(GameHarness& game) : game_(game) {}
+        void touch(engine::TouchPhase phase, int finger, engine::Vec2 at) override {
+            game_.director().queueTouch(phase, finger, game_.toView(at.x, at.y));
         }
+        void frame() override { game_.frames(1); }
+        void other(const engine::ScriptCommand& c) override {
+            using K = engine::ScriptCommand::Kind;
+            switch (c.kind) {
+                case K::Back:
+                    game_.back();
+                    break;
+                case K::Background:
+                    game_.background();
+                    break;
+                case K::Foreground:
+                    game_.foreground();
+                    break;
+                case K::ExpectScene:
+                    EXPECT_EQ(game_.screenName(), c.text) << "walkthrough line " << c.line;
+                    break;
+                case K::Host:
+                    ADD_FAILURE() << "line " << c.line << ": host lines are not played here";
+                    break;
+                default:  // shots and dumps are left out
+                    break;
+            }
+        }
+
+      private:
+        GameHarness& game_;
     };
+    Player player(*this);
     for (const engine::ScriptCommand& c : script->commands) {
-        switch (c.kind) {
-            case K::Frames:
-                frames(c.frames);
-                break;
-            case K::Down:
-                touch(TouchPhase::Began, c.finger, c.to);
-                break;
-            case K::Move:
-                touch(TouchPhase::Moved, c.finger, c.to);
-                break;
-            case K::Up:
-                touch(TouchPhase::Ended, c.finger, c.to);
-                break;
-            case K::Cancel:
-                touch(TouchPhase::Cancelled, c.finger, c.to);
-                break;
-            case K::Glide:
-                glide(c.from, c.to, c.frames, c.finger);
-                break;
-            case K::Tap:
-                touch(TouchPhase::Began, 0, c.to);
-                frames(1);
-                touch(TouchPhase::Ended, 0, c.to);
-                break;
-            case K::Drag:
-                touch(TouchPhase::Began, 0, c.from);
-                glide(c.from, c.to, c.frames, 0);
-                touch(TouchPhase::Ended, 0, c.to);
-                break;
-            case K::Back:
-                back();
-                break;
-            case K::Background:
-                background();
-                break;
-            case K::Foreground:
-                foreground();
-                break;
-            case K::Host:
-                ADD_FAILURE() << "line " << c.line << ": host lines are not played here";
-                break;
-            case K::Shot:
-            case K::Dump:
-                break;
-            case K::ExpectScene:
-                EXPECT_EQ(screenName(), c.text) << "walkthrough line " << c.line;
-                break;
-        }
+        engine::playCommand(c, player);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/touch.h"
 
 namespace engine {
 
@@ -86,6 +87,22 @@ struct Script {
 // Reads a whole script. Blank lines and text after # are ignored. On the first line that
 // cannot be read returns nothing and sets `error` to "script:LINE: what is wrong".
 std::optional<Script> parseScript(std::string_view text, std::string& error);
+
+// What a script comes to, one primitive at a time, for whatever plays scripts (the runner,
+// the game tests' harness): touches in design units of the whole view, frames, and the
+// commands that are neither.
+class ScriptPlayer {
+  public:
+    virtual ~ScriptPlayer() = default;
+    virtual void touch(TouchPhase phase, int finger, Vec2 design) = 0;
+    virtual void frame() = 0;
+    // Back, background, foreground, host, shot, dump and expect-scene.
+    virtual void other(const ScriptCommand& command) = 0;
+};
+
+// Plays one command: a wait as its frames; a tap as down, a frame, up; a glide as one move
+// a frame along the line (the last one exactly at its end); a drag as down, glide, up.
+void playCommand(const ScriptCommand& command, ScriptPlayer& player);
 
 // The host callbacks a script may send with `host NAME [ARG]`, and whether each takes ARG.
 struct HostCallbackInfo {

@@ -65,14 +65,14 @@ class TraceOutput {
     bool owned_ = false;
 };
 
-class Run {
+class Run : public ScriptPlayer {
   public:
     Run(const RunnerOptions& options, RunnerHooks hooks, std::filesystem::path shots)
         : options_(options), hooks_(std::move(hooks)), shots_(std::move(shots)) {}
 
     void play(const Script& script) {
         for (const ScriptCommand& c : script.commands) {
-            command(c);
+            playCommand(c, *this);
         }
     }
 
@@ -85,7 +85,7 @@ class Run {
 
     std::function<void()> step_ = [this] { director_.mainLoop(kFrame, false); };
 
-    void frame() {
+    void frame() override {
         if (hooks_.frame) {
             hooks_.frame(step_);
         } else {
@@ -103,17 +103,8 @@ class Run {
             (kDesignHeight - design.y) / kDesignHeight * static_cast<float>(options_.windowHeight)};
     }
 
-    void touch(TouchPhase phase, int finger, Vec2 design) {
+    void touch(TouchPhase phase, int finger, Vec2 design) override {
         director_.queueTouch(phase, finger, view(design));
-    }
-
-    void glide(Vec2 from, Vec2 to, int frames, int finger) {
-        const int n = std::max(frames, 1);
-        for (int i = 1; i <= n; ++i) {
-            const Vec2 p = i == n ? to : from + (to - from) * (static_cast<float>(i) / n);
-            touch(TouchPhase::Moved, finger, p);
-            frame();
-        }
     }
 
     std::filesystem::path output(const std::string& file) const {
@@ -143,39 +134,9 @@ class Run {
         director_.post(fn);
     }
 
-    void command(const ScriptCommand& c) {
+    void other(const ScriptCommand& c) override {
         using K = ScriptCommand::Kind;
         switch (c.kind) {
-            case K::Frames:
-                for (int i = 0; i < c.frames; ++i) {
-                    frame();
-                }
-                break;
-            case K::Down:
-                touch(TouchPhase::Began, c.finger, c.to);
-                break;
-            case K::Move:
-                touch(TouchPhase::Moved, c.finger, c.to);
-                break;
-            case K::Up:
-                touch(TouchPhase::Ended, c.finger, c.to);
-                break;
-            case K::Cancel:
-                touch(TouchPhase::Cancelled, c.finger, c.to);
-                break;
-            case K::Glide:
-                glide(c.from, c.to, c.frames, c.finger);
-                break;
-            case K::Tap:
-                touch(TouchPhase::Began, 0, c.to);
-                frame();
-                touch(TouchPhase::Ended, 0, c.to);
-                break;
-            case K::Drag:
-                touch(TouchPhase::Began, 0, c.from);
-                glide(c.from, c.to, c.frames, 0);
-                touch(TouchPhase::Ended, 0, c.to);
-                break;
             case K::Back:
                 director_.queueBackKey();
                 break;
@@ -198,6 +159,8 @@ class Run {
                 if (const std::string running = screenName(); running != c.text) {
                     throw lineError(c, 1, "expected scene " + c.text + ", running " + running);
                 }
+                break;
+            default:  // touches and waits: played by playCommand
                 break;
         }
     }

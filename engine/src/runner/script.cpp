@@ -1,4 +1,5 @@
 // Reading scripts: one command a line, checked as a whole before anything runs.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -286,6 +287,58 @@ std::optional<Script> parseScript(std::string_view text, std::string& error) {
         }
     }
     return script;
+}
+
+namespace {
+
+void glide(ScriptPlayer& player, Vec2 from, Vec2 to, int frames, int finger) {
+    const int n = std::max(frames, 1);
+    for (int i = 1; i <= n; ++i) {
+        const Vec2 p = i == n ? to : from + (to - from) * (static_cast<float>(i) / n);
+        player.touch(TouchPhase::Moved, finger, p);
+        player.frame();
+    }
+}
+
+}  // namespace
+
+void playCommand(const ScriptCommand& c, ScriptPlayer& player) {
+    using K = ScriptCommand::Kind;
+    switch (c.kind) {
+        case K::Frames:
+            for (int i = 0; i < c.frames; ++i) {
+                player.frame();
+            }
+            break;
+        case K::Down:
+            player.touch(TouchPhase::Began, c.finger, c.to);
+            break;
+        case K::Move:
+            player.touch(TouchPhase::Moved, c.finger, c.to);
+            break;
+        case K::Up:
+            player.touch(TouchPhase::Ended, c.finger, c.to);
+            break;
+        case K::Cancel:
+            player.touch(TouchPhase::Cancelled, c.finger, c.to);
+            break;
+        case K::Glide:
+            glide(player, c.from, c.to, c.frames, c.finger);
+            break;
+        case K::Tap:
+            player.touch(TouchPhase::Began, 0, c.to);
+            player.frame();
+            player.touch(TouchPhase::Ended, 0, c.to);
+            break;
+        case K::Drag:
+            player.touch(TouchPhase::Began, 0, c.from);
+            glide(player, c.from, c.to, c.frames, 0);
+            player.touch(TouchPhase::Ended, 0, c.to);
+            break;
+        default:
+            player.other(c);
+            break;
+    }
 }
 
 }  // namespace engine
