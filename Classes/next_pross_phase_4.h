@@ -96,7 +96,8 @@ class next_pross_phase_4 : public LevelBase<next_pross_phase_4, throat::Step> {
     engine::Sprite* sprayIcon = nullptr;
     engine::Sprite* syringeIcon = nullptr;
     engine::Sprite* redSyringeIcon = nullptr;
-    engine::Sprite* ointmentTool = nullptr;  // icon and tool at once
+    engine::Sprite* ointmentTool = nullptr;   // icon and tool at once
+    engine::Sprite* ointmentPlate = nullptr;  // the plate it waits on, as every tool does
     engine::Sprite* suctionIcon = nullptr;
     // The tools while held.
     engine::Sprite* spray = nullptr;

@@ -230,37 +230,42 @@ def panel():
 
 
 # --- shelf icons: each tool lies big on the shared shelf plate ---------------------------
+# Every tool fills its icon, longer than the plate under it, with outlines that show about
+# 4 units wide, so that it reads on a phone (the view 390 wide). The icons keep their boxes'
+# widths, which the drops are measured against; the vial's grows upwards only.
+ICON_LINE = 4.5
+
+
 def shelf_icons():
     for name, fill in (("phase2syringe_icon.png", 0.0), ("phase2fullsyringe_icon.png", 1.0)):
         pic = Picture(116, 100, sy=1.2)
-        shelf_plate(pic, 58, pic.fh / 2, 54, pic.fh / 2 - 5)
-        P.syringe_lying(pic, 56, pic.fh / 2 - 2, 124, fill, -28)
+        shelf_plate(pic, 58, pic.fh / 2 + 4, 50, pic.fh / 2 - 10)
+        P.syringe_lying(pic, 57, pic.fh / 2 - 1, 126, fill, -22, outline=ICON_LINE)
         save(name, pic)
-    for name, kw in (("phase2syringe_2-botetl_icon.png", dict(with_liquid=True, sw=5)),
+    for name, kw in (("phase2syringe_2-botetl_icon.png", dict(with_liquid=True, sw=6)),
                      ("phase2syringe_2botetl_icon.png", dict(ghost=True))):
-        pic = Picture(84, 110, sy=1.2)
-        shelf_plate(pic, 42, pic.fh / 2 + 4, 40, pic.fh / 2 - 8)
-        begin(pic, "translate(12 2) scale(0.62 0.6)")
+        pic = Picture(84, 140, sy=1.2)
+        shelf_plate(pic, 42, pic.fh - 22, 40, 18)
+        begin(pic, "translate(42 %s) scale(0.76) translate(-29 -72)" % n(pic.fh / 2 - 1))
         P.vial(pic, **kw)
         end(pic)
         save(name, pic)
     pic = Picture(120, 120, sy=1.2)
-    shelf_plate(pic, 60, pic.fh / 2, 56, pic.fh / 2 - 5)
-    begin(pic, "translate(64 48) rotate(30) scale(0.46) translate(-50 -105)")
-    P.tweezers(pic, sw=6)
+    shelf_plate(pic, 60, pic.fh / 2 + 4, 54, pic.fh / 2 - 10)
+    begin(pic, "translate(62 48) rotate(52) scale(0.56) translate(-50 -105)")
+    P.tweezers(pic, sw=ICON_LINE / 0.56, rim=ICON_LINE / 0.56 * 0.8)
     end(pic)
     save("phase2tweezers_icon sedow.png", pic)
     pic = Picture(110, 110, sy=1.2)
-    shelf_plate(pic, 55, pic.fh / 2, 52, pic.fh / 2 - 5)
-    for k, a in enumerate((-18, 0, 16)):
-        begin(pic, "translate(%s) rotate(%s) scale(0.3) translate(-28 -150)" %
-              (pts(44 + k * 11, 38), a))
-        P.bud(pic, sw=9)
+    shelf_plate(pic, 55, pic.fh / 2 + 6, 50, pic.fh / 2 - 12)
+    for k, a in enumerate((-20, 0, 18)):
+        begin(pic, "translate(%s) rotate(%s) scale(0.34) translate(-28 -150)" %
+              (pts(42 + k * 13, 40), a))
+        P.bud(pic, sw=ICON_LINE / 0.34)
         end(pic)
-    blob(pic, path("M22 50 L88 50 L80 %s Q55 %s 30 %s Z" % (n(pic.fh - 10), n(pic.fh - 4),
-                                                           n(pic.fh - 10)),
-                   (22, 50, 66, pic.fh - 54)), CORAL, sw=3.5)
-    P.icon_heart(pic, 55, 68, 8, WHITE)
+    blob(pic, path("M18 48 L92 48 L84 %s Q55 %s 26 %s Z" % (n(pic.fh - 6), n(pic.fh), n(pic.fh - 6)),
+                   (18, 48, 74, pic.fh - 48)), CORAL, sw=ICON_LINE)
+    P.icon_heart(pic, 55, 68, 10, WHITE)
     save("phase1buds_icon.png", pic)
 
 

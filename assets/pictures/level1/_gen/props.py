@@ -49,12 +49,13 @@ def syringe(pic, fill, sw=4):
     line(pic, "M%s L%s" % (pts(ax, SYR_BARREL_BOTTOM + 11), pts(ax, 219)), STEEL, 2.5)
 
 
-def syringe_lying(pic, x, y, length, fill, angle=0):
-    """A syringe drawn lying with the needle to the right, centred on its barrel at (x, y)."""
+def syringe_lying(pic, x, y, length, fill, angle=0, outline=None):
+    """A syringe drawn lying with the needle to the right, centred on its barrel at (x, y);
+    outline is the weight its outlines show at, whatever its length."""
     k = length / SYR_H
     begin(pic, "translate(%s) rotate(%s) scale(%s) rotate(-90) translate(%s)" %
           (pts(x, y), n(float(angle)), n(k), pts(-SYR_AXIS, -SYR_H / 2)))
-    syringe(pic, fill, sw=3.5 / max(k, 0.3) * 0.55)
+    syringe(pic, fill, sw=3.5 / max(k, 0.3) * 0.55 if outline is None else outline / k)
     end(pic)
 
 
@@ -102,7 +103,7 @@ TWZ_W, TWZ_H = 100, 210
 TWZ_TIP = (70, 26)  # the cotton ball's centre in the picture
 
 
-def tweezers(pic, purple=True, sw=4):
+def tweezers(pic, purple=True, sw=4, rim=2.5):
     """Tweezers pinching a cotton ball at their tips: the ball first, then the two steel arms
     from the hinge at the bottom, spreading and closing again so that their tips bite into
     the ball's lower side, where a child sees them hold it."""
@@ -119,9 +120,9 @@ def tweezers(pic, purple=True, sw=4):
     for side in (-1, 1):
         d = "M%s Q%s %s L%s" % (pts(50, 196), pts(50 + side * 16, 150), pts(50 + side * 13, 96),
                                 pts(50 + side * 4, 34))
-        tube(pic, d, STEEL, 9, outline=2.5)
-    paint(pic, rect(40, 130, 20, 30, 8), SKY, stroke=OUT, sw=2.5)
-    paint(pic, rect(40, 186, 20, 14, 6), STEEL, stroke=OUT, sw=2.5)
+        tube(pic, d, STEEL, 9, outline=rim)
+    paint(pic, rect(40, 130, 20, 30, 8), SKY, stroke=OUT, sw=rim)
+    paint(pic, rect(40, 186, 20, 14, 6), STEEL, stroke=OUT, sw=rim)
     end(pic)
 
 

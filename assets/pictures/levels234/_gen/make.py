@@ -488,7 +488,7 @@ def l3_tool_tweezers(p):
 @picture("Phase3_tool3.png", 150, 120)
 def l3_tool_syringe(p):
     badge(p, 150, 120)
-    pr.place(p, 75, 70, 0.8, lambda q: pr.syringe_l3(q, 0), rotate=62, cx=50, cy=105)
+    pr.place(p, 75, 62, 1.0, lambda q: pr.syringe_l3(q, 0), rotate=66, cx=50, cy=105)
 
 
 @picture("Phase3_tool4.png", 150, 120)
@@ -502,7 +502,7 @@ def l3_tool_bud(p):
 @picture("Phase3_tool5.png", 150, 120)
 def l3_tool_full(p):
     badge(p, 150, 120)
-    pr.place(p, 75, 70, 0.8, lambda q: pr.syringe_l3(q, 1), rotate=62, cx=50, cy=105)
+    pr.place(p, 75, 62, 1.0, lambda q: pr.syringe_l3(q, 1), rotate=66, cx=50, cy=105)
 
 
 # Instruction cards of Level 3 (shown at their own size)
@@ -924,10 +924,18 @@ def l4_spray(p):
     pr.spray(p)
 
 
+# The throat shelf is one even row of plates: at (117, 160) like the others, the spray's
+# plate lies where theirs do (its centre 4 below the icon's, 106 x 106), the spray standing
+# on it; the ointment tube, icon and tool at once, waits on a plate of its own.
 @picture("Phase4_spray_icon.png", 110, 150)
 def l4_spray_icon(p):
-    shelf_plate(p, 55, 84, 52, 58)
-    pr.place(p, 55, 74, 0.58, pr.spray, cx=50, cy=125)
+    shelf_plate(p, 55, 79, 52, 53)
+    pr.place(p, 55, 72, 0.58, pr.spray, cx=50, cy=125)
+
+
+@picture("Phase4_ointment_plate.png", 130, 130)
+def l4_ointment_plate(p):
+    shelf_plate(p, 65, 69, 61, 53)
 
 
 frames("Phase4_Red_syringe_", 5, 80, 320,
@@ -936,7 +944,7 @@ frames("Phase4_Red_syringe_", 5, 80, 320,
 
 @picture("Phase4_Red_syringe_icon.png", 130, 130)
 def l4_red_icon(p):
-    pr.syringe_icon(p, 130, CORAL, pr.BLISTER_FLUID, 0.0)
+    pr.syringe_icon(p, 130, CORAL, pr.BLISTER_FLUID, 0.0, stubby=True)
 
 
 @picture("Phase4_ointment.png", 190, 230)
@@ -961,26 +969,41 @@ def l2_needle_shelf(p):
     shelf_plate(p, 65, 69, 61, 53)
 
     def butterfly(q):
-        line(q, "M-46 30 C-20 34 -8 14 6 4", OUT, 9)
-        line(q, "M-46 30 C-20 34 -8 14 6 4", light(SKY, 0.55), 4)
-        blob(q, ellipse(6, -20, 10, 19), SKY, sw=4, hi=False)
-        blob(q, ellipse(6, 22, 10, 19), SKY, sw=4, hi=False)
-        blob(q, rect(-2, -6, 24, 14, 6), SKY, sw=4, hi=False)
-        line(q, "M22 1 L58 1", OUT, 7)
-        line(q, "M22 1 L58 1", STEEL, 3)
-    group(p, "translate(62 64) rotate(-35)", butterfly)
+        line(q, "M-46 30 C-20 34 -8 14 6 4", OUT, 10)
+        line(q, "M-46 30 C-20 34 -8 14 6 4", light(SKY, 0.55), 4.5)
+        blob(q, ellipse(6, -20, 11, 20), SKY, sw=3.6, hi=False)
+        blob(q, ellipse(6, 22, 11, 20), SKY, sw=3.6, hi=False)
+        blob(q, rect(-2, -6, 26, 14, 6), SKY, sw=3.6, hi=False)
+        line(q, "M22 1 L60 1", OUT, 7)
+        line(q, "M22 1 L60 1", STEEL, 3)
+    # bigger than it was, with bolder lines: its wings, tube and needle read on a phone
+    group(p, "translate(76 56) rotate(-35) scale(1.12)", butterfly)
 
 
 @picture("phase_4_durbin_shelf.png", 130, 130)
 def l4_stethoscope_shelf(p):
+    # drawn for the shelf rather than the big picture shrunk: a fat plum tube, the steel
+    # ear tubes with their coral tips and a big round chest piece, outlines 4.5 wide
     shelf_plate(p, 65, 69, 61, 53)
-    pr.place(p, 66, 62, 0.24, pr.stethoscope, cx=240, cy=245)
+    tube(p, "M34 24 C20 46 30 72 52 76 C74 80 84 62 80 44", STEEL, 6, outline=3.5)
+    tube(p, "M80 44 C78 30 72 22 66 20", STEEL, 6, outline=3.5)
+    blob(p, circle(34, 22, 7), CORAL, sw=3.5, hi=False)
+    blob(p, circle(64, 18, 7), CORAL, sw=3.5, hi=False)
+    tube(p, "M57 77 C60 96 76 108 94 100", PLUM, 10, outline=4)
+    blob(p, circle(102, 92, 17), STEEL, sw=4.5)
+    paint(p, circle(102, 92, 9), light(STEEL, 0.5), stroke=OUT, sw=3)
 
 
 @picture("Phase4_suction_shelf.png", 130, 130)
 def l4_suction_shelf(p):
+    # the wand, its hose and its jar, drawn bold for the shelf like the stethoscope
     shelf_plate(p, 65, 69, 61, 53)
-    pr.place(p, 62, 70, 0.13, lambda q: pr.suction_tool(q, None), cx=280, cy=420)
+    tube(p, "M40 54 C44 86 70 98 92 88", light(SKY, 0.55), 10, outline=4)
+    blob(p, rect(84, 70, 36, 40, 10), LILAC, sw=4.5)
+    blob(p, rect(90, 60, 24, 16, 6), GLASS, sw=3.5, hi=False)
+    blob(p, circle(110, 96, 5), CORAL, sw=3, hi=False)
+    tube(p, "M14 14 L42 58", STEEL, 12, outline=4.5)
+    tube(p, "M8 6 L16 18", CORAL, 7, outline=3.5)
 
 
 def mini_mouth(q, x, y, s):

@@ -76,12 +76,23 @@ def syringe_l4(pic, fill, liquid, accent):
 BLISTER_FLUID = light(YELLOW, 0.25)
 
 
-def syringe_icon(pic, size, accent, liquid, fill):
-    """A shelf icon: the syringe lying big and diagonally on the shelf plate."""
+def syringe_icon(pic, size, accent, liquid, fill, stubby=False):
+    """A shelf icon: the syringe lying big and diagonally on the shelf plate, its outlines
+    about 4.5 wide as shown. The stubby one (the throat's blister syringe) has a short, fat
+    barrel and lies the other way, so the throat shelf's two syringes are not twins."""
     shelf_plate(pic, size / 2, size / 2 + 4, size / 2 - 4, size / 2 - 12)
-    place(pic, size / 2, size / 2, size / 235,
-          lambda p: syringe_v(p, 40, 285, 112, 243, fill, liquid, accent, bw=38), rotate=45,
-          cx=40, cy=160)
+    if stubby:
+        k = size / 190
+        place(pic, size / 2 + 2, size / 2 + 2, k,
+              lambda p: syringe_v(p, 40, 262, 130, 222, fill, liquid, accent, bw=64, needle=24,
+                                  sw=4.5 / k),
+              rotate=-50, cx=40, cy=170)
+    else:
+        k = size / 215
+        place(pic, size / 2, size / 2, k,
+              lambda p: syringe_v(p, 40, 285, 112, 243, fill, liquid, accent, bw=40,
+                                  sw=4.5 / k),
+              rotate=45, cx=40, cy=160)
 
 
 # Bottles -------------------------------------------------------------------------------
