@@ -178,20 +178,22 @@ constexpr int kSprayDone = 100;  // in the first scene of the level
 constexpr int kBurstZ = 100;
 constexpr int kHintZ = 10;
 constexpr int kHeldZ = 15;
-// The finale, over everything but the bursts: the veil, and her face grown from nothing.
+// The finale, over everything but the bursts: her room, with her chair drawn in, comes up
+// over the close-up, and she grows from nothing sitting in the chair as the examination
+// showed her; room and girl sit 110 lower than there, so that the foot of her picture,
+// which fades out where the examination's shelf stands in front, is below the screen.
 constexpr int kCheerZ = 90;
-constexpr engine::Vec2 kCheerFaceAt{-25, -60};
+constexpr float kCheerLower = 110;
+constexpr engine::Vec2 kCheerFaceAt{-25, -125 - kCheerLower};
 
-// The veil the close-up dims behind as her face pops up for the finale.
 constexpr auto kCheerVeil = props::table(std::array{
-    row(&T::cheerVeil, "backgrounds_ipad.png", {}, kCheerZ)
-        .atWindowCentre()
-        .scaled(Scale::design(10, 10))
+    row(&T::cheerVeil, "phase_4_backgrounds_ipad.png", {384, 512 - kCheerLower}, kCheerZ)
+        .scaled(Scale::design(1, 1.25f))
         .faded(0),
 });
-constexpr float kCheerScale = 0.85f;
+constexpr float kCheerScale = 1;
 constexpr float kCheerAfter = 5.5f;  // after the last step, as the level's burst comes
-constexpr int kCheerVeilOpacity = 190;
+constexpr int kCheerVeilOpacity = 255;
 constexpr float kPlayAfter = 4;
 constexpr float kTouchAfterPlacing = 1.5f;
 constexpr float kTouchAfterRemoving = 2.7f;

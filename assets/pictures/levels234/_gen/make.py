@@ -672,25 +672,41 @@ def cells4(p):
 # Level 4, first scene: the examination and the syringe (patient 3)
 # ---------------------------------------------------------------------------------------
 
+# Level 4's room has her chair and its headrest drawn in, where the examination lays their
+# own pictures over them (the chair's centre at design (372, 505), the headrest's at
+# (373, 753)): the throat scene's finale shows this room with her sitting in her chair.
+# No framed picture hangs on this wall: the chair hid all of it but a sliver.
+L4_CHAIR_AT, L4_HEADREST_AT = (372, 505), (373, 753)
+
+
+def l4_chair_drawing(p):
+    sc.armchair(p, 560, 720, SKY, MINT)
+
+
+def l4_headrest_drawing(p):
+    # narrower than its canvas and in the chair's own blue, so it stays behind her curls and
+    # no cream sliver shows beside them
+    pr.place(p, 140, 75, 1, lambda q: sc.cushion(q, 210, 130, light(SKY, 0.35)), cx=105, cy=65)
+
+
 @picture("phase_4_backgrounds_ipad.png", 768, sc.ROOM_H)
 def l4_background(p):
     def extras(q):
         sc.bunting(q, 24, 140, 560, (YELLOW, SKY, PINK, MINT))
-        sc.frame_picture(q, 110, 300, 110, 96,
-                         lambda r: (blob(r, heart(165, 348, 20), MINT, sw=3),))
+        for (x, y), (w, h), draw in ((L4_CHAIR_AT, (560, 720), l4_chair_drawing),
+                                     (L4_HEADREST_AT, (300, 150), l4_headrest_drawing)):
+            group(q, "translate(%s %s)" % (n(x - w / 2), n(1024 - y - h / 2)), draw)
     sc.room(p, WALL, SKY, 430, (590, 570, 150, 220), extras)
 
 
 @picture("phase_4_Chair.png", 560, 720)
 def l4_chair(p):
-    sc.armchair(p, 560, 720, SKY, MINT)
+    l4_chair_drawing(p)
 
 
 @picture("phase_4_nest_11.png", 300, 150)
 def l4_headrest(p):
-    # narrower than its canvas and in the chair's own blue, so it stays behind her curls and
-    # no cream sliver shows beside them
-    pr.place(p, 140, 75, 1, lambda q: sc.cushion(q, 210, 130, light(SKY, 0.35)), cx=105, cy=65)
+    l4_headrest_drawing(p)
 
 
 @picture("phase_4_saten.png", 170, 700)
