@@ -34,6 +34,8 @@ const std::vector<int> kLevels{1, 4};
 
 constexpr float kLongestWait = 15;  // a step shows its move within this time, or fails
 constexpr int kMostSteps = 60;
+constexpr float kViewWidth = 768;  // the harness's view, in design units
+constexpr float kViewHeight = 1024;
 
 // What the screen shows of the next move.
 struct Shown {
@@ -232,6 +234,16 @@ TEST_P(Guidance, EveryStepShowsTheToolAndWhereItGoesAndTheLevelEnds) {
         ASSERT_LE(shown.tools.size(), 1u) << "two lit tools at move " << steps;
         ASSERT_TRUE(shown.swipe != nullptr || shown.tools.size() == 1)
             << "a target without a tool or a swipe at move " << steps;
+        // Nothing to find off the edge of the screen.
+        for (const engine::Node* n :
+             {shown.targets.front(), shown.tools.empty() ? nullptr : shown.tools.front()}) {
+            if (n != nullptr) {
+                const Vec2 c = GameHarness::centreOf(*n);
+                EXPECT_TRUE(c.x > 0 && c.x < kViewWidth && c.y > 0 && c.y < kViewHeight)
+                    << "move " << steps << " shows a hint at " << c.x << ", " << c.y
+                    << ", off the screen";
+            }
+        }
         if (std::getenv("GUIDANCE_TRACE") != nullptr) {
             const Vec2 t = GameHarness::centreOf(*shown.targets.front());
             std::printf("%.2f move %d: target %.0f %.0f tools %zu swipe %d\n", game.time(), steps,
