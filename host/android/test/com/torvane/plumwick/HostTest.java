@@ -90,8 +90,11 @@ public final class HostTest {
     }
 
     public static void main(String[] args) throws Exception {
+        if (args.length == 2 && args[0].equals("--no-data")) {
+            System.exit(runWithoutData(args[1]));
+        }
         if (args.length != 1) {
-            System.err.println("usage: HostTest ASSET_DIR");
+            System.err.println("usage: HostTest [--no-data] ASSET_DIR");
             System.exit(2);
         }
         Path data = Files.createTempDirectory("plumwick-host");
@@ -100,6 +103,27 @@ public final class HostTest {
             files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
         }
         System.exit(status);
+    }
+
+    /**
+     * A host that gives no data folder (a null path): the game plays, and stores nothing in
+     * the current folder instead.
+     */
+    private static int runWithoutData(String assets) throws Exception {
+        System.loadLibrary("plumwick_jni");
+        PlumwickRenderer.nativeSetPaths(assets, null);
+        PlumwickRenderer.nativeInit(768, 1024);
+        check(framesUntil(() -> "HelloWorld".equals(HostProbe.screenName())),
+            "without a data folder the game still plays to the main menu");
+        AndroidJNI.isAdColonyAdAvailable();
+        frames(5);
+        Path here = Path.of("").toAbsolutePath();
+        try (Stream<Path> files = Files.list(here)) {
+            List<String> names = files.map(p -> p.getFileName().toString()).toList();
+            check(
+                names.isEmpty(), "and stores nothing in the current folder " + here + ": " + names);
+        }
+        return failures == 0 ? 0 : 1;
     }
 
     private static int run(String assets, Path data) throws Exception {
