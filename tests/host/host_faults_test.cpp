@@ -224,6 +224,47 @@ TEST(HeadlessRun, AScriptThatIsNotAPlainFileIsRefusedAtOnce) {
     }
 }
 
+TEST(HeadlessRun, ASettingsFileThatIsNoPlainFileNeitherHoldsTheLaunchNorFillsMemory) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& file);
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"a link to an endless device",
+         [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder work;
+        const fs::path data = work.path() / "data";
+        fs::create_directories(data);
+        const fs::path settings = data / "settings.txt";
+        c.make(settings);
+        auto run = std::async(std::launch::async, [&work, &data] {
+            return play(work.path(), "wait 0.6\nexpect-scene HelloWorld\n", data);
+        });
+        if (run.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let a reader stuck on the FIFO go.
+            const int fd = ::open(settings.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            ADD_FAILURE() << "the launch waited on the settings file";
+        }
+        const GameRun done = run.get();
+        EXPECT_EQ(done.status, 0);
+        // Said once, naming the file.
+        std::vector<std::string> lines;
+        std::copy_if(done.trace.begin(), done.trace.end(), std::back_inserter(lines),
+                     [](const std::string& l) {
+                         return l.find(" log ") != std::string::npos &&
+                                l.find("settings.txt") != std::string::npos;
+                     });
+        EXPECT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    }
+}
+
 TEST(HeadlessRun, WithoutADataFolderNothingIsWrittenIntoTheCurrentFolder) {
     TempFolder work, here;
     // The platform's data folder cannot be made: its parent is a file.

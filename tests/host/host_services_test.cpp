@@ -1,13 +1,20 @@
 // The desktop host's services: where shared pictures go, how they get there without ever
 // overwriting anything, and the bridge handlers the game calls.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +131,49 @@ TEST(CopyIntoPictures, AMissingScreenshotOrAnUnwritableFolderIsAnErrorThatCreate
     EXPECT_FALSE(desktop::copyIntoPictures(tmp.path() / "shot.png", tmp.path() / "a-file" / "in",
                                            std::chrono::system_clock::now(), error));
     EXPECT_FALSE(error.empty());
+}
+
+// What sits at the screenshot's name may be no picture at all, or one that cannot be read:
+// the share says why and goes on, neither throwing nor waiting on a FIFO.
+TEST(CopyIntoPictures, AScreenshotThatCannotBeReadIsAnErrorThatCreatesNothing) {
+    TempFolder tmp;
+    fs::create_directories(tmp.path() / "a folder");
+    ASSERT_EQ(::mkfifo((tmp.path() / "a fifo").c_str(), 0600), 0);
+    struct Case {
+        fs::path source;
+        std::string why;
+    };
+    const Case cases[] = {
+        {tmp.path() / "a folder", std::strerror(EISDIR)},
+        {tmp.path() / "a fifo", "not a plain file"},
+        // A plain file whose first read fails (its first page is never mapped).
+        {"/proc/self/mem", std::strerror(EIO)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.string());
+        std::string error;
+        auto copy = std::async(std::launch::async, [&c, &tmp, &error] {
+            try {
+                return desktop::copyIntoPictures(c.source, tmp.path() / "Pictures",
+                                                 std::chrono::system_clock::now(), error);
+            } catch (const std::exception& e) {
+                error = std::string("threw: ") + e.what();
+                return std::optional<fs::path>{};
+            }
+        });
+        if (copy.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Let a reader stuck on the FIFO go.
+            const int fd = ::open(c.source.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            ADD_FAILURE() << "the copy waited on its source";
+        }
+        EXPECT_FALSE(copy.get());
+        EXPECT_NE(error.find("cannot read " + c.source.string() + ": " + c.why), std::string::npos)
+            << error;
+        EXPECT_FALSE(fs::exists(tmp.path() / "Pictures"));
+    }
 }
 
 TEST(HostServices, SharingCopiesTheScreenshotTellsThePlayerAndCallsBack) {
