@@ -473,6 +473,24 @@ def limb_shade(pic, pts, width, skin, side=1):
              opacity=0.35)
 
 
+def arm(pic, segments, skin, sw=4, hand=None, hand_over=True):
+    """A limb of several segments [(pts, width), ...], shoulder first: every outline first, so
+    no segment's outline crosses the arm, then each segment's fill and shade in turn, so the
+    next segment's fill covers the end of the shade before it at the joint instead of that
+    shade running across it as a dark seam. `hand(pic)`, when given, is drawn over the end
+    of the last segment, or with hand_over False under the fills, which then cover its
+    wrist."""
+    for pts, width in segments:
+        line(pic, "M" + " L".join("%s %s" % (n(x), n(y)) for x, y in pts), OUT, width + 2 * sw)
+    if hand and not hand_over:
+        hand(pic)
+    for pts, width in segments:
+        line(pic, "M" + " L".join("%s %s" % (n(x), n(y)) for x, y in pts), skin, width)
+        limb_shade(pic, pts, width, skin)
+    if hand and hand_over:
+        hand(pic)
+
+
 def hand_back(pic, cx, cy, scale, skin, rot=0):
     """A relaxed hand seen from the back, fingers curled towards the left."""
     def d(p):

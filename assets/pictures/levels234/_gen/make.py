@@ -16,8 +16,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from svgkit import (CORAL, CREAM, GLASS, LILAC, MEDICINE, MINT, OUT, PINK, PLUM,  # noqa: E402
                     HAIR3, IRIS3, RED, SKIN1, SKIN2, SKIN3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW,
                     Look,
-                    Picture, PictureSet, arrow, blob, circle, dark, ellipse, group, heart, light, line, n,
-                    paint, path, poly, pts, rect, shelf_plate, sparkle, tube)
+                    Picture, PictureSet, arm, arrow, blob, circle, dark, ellipse, group, heart,
+                    light, line, n, paint, path, poly, pts, rect, shelf_plate, sparkle, tube)
 import props as pr  # noqa: E402
 import scenes as sc  # noqa: E402
 
@@ -106,12 +106,9 @@ def l2_arm(p):
     Canvas 430 x 430 placed at design (388, 551); the back of the hand, where the vein
     is found and the needle goes in, is at canvas (105, 368) = design (278, 398)."""
     skin = SKIN1
-    pr.limb(p, L2_ARM_UPPER, 70, skin)
-    pr.limb(p, L2_ARM_FORE, 62, skin)
     # the back of the hand, where the vein is found, the needle goes in and the plaster goes
-    pr.hand_back(p, 112, 370, 1.05, skin, rot=-8)
-    pr.limb_shade(p, L2_ARM_UPPER, 70, skin)
-    pr.limb_shade(p, L2_ARM_FORE, 62, skin)
+    arm(p, [(L2_ARM_UPPER, 70), (L2_ARM_FORE, 62)], skin,
+        hand=lambda q: pr.hand_back(q, 112, 370, 1.05, skin, rot=-8))
     line(p, "M340 310 Q352 328 366 324", dark(skin, 0.75), 3)
     # the gown's short sleeve, in the gown's colour, over the body's own
     sleeve(p, 324, 232, -14, SKY)
@@ -348,11 +345,8 @@ def l3_hand(p):
     """Patient 2's arm, canvas 440 x 400 at design (406, 531): the inner elbow (the vein,
     design (352, 486)) is at canvas (166, 245); the band goes round the upper arm."""
     skin = SKIN2
-    pr.limb(p, L3_UPPER, 66, skin)
-    pr.limb(p, L3_FORE, 58, skin)
-    pr.hand_back(p, 68, 288, 0.9, skin, rot=-12)
-    pr.limb_shade(p, L3_UPPER, 66, skin)
-    pr.limb_shade(p, L3_FORE, 58, skin)
+    arm(p, [(L3_UPPER, 66), (L3_FORE, 58)], skin,
+        hand=lambda q: pr.hand_back(q, 68, 288, 0.9, skin, rot=-12))
     line(p, "M150 232 Q164 252 184 246", dark(skin, 0.75), 3)
     sleeve(p, 194, 160, 18, MINT)
 
