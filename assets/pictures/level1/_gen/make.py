@@ -56,11 +56,15 @@ def background():
     blob(pic, rect(40, 176, 200, 214, 26), WHITE, sw=6)
     paint(pic, rect(58, 194, 164, 178, 16), SKY)
     paint(pic, circle(180, 236, 24), YELLOW, stroke=OUT, sw=3)
-    blob(pic, smooth([(78, 318), (96, 294), (124, 298), (142, 284), (172, 302), (176, 324),
-                      (150, 336), (96, 336)]), WHITE, sw=3)
+    # a cloud in the lower left pane, clear of the glazing bars
+    cloud = [(78, 318), (96, 294), (124, 298), (142, 284), (172, 302), (176, 324), (150, 336),
+             (96, 336)]
+    blob(pic, smooth([(99 + (x - 127) * 0.72, 328 + (y - 310) * 0.72) for x, y in cloud]), WHITE,
+         sw=3)
+    # the glazing bars run from frame to frame under the glass's outline, which hides their
+    # ends
+    line(pic, "M140 194 L140 372 M58 283 L222 283", WHITE, 10, cap="butt")
     paint(pic, rect(58, 194, 164, 178, 16), stroke=OUT, sw=4)
-    line(pic, "M140 194 L140 372", WHITE, 10)
-    line(pic, "M58 283 L222 283", WHITE, 10)
     paint(pic, rect(26, 382, 228, 22, 10), CREAM, stroke=OUT, sw=4)
     # a little poster with a heart and a plus (nothing to read)
     blob(pic, rect(60, 436, 150, 106, 18), CREAM, sw=5)
