@@ -22,20 +22,14 @@ using props::Scale;
 using P = Phase1;
 constexpr auto row = props::rowOf<P>;
 
-constexpr float kPatientGrown = 1.15f;
-constexpr engine::Vec2 kElbow{376, 621};
-constexpr engine::Vec2 kPatientSeat{521.833679f, 748.656799f};  // his place at full size
-constexpr engine::Vec2 kPatientAt = kElbow + (kPatientSeat - kElbow) * kPatientGrown;
 constexpr auto kProps = props::table(std::array{
     row(&P::backgroundSprite, "phase1_backgrounds_ipad.png", {384, 512})
         .scaled(Scale::design(1, 1.25f)),
     row(&P::chartButton, "chartSmall.png", {702, 1090}, 2).scaled(Scale::icon(0.7f)),
     row(&P::hintPicture, "phase1bud.png", {706, 963}, 2).scaled(Scale::icon(0.7f)).faded(0),
-    // The boy is the room's hero: grown by kPatientGrown about the inner elbow, where the
-    // treatment happens, so every mark and target on his arm stays where it was; he sits
-    // behind the table, which hides the foot of his picture.
-    row(&P::patientSprite, "phase1_characters1.png", kPatientAt)
-        .scaled(Scale::design(kPatientGrown, kPatientGrown)),
+    // The boy, the room's hero, is drawn big in his picture, whole on screen and with his
+    // eyes below the step card; he sits behind the table, which hides the foot of it.
+    row(&P::patientSprite, "phase1_characters1.png", {521.833679f, 748.656799f}),
     row(&P::tableSprite, "phase1_tabel.png", {383.999146f, 328.400177f}),
     row(&P::shelfSprite, "shalf change.png", {383.081482f, 80}),
     row(&P::syringeIcon, "phase2syringe_icon.png", {77, 195}, 1),

@@ -14,7 +14,7 @@ from svgkit import (PictureSet, CORAL, CREAM, GRAIN, HAIR1, IRIS1, LILAC, MINT, 
                     PLUM, RED, SKIN1, SKIN2, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Picture,
                     arrow,
                     begin, blob, circle, dark, ellipse, end, light, line, n, paint, path, pts,
-                    hand_back, limb_shade, rect, shelf_plate, smooth,
+                    arm, hand_back, rect, shelf_plate, smooth,
                     sparkle, tube)
 import props as P  # noqa: E402
 
@@ -114,21 +114,36 @@ def shelf():
 
 
 # --- the still patient --------------------------------------------------------------------
-# 490 x 540 at (521.83, 748.66): the stretched-out forearm crosses the antiseptic spot
-# (376, 621) and the injection mark (371.09, 623), at (99, 318) of the drawing frame.
+# The boy is the room's hero, drawn big. The picture is 530 x 660 at (521.83, 748.66), its
+# own size: pixel (fx, 1.25 fy) of its 530 x 528 drawing frame lies at design
+# (256.83 + fx, 1078.66 - 1.25 fy), and the view's right edge at frame x 511. He is drawn
+# at 1.15 about the antiseptic spot (376, 621), frame (119, 366), on the stretched-out
+# forearm, where the injection mark (371.09, 623) lies too. His body sits a little left of
+# and below where the arm alone would put it, so all of him stays left of the view's edge
+# and his eyes below the step card in the top right corner (design y above 903).
+PATIENT_GROWN = 1.15
+SPOT = (99, 318)          # the antiseptic spot, in the coordinates he is drawn in
+PATIENT_FRAME = (20, 48)  # where those coordinates' origin lies in the drawing frame
+BODY = (-18, 28)          # the chair, body and head, from where the arm alone would put them
+
+
 def patient():
-    pic = Picture(490, 540, sy=1.25)
+    pic = Picture(530, 660, sy=1.25)
     shirt, skin = SKY, SKIN1
+    bx, by = BODY
+    begin(pic, "translate(%d %d) translate(%d %d) scale(%s) translate(%d %d)"
+          % (PATIENT_FRAME + SPOT + (PATIENT_GROWN, -SPOT[0], -SPOT[1])))
+    begin(pic, "translate(%d %d)" % BODY)
     # armchair behind
     blob(pic, rect(196, 150, 286, 300, 60), LILAC, sw=5)
     # torso
-    blob(pic, path("M222 432 L222 262 Q226 214 288 208 L360 208 Q424 214 440 262 L446 432 Z",
-                   (222, 208, 224, 224)), shirt, sw=5)
+    blob(pic, path("M222 432 L222 262 Q226 214 288 208 L360 208 Q416 214 432 262 L436 432 Z",
+                   (222, 208, 214, 224)), shirt, sw=5)
     line(pic, "M296 210 Q322 236 348 210", WHITE, 7)
     # the far arm resting beside the body
-    blob(pic, path("M420 240 Q462 262 462 330 L460 402 Q440 420 424 402 L420 300 Z",
-                   (420, 240, 42, 180)), shirt, sw=5)
-    blob(pic, ellipse(440, 406, 22, 18), skin, sw=4)
+    blob(pic, path("M402 240 Q444 262 444 330 L442 402 Q422 420 406 402 L402 300 Z",
+                   (402, 240, 42, 180)), shirt, sw=5)
+    blob(pic, ellipse(422, 406, 22, 18), skin, sw=4)
     # neck and head
     blob(pic, rect(300, 180, 44, 44, 14), dark(skin, 0.93), sw=4, hi=False)
     blob(pic, ellipse(232, 126, 18, 22), skin, sw=4, hi=False)
@@ -154,27 +169,23 @@ def patient():
     line(pic, "M318 140 Q322 146 327 140", dark(skin, 0.75), 3.5)
     blob(pic, path("M304 160 Q322 178 340 160 Q322 168 304 160 Z", (304, 160, 36, 14)),
          CORAL, sw=3.5, shade=False, hi=False)
+    end(pic)
     # the cushion under the outstretched arm
     blob(pic, smooth([(14, 340), (60, 328), (160, 330), (196, 344), (186, 372), (120, 380),
                       (30, 376), (6, 360)]), PINK, sw=5)
-    # the outstretched arm, drawn like every patient's arm: an upper arm, a slimmer forearm
-    # tapering to the wrist, and a relaxed hand resting on the cushion, its fingers curled
-    upper = [(236, 252), (150, 302)]
-    fore = [(150, 302), (104, 314)]
-    wrist = [(104, 314), (70, 322)]
-    # every outline first, then every fill, so no segment's outline crosses the arm
-    segments = ((upper, 44), (fore, 40), (wrist, 33))
-    for seg, width in segments:
-        line(pic, "M%s L%s" % (pts(*seg[0]), pts(*seg[1])), OUT, width + 10)
-    hand_back(pic, 42, 318, 0.6, skin, rot=-12)
-    for seg, width in segments:
-        line(pic, "M%s L%s" % (pts(*seg[0]), pts(*seg[1])), skin, width)
-    limb_shade(pic, upper, 44, skin)
-    limb_shade(pic, fore, 40, skin)
+    # the outstretched arm, drawn like every patient's arm: an upper arm from the shoulder
+    # under the sleeve, a slimmer forearm tapering to the wrist, and a relaxed hand resting on
+    # the cushion, its fingers curled
+    shoulder, elbow, wrist = (236 + bx, 252 + by), (150, 302), (104, 314)
+    arm(pic, [([shoulder, elbow], 44), ([elbow, wrist], 40), ([wrist, (70, 322)], 33)], skin,
+        sw=5, hand=lambda q: hand_back(q, 42, 318, 0.6, skin, rot=-12), hand_over=False)
     line(pic, "M164 296 Q156 306 160 316", dark(skin, 0.8), 3)          # the elbow's crease
+    begin(pic, "translate(%d %d)" % BODY)
     blob(pic, path("M206 232 Q248 218 262 246 L250 292 Q222 300 196 284 Z",
                    (196, 218, 66, 82)), shirt, sw=5)
     line(pic, "M198 282 Q210 254 214 236", WHITE, 6)
+    end(pic)
+    end(pic)
     save("phase1_characters1.png", pic)
 
 
