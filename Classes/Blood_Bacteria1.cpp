@@ -78,6 +78,10 @@ constexpr auto kAboveCells = props::table(std::array{
     row(&B::joystickKnob, "Blood_CIRCLE.png", kStickAt, kStickZ).scaled(Scale::exact(1)).inPoints(),
 });
 constexpr float kSpeed = 5;  // design units a frame
+// The way the hints show the knob pushed: up, where the view has the most room to go.
+constexpr engine::Vec2 kSteerShown{0, 50};
+// The hints lie over everything the microscope shows.
+constexpr int kHintsZ = 200;
 
 // What the level shows and plays beyond its rows' pictures (frames, pictures a prop changes
 // to, voices, tool sounds, bursts), decoded while it is built.
@@ -108,6 +112,11 @@ bool Blood_Bacteria1::init() {
     props::addProps(*this, kAboveCells);
     stickCenter = joystickPad->position();
     stickRadius = joystickPad->boundingBox().size.width / 2;
+    Hints* overlay = addChild(Hints::create(), kHintsZ);
+    if (overlay == nullptr) {
+        return false;
+    }
+    overlay->follow(*this);
     return true;
 }
 
@@ -142,6 +151,7 @@ void Blood_Bacteria1::onTouchesBegan(const engine::TouchSet& touches) {
         // A pending light-up keeps its time.
         scheduleOnce(&Blood_Bacteria1::play_vocal, kDoneAfter);
         isSteering = true;
+        knobTouched = true;
     }
     if (doneButton->boundingBox().contains(touchPoint) && jump_l2_phase1 == 1) {
         sounds.effect("Other button.mp3");
@@ -178,6 +188,30 @@ void Blood_Bacteria1::endSteering() {
     isSteering = false;
     joystickKnob->setPosition(stickCenter);
     steerVelocity = {0, 0};
+}
+
+// --- the hints ----------------------------------------------------------------------------
+// Nothing is shown while the microscope waits closed, nor in the four seconds before the tab
+// lights up: the view steers on, and the tab is still dim.
+std::optional<hints::NextMove> Blood_Bacteria1::nextMove() const {
+    if (!isTouchEnabled()) {
+        return std::nullopt;
+    }
+    const auto middle = [](const engine::Node& node) {
+        const engine::Rect box = node.worldBoundingBox();
+        return engine::Vec2{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+    };
+    if (jump_l2_phase1 == 1 && doneButton->opacity() == 255) {
+        return hints::NextMove{.targetNode = doneButton, .target = middle(*doneButton)};
+    }
+    if (!knobTouched || isSteering) {
+        return hints::NextMove{.targetNode = joystickKnob,
+                               .target = convertToWorldSpace(stickCenter),
+                               .move = steps::Move::Swipe,
+                               .swipe = kSteerShown,
+                               .held = isSteering};
+    }
+    return std::nullopt;
 }
 
 // --- the joystick -------------------------------------------------------------------------

@@ -6,11 +6,12 @@
 
 #include <array>
 
+#include "Hints.h"
 #include "LevelAssets.h"
 #include "LevelSounds.h"
 #include "Screen.h"
 
-class Blood_Bacteria1 : public Screen<Blood_Bacteria1> {
+class Blood_Bacteria1 : public Screen<Blood_Bacteria1>, public hints::Source {
   public:
     static constexpr int kCellCount = 16;
 
@@ -29,6 +30,10 @@ class Blood_Bacteria1 : public Screen<Blood_Bacteria1> {
     void flying(float dt);
     // The done tab lights up and takes taps.
     void play_vocal();
+
+    // The next move the hints show: the knob and a way to push it, until it is first
+    // touched; then, once the done tab lights up, the tab.
+    std::optional<hints::NextMove> nextMove() const override;
 
     // The area of a triangle from its corners.
     static float HeronsFormula(float x1, float y1, float x2, float y2, float x3, float y3);
@@ -53,6 +58,7 @@ class Blood_Bacteria1 : public Screen<Blood_Bacteria1> {
     float stickRadius = 0;
     engine::Vec2 steerVelocity;  // design units a frame
     bool isSteering = false;
+    bool knobTouched = false;  // the knob has been touched since the examination opened
 
     // Plays only while the voice-cue switch is on.
     LevelSounds sounds{LevelSounds::Switch::VoiceCues};

@@ -644,6 +644,14 @@ void Character_Expression::Sad_Expression() {
     scheduleOnce(&CE::Normal_Expression, 3);
 }
 
+// A wince, a frown, tears, a recalling brow and a glance each end with Normal_Expression,
+// due while they show.
+void Character_Expression::relax() {
+    if (isScheduled(&CE::Normal_Expression)) {
+        Normal_Expression();
+    }
+}
+
 void Character_Expression::set_normal_exp() {
     for (const Placed& p : built_) {
         p.node->stopAllActions();

@@ -45,6 +45,9 @@ class Character_Expression : public Screen<Character_Expression> {
     void HurtExpression();          // a wince, eyes squeezed shut
     void Sad_Expression();          // a sad face
     void set_normal_exp();          // hard reset of every part, no animation
+    // A look still showing (a wince, a frown, tears) gives way to the resting face now; a
+    // face at rest is left as it is.
+    void relax();
     // The treatment is over: a smile that stays. Glances, blinks and breaths go on; no
     // expression that would take the smile away runs any more.
     void keepSmiling();

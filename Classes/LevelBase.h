@@ -179,14 +179,21 @@ class LevelBase : public Screen<T>, public TreatmentChecklist, public hints::Sou
     T& self() { return static_cast<T&>(*this); }
 
     // A shelf tool the child may take: shown, full size and at full strength, as the level
-    // makes it when its step comes (the tools not yet to be taken are faded or away).
-    static bool looksLit(const engine::Node& tool) {
+    // makes it when its step comes (the tools not yet to be taken are faded or away), and
+    // all of it on screen (a tool still sliding in from off screen is not there to take yet).
+    bool looksLit(const engine::Node& tool) const {
         for (const engine::Node* n = &tool; n != nullptr; n = n->parent()) {
             if (!n->isVisible()) {
                 return false;
             }
         }
-        return tool.scaleX() != 0 && tool.scaleY() != 0 && tool.opacity() >= kLitOpacity;
+        const engine::Rect box = tool.worldBoundingBox();
+        const engine::Size view = this->windowSize();
+        const bool onScreen = box.origin.x >= 0 && box.origin.y >= 0 &&
+                              box.origin.x + box.size.width <= view.width &&
+                              box.origin.y + box.size.height <= view.height;
+        return tool.scaleX() != 0 && tool.scaleY() != 0 && tool.opacity() >= kLitOpacity &&
+               onScreen;
     }
     static constexpr int kLitOpacity = 200;
 

@@ -47,7 +47,6 @@ constexpr const char* kTapSound = "tap button.mp3";
 constexpr engine::Vec2 kBeltRing{371, 535};
 constexpr std::array<engine::Vec2, 4> kToolRings{{{352, 486}, {357, 483}, {353, 471}, {361, 187}}};
 constexpr float kRingDelay = 0.1f;
-constexpr float kCheerAfter = 0.05f;  // the grin comes just after the face is reset
 constexpr const char* kAntisepticVoice = "APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3";
 constexpr float kRubVoiceLasts = 1.8f;  // "rub the hand to find the vein" is 1.71 s long
 constexpr engine::Vec2 kBuckleRing{296, 567};
@@ -86,6 +85,13 @@ constexpr engine::Vec2 kBudTipHeld{-60, 100};
 constexpr engine::Vec2 kBloodSyringeHeld{20, -100};
 constexpr engine::Vec2 kBloodSyringeLaid{390, 310};
 constexpr float kPlungerSwipe = 50;
+// The ways the hints show the plungers go: up the laid syringe, away from its needle, and
+// down the blood syringe, toward its needle. Any first move after the touch counts.
+constexpr engine::Vec2 kPullWay{-29, 41};
+constexpr engine::Vec2 kPushWay{0, -kPlungerSwipe};
+// Where the hints show each plunger to touch: on its end, inside the box that takes the touch.
+constexpr engine::Vec2 kPullAt{318, 598};
+constexpr engine::Vec2 kPushAt{392, 380};
 
 constexpr std::array<engine::Vec2, 2> kDab{{{335, 440}, {300, 400}}};
 constexpr int kDabs = 10;
@@ -264,7 +270,7 @@ bool Phase3_InjuryView::init() {
     // The room takes touches from the start; the band waits on the shelf.
     setTouchEnabled(true);
 
-    if (!addHints()) {
+    if (!addHintLayers()) {
         return false;
     }
     props::addProps(*this, Layout::kBehindFace);
@@ -313,12 +319,12 @@ bool Phase3_InjuryView::init() {
     beltRoundHint->RoundHint(design(kBeltRing), kRingDelay);
     beltRoundHint->setVisible(false);
 
-    return true;
+    return addHints(kSteps) != nullptr;
 }
 
 // The hint layers all lie over the room; the tool rings pulse from the start, unseen until a
 // step shows their layer.
-bool Phase3_InjuryView::addHints() {
+bool Phase3_InjuryView::addHintLayers() {
     handHint = addChild(HintAnimation::create(), kHintZ);
     beltRoundHint = addChild(HintAnimation::create(), kHintZ);
     if (handHint == nullptr || beltRoundHint == nullptr) {
@@ -368,7 +374,10 @@ using namespace level3;
 
 // What is lit, where it goes, and the small functions of each step below, in play order. A
 // tool done at its target stays on the finger until it lifts: the room's settings panel and
-// the tool's card come back then.
+// the tool's card come back then; a row of that tool in the next step lets it go, and shows
+// no target, since there is nothing more to do until the lift. The hints show each step's
+// target where the room's own ring or hand is, when it has one; a touch on the band or on a
+// plunger takes no tool.
 const std::array<steps::Row<Phase3_InjuryView>, 17> Phase3_InjuryView::kSteps{{
     {.step = PlaceBand,
      .tool = 1,
@@ -382,8 +391,8 @@ const std::array<steps::Row<Phase3_InjuryView>, 17> Phase3_InjuryView::kSteps{{
      .letGo = &P::releaseBand,
      .next = BandLaid,
      .heldToLift = true},
-    {.step = BandLaid, .tool = 1, .target = &P::beltTarget, .letGo = &P::releaseBand},
-    {.step = Tighten, .target = &P::belt, .pick = &P::tightenBand},
+    {.step = BandLaid, .tool = 1, .letGo = &P::releaseBand},
+    {.step = Tighten, .target = &P::belt, .at = kBuckleRing, .pick = &P::tightenBand},
     // The strokes are counted by rubHand, which finds the vein on the 52nd.
     {.step = RubHand, .target = &P::veinArea, .move = steps::Move::Rub, .follow = &P::rubHand},
     {.step = Antiseptic,
@@ -391,6 +400,7 @@ const std::array<steps::Row<Phase3_InjuryView>, 17> Phase3_InjuryView::kSteps{{
      .held = &P::tweezers,
      .lit = &P::toolIcon2,
      .target = &P::veinArea,
+     .at = kToolRings[0],
      .pick = &P::pickTweezers,
      .follow = &P::dragTweezers,
      .reached = &P::cottonOnVein,
@@ -398,12 +408,13 @@ const std::array<steps::Row<Phase3_InjuryView>, 17> Phase3_InjuryView::kSteps{{
      .letGo = &P::releaseTweezers,
      .next = Dabbing,
      .heldToLift = true},
-    {.step = Dabbing, .tool = 2, .target = &P::veinArea, .letGo = &P::releaseTweezers},
+    {.step = Dabbing, .tool = 2, .letGo = &P::releaseTweezers},
     {.step = TakeBlood,
      .tool = 3,
      .held = &P::syringe,
      .lit = &P::toolIcon3,
      .target = &P::syringeTarget,
+     .at = kToolRings[1],
      .pick = &P::pickSyringe,
      .follow = &P::dragSyringe,
      .reached = &P::needleInVein,
@@ -412,21 +423,24 @@ const std::array<steps::Row<Phase3_InjuryView>, 17> Phase3_InjuryView::kSteps{{
      .next = PullPlunger,
      .heldToLift = true},
     // The cotton held on past the end of its dab is let go here.
-    {.step = TakeBlood, .tool = 2, .target = &P::veinArea, .letGo = &P::releaseTweezers},
-    {.step = PullPlunger, .tool = 3, .target = &P::syringeTarget, .letGo = &P::releaseSyringe},
+    {.step = TakeBlood, .tool = 2, .letGo = &P::releaseTweezers},
+    // The plunger is drawn out, away from the needle.
     {.step = PullPlunger,
      .target = &P::pullTarget,
+     .at = kPullAt,
      .move = steps::Move::Swipe,
-     .swipe = {-kPlungerSwipe, 0},
+     .swipe = kPullWay,
      .pick = &P::touchPullPlunger},
+    {.step = PullPlunger, .tool = 3, .letGo = &P::releaseSyringe},
     {.step = Pulling,
      .target = &P::pullTarget,
+     .at = kPullAt,
      .move = steps::Move::Swipe,
-     .swipe = {-kPlungerSwipe, 0},
+     .swipe = kPullWay,
      .reached = &P::pulledFarEnough,
      .done = &P::pullPlunger,
      .next = Drawing},
-    {.step = RemoveBand, .target = &P::belt, .pick = &P::takeBandOff},
+    {.step = RemoveBand, .target = &P::belt, .at = kBuckleRing, .pick = &P::takeBandOff},
     // The wipes are counted by wipeWithBud; the bud is taken off the finger when the step
     // after it opens.
     {.step = Clean,
@@ -434,10 +448,13 @@ const std::array<steps::Row<Phase3_InjuryView>, 17> Phase3_InjuryView::kSteps{{
      .held = &P::cottonBud,
      .lit = &P::toolIcon4,
      .target = &P::veinArea,
+     .at = kToolRings[2],
      .move = steps::Move::Rub,
      .pick = &P::pickBud,
      .follow = &P::wipeWithBud,
      .letGo = &P::releaseBud},
+    // The needle goes over the slide, where the drop is tested (the room's ring shows the
+    // syringe's body a little higher).
     {.step = Pour,
      .tool = 5,
      .held = &P::bloodSyringe,
@@ -450,16 +467,19 @@ const std::array<steps::Row<Phase3_InjuryView>, 17> Phase3_InjuryView::kSteps{{
      .letGo = &P::releaseBloodSyringe,
      .next = PushPlunger,
      .heldToLift = true},
-    {.step = PushPlunger, .tool = 5, .target = &P::pourTarget, .letGo = &P::releaseBloodSyringe},
+    // The plunger is pushed in, toward the needle.
     {.step = PushPlunger,
      .target = &P::pushTarget,
+     .at = kPushAt,
      .move = steps::Move::Swipe,
-     .swipe = {kPlungerSwipe, 0},
+     .swipe = kPushWay,
      .pick = &P::touchPushPlunger},
+    {.step = PushPlunger, .tool = 5, .letGo = &P::releaseBloodSyringe},
     {.step = Pushing,
      .target = &P::pushTarget,
+     .at = kPushAt,
      .move = steps::Move::Swipe,
-     .swipe = {kPlungerSwipe, 0},
+     .swipe = kPushWay,
      .reached = &P::pushedFarEnough,
      .done = &P::pushPlunger,
      .next = Pouring},
@@ -666,6 +686,9 @@ void Phase3_InjuryView::rubHand() {
     } else {
         // The rub takes no tool, yet every stroke over the vein keeps the panel out of the way.
         settingPanel->SettingHide();
+        // Rubbing does not hurt: the wince the tightening brings, due or showing, gives way.
+        unschedule(&P::HurtExpression);
+        face->relax();
         if (handRubSoundReady == 1) {
             handRubSoundReady = 0;
             handRubSoundId = sounds.effect("hand rub.mp3", true);
@@ -1221,10 +1244,8 @@ void Phase3_InjuryView::all_DoneAction() {
     settingPanel->SettingHide();
     settingPanel->DisabledPanel();
     scheduleOnce(&P::after_hpy, 0);
-    // She ends on a wide grin, with no idle mood after it.
-    unschedule(&P::idle_exp_call);
-    unschedule(&P::Sad_Expression);
-    scheduleOnce(&P::Ease_Happy, kCheerAfter);
+    // She grins from now until the level selection, which stars the level's card.
+    treatmentDone();
     sounds.effect(kParticleSound);
     const engine::Size window = windowSize();
     auto burst = engine::ParticleSystem::create(kLevelBurst);

@@ -92,7 +92,7 @@ class Phase3_InjuryView : public LevelBase<Phase3_InjuryView, level3::Step> {
   private:
     struct Layout;  // the prop tables
 
-    bool addHints();
+    bool addHintLayers();
     void burstAt(engine::Vec2 point);
     void pulse(engine::Node* icon);
     void showCard(engine::Sprite* card);

@@ -2,8 +2,9 @@
 // only what the screen shows. At every step the player looks for the glowing tool and the
 // marker where it goes (or the marker and arrow of a swipe) among the visible nodes of the
 // scene graph, takes the tool, sees which picture follows its finger, and brings that
-// picture onto the marker (rubbing there when a drop alone does nothing). It fails at the
-// first step that shows no target, or two lit tools, or two targets. A second player waits
+// picture onto the marker (rubbing there when a drop alone does nothing); a marker with no
+// tool is a place to touch, and to rub with the finger while the marker stays. It fails at
+// the first step that shows no target, or two lit tools, or two targets. A second player waits
 // 20 s at every step and checks that the pointing hand showed the move, and that waiting
 // added no sound. GUIDANCE_TRACE=1 in the environment prints each move the player makes.
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ namespace {
 using engine::Vec2;
 
 // The levels the players finish.
-const std::vector<int> kLevels{1, 4};
+const std::vector<int> kLevels{1, 3, 4};
 
 constexpr float kLongestWait = 15;  // a step shows its move within this time, or fails
 constexpr int kMostSteps = 60;
@@ -99,6 +100,8 @@ class ScreenOnlyPlayer {
             swipe(target, shown.swipe->rotation());
         } else if (!shown.tools.empty()) {
             bring(GameHarness::centreOf(*shown.tools.front()), target);
+        } else {
+            touch(target);
         }
     }
 
@@ -145,6 +148,18 @@ class ScreenOnlyPlayer {
             glideTo(finger,
                     target - offset - Vec2{0, along * reach} + Vec2{stroke % 2 ? 18.f : -18.f, 0},
                     0.2f);
+        }
+        game_.up(finger.x, finger.y);
+        game_.frames(1);
+    }
+
+    // The finger alone: down on the marker, and strokes across it while it stays.
+    void touch(Vec2 target) {
+        game_.down(target.x, target.y);
+        game_.frames(1);
+        Vec2 finger = target;
+        for (int stroke = 0; stroke < 40 && stillOn(target); ++stroke) {
+            glideTo(finger, target + Vec2{stroke % 2 ? 18.f : -18.f, 0}, 0.2f);
         }
         game_.up(finger.x, finger.y);
         game_.frames(1);
@@ -232,8 +247,6 @@ TEST_P(Guidance, EveryStepShowsTheToolAndWhereItGoesAndTheLevelEnds) {
         }
         ASSERT_EQ(shown.targets.size(), 1u) << "two targets at move " << steps;
         ASSERT_LE(shown.tools.size(), 1u) << "two lit tools at move " << steps;
-        ASSERT_TRUE(shown.swipe != nullptr || shown.tools.size() == 1)
-            << "a target without a tool or a swipe at move " << steps;
         // Nothing to find off the edge of the screen.
         for (const engine::Node* n :
              {shown.targets.front(), shown.tools.empty() ? nullptr : shown.tools.front()}) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Blood_Bacteria1.h"
+#include "Character_Expression.h"
 #include "GameState.h"
 #include "HintAnimation.h"
 #include "LevelTestSupport.h"
@@ -34,6 +35,10 @@ int timesHeard(const GameHarness& game, std::size_t from, const std::string& wha
     }
     return n;
 }
+
+// Patient 2's widest smile, and the brows of her wince.
+const std::string kGrin = "char2_lips_17.png";
+const std::string kWincingBrow = "char2_eyebrow_L_3.png";
 
 class Level3 : public LevelTest<Phase3_InjuryView> {
   protected:
@@ -138,7 +143,21 @@ TEST_F(Level3, PlaysFromTheStartToTheLevelSelection) {
     for (int k = 1; k <= 5; ++k) {
         EXPECT_TRUE(tickShown(k)) << "tick " << k;
     }
-    game.wait(1.5f);
+    // In the finished room her smile opens and lasts until the level selection
+    // takes over.
+    const Character_Expression* face = game.find<Character_Expression>();
+    ASSERT_NE(face, nullptr);
+    int firstGrin = -1;
+    int lostGrin = 0;
+    for (int frame = 0; frame < 120 && game.screenName() == "Phase3_InjuryView"; ++frame) {
+        const bool grin = face->lipsSprite->fileName() == kGrin;
+        firstGrin = firstGrin < 0 && grin ? frame : firstGrin;
+        lostGrin += firstGrin >= 0 && !grin ? 1 : 0;
+        game.frames(1);
+    }
+    EXPECT_GE(firstGrin, 0);
+    EXPECT_LT(firstGrin, 60) << "the smile opens within a second";
+    EXPECT_EQ(lostGrin, 0) << "her grin lasts to the cut";
     EXPECT_EQ(game.screenName(), "LevelScreen");
     EXPECT_FALSE(Phase3_AllDone);
     EXPECT_EQ(game.count("log hellllooooooo", start), 2) << "each plunger moves once";
@@ -262,6 +281,24 @@ TEST_F(Level3, AVeinFoundBeforeTheRubLineSkipsIt) {
     EXPECT_EQ(
         game.since(start, "effect play APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3").size(),
         1u);
+}
+
+// The tightening may pinch, but a child who rubs at once sees no wince while rubbing, nor
+// once the vein shows under the finger.
+TEST_F(Level3, RubbingShowsNoHurtFace) {
+    placeBand();
+    tightenBand();
+    const Character_Expression* face = game.find<Character_Expression>();
+    ASSERT_NE(face, nullptr);
+    down({352, 486});
+    int wincing = 0;
+    for (int i = 0; i < 150; ++i) {
+        move(i % 2 == 0 ? Vec2{372, 486} : Vec2{352, 486});
+        wincing += face->leftEyebrowSprite->fileName() == kWincingBrow ? 1 : 0;
+    }
+    up({352, 486});
+    EXPECT_EQ(level->vein->opacity(), 255);
+    EXPECT_EQ(wincing, 0);
 }
 
 TEST_F(Level3, RubbingCountsOnlyOverTheVein) {
