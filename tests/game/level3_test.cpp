@@ -234,7 +234,7 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
     // The bud leaves the screen and its icon pulses where it lies.
     drag({354, 180}, {740, 180});
     game.wait(0.2f);
-    EXPECT_EQ(level->toolIcon4->position(), Vec2(354, 180));
+    EXPECT_EQ(level->toolIcon4->position(), Vec2(354, 140)) << "on the shelf";
     EXPECT_LT(level->cottonBud->position().x, -1000);
     const float scale = level->toolIcon4->scaleX();
     game.wait(0.3f);
@@ -243,7 +243,7 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
 
     wipeClean();
     game.wait(2.1f);
-    missAndCheck({"blood syringe", {680, 193}, &Phase3_InjuryView::toolIcon5, {680, 193}});
+    missAndCheck({"blood syringe", {680, 193}, &Phase3_InjuryView::toolIcon5, {680, 140}});
     EXPECT_EQ(level->pushHand->scale(), 0) << "no hand shows the plunger";
     EXPECT_EQ(level->trayBlood->scale(), 0);
 }
