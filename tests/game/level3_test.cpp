@@ -42,42 +42,22 @@ const std::string kWincingBrow = "char2_eyebrow_L_3.png";
 
 class Level3 : public LevelTest<Phase3_InjuryView> {
   protected:
-    // The steps, each played the way a child who knows the game would. The finger places of
-    // the drops: the band's box (finger + (30, 30)) on its target at (368, 513); the cotton
-    // (finger + (70, 170)) and the bud's tip (finger + (-60, 100)) on the inner elbow at
-    // (352, 486); the needles (150 below the finger) on (350, 473) and on the tray at (373, 150).
-    void placeBand() { drag({170, 140}, {338, 483}); }
-    void tightenBand() {
-        game.wait(1.1f);
-        tapLayout({340, 545});
-    }
-    void rubHand() {
-        game.wait(1);
-        down({352, 486});
-        scrub({352, 486}, {372, 486}, 60);
-        up({352, 486});
-    }
-    void dabAntiseptic() { drag({445, 140}, {290, 320}); }
+    // The steps, as Level 3's walkthrough plays them (the demo's part for the level), each
+    // with its wait until the next step is open.
+    void walk(const char* step) { game.walk("50-level3", step); }
+    void placeBand() { walk("band"); }
+    void tightenBand() { walk("tighten"); }
+    void rubHand() { walk("rub"); }
+    void dabAntiseptic() { walk("antiseptic"); }  // and its 4.5 s dab
     void layAndPullSyringe() {
-        game.wait(4.6f);
-        drag({647, 140}, {350, 623});
-        drag({380, 609}, {350, 609}, 0.1f);
+        walk("take-blood");
+        walk("pull");  // and the wait until the band may come off
     }
-    void removeBand() {
-        game.wait(3.3f);
-        tapLayout({340, 545});
-    }
-    void wipeClean() {
-        game.wait(1.6f);
-        down({354, 180});
-        glide({354, 180}, {412, 386});
-        scrub({412, 386}, {430, 386}, 90);
-        up({412, 386});
-    }
+    void removeBand() { walk("band-off"); }
+    void wipeClean() { walk("clean"); }
     void layAndPushBloodSyringe() {
-        game.wait(2.1f);
-        drag({680, 193}, {373, 300});
-        drag({421, 430}, {440, 430}, 0.1f);
+        walk("pour");
+        walk("push");  // and the wait until the microscope opens
     }
     void playToTheExamination() {
         placeBand();
@@ -88,14 +68,13 @@ class Level3 : public LevelTest<Phase3_InjuryView> {
         removeBand();
         wipeClean();
         layAndPushBloodSyringe();
-        game.wait(4.7f);
     }
 
     Blood_Bacteria1* exam() const { return game.find<Blood_Bacteria1>(); }
 };
 
 TEST_F(Level3, PlaysFromTheStartToTheLevelSelection) {
-    game.wait(1.6f);  // the two start voices
+    walk("start");  // the two start voices
     placeBand();
     EXPECT_EQ(level->belt->position(), Vec2(340, 545));
     tightenBand();
@@ -104,40 +83,32 @@ TEST_F(Level3, PlaysFromTheStartToTheLevelSelection) {
     rubHand();
     EXPECT_EQ(level->vein->opacity(), 255);
     EXPECT_EQ(level->toolIcon2->opacity(), 255);
+    EXPECT_FALSE(tickShown(2));
     dabAntiseptic();
     EXPECT_EQ(level->cottonPatch->opacity(), 255);
-    EXPECT_FALSE(tickShown(2));
-    layAndPullSyringe();
     EXPECT_TRUE(tickShown(2));
-    game.wait(1);
+    layAndPullSyringe();
     EXPECT_EQ(level->syringe->fileName(), "Phase3_syringe_4.png") << "the syringe is full";
-    removeBand();
     EXPECT_TRUE(tickShown(3));
-    game.wait(1.6f);
+    removeBand();
     EXPECT_FALSE(GameHarness::isShown(*level->belt));
     wipeClean();
     EXPECT_EQ(level->cottonPatch->opacity(), 0);
     EXPECT_EQ(level->vein->opacity(), 0);
-    layAndPushBloodSyringe();
     EXPECT_TRUE(tickShown(4));
-    game.wait(1);
+    layAndPushBloodSyringe();
     EXPECT_EQ(level->trayBlood->scale(), 1) << "the blood lies on the slide";
-    game.wait(2.6f);
     EXPECT_TRUE(tickShown(5));
     EXPECT_EQ(level->lamp->position(), Vec2(653, 429)) << "the lamp shines on the slide";
-    game.wait(1);
 
     // The microscope: touching the joystick lights the done tab up 4 s later.
     Blood_Bacteria1* view = exam();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(setting_soundstop);
     EXPECT_FALSE(GameHarness::isShown(*level->settingPanel->panelMenu));
-    drag({663, 217}, {700, 217}, 0.2f);
-    game.wait(4);
+    walk("microscope");
     EXPECT_EQ(view->doneButton->opacity(), 255);
-    const Vec2 tab = onScreen({85, 780});  // this room goes with the tap
-    game.tap(tab.x, tab.y);
-    EXPECT_EQ(game.screenName(), "Phase3_InjuryView");
+    walk("done");  // the tab tapped: this room goes, a finished one comes
     level = game.screenAs<Phase3_InjuryView>();
     EXPECT_EQ(level->toolIcon1, nullptr) << "the finished room has no shelf";
     for (int k = 1; k <= 5; ++k) {
@@ -217,6 +188,7 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
     game.wait(1.2f);
     EXPECT_TRUE(game.since(start, "effect play TIGHTEN IT .mp3").empty()) << "no band to tighten";
     drag({170, 179}, {338, 483});
+    game.wait(1.1f);  // "tighten it"
     tightenBand();
     rubHand();
     missAndCheck({"antiseptic", {445, 140}, &Phase3_InjuryView::toolIcon2, {445, 199}});
@@ -227,9 +199,8 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
     missAndCheck({"syringe", {647, 140}, &Phase3_InjuryView::toolIcon3, {647, 193}});
     EXPECT_EQ(level->pullHand->scale(), 0) << "no hand shows the plunger";
     drag({647, 193}, {350, 623});
-    drag({380, 609}, {350, 609}, 0.1f);
+    walk("pull");
     removeBand();
-    game.wait(1.6f);
 
     // The bud leaves the screen and its icon pulses where it lies.
     drag({354, 180}, {740, 180});
@@ -242,7 +213,6 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
     EXPECT_EQ(level->cottonPatch->opacity(), 255);
 
     wipeClean();
-    game.wait(2.1f);
     missAndCheck({"blood syringe", {680, 193}, &Phase3_InjuryView::toolIcon5, {680, 140}});
     EXPECT_EQ(level->pushHand->scale(), 0) << "no hand shows the plunger";
     EXPECT_EQ(level->trayBlood->scale(), 0);
@@ -255,7 +225,7 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
 TEST_F(Level3, TheAntisepticLineWaitsForTheRubLine) {
     placeBand();
     tightenBand();
-    rubHand();  // starts 1 s after the tightening, while the rub line is said
+    rubHand();  // starts 1.2 s after the tightening, while the rub line is said
     game.wait(2);
     const auto played = [&](const char* file) {
         return game.timeOf("effect play " + std::string(file) +
@@ -270,7 +240,6 @@ TEST_F(Level3, TheAntisepticLineWaitsForTheRubLine) {
 
 TEST_F(Level3, AVeinFoundBeforeTheRubLineSkipsIt) {
     placeBand();
-    game.wait(1.1f);
     tapLayout({340, 545});  // tightened: the rub line would come 0.9 s after this
     down({352, 486});
     scrub({352, 486}, {372, 486}, 52);  // 52 frames: done before the 0.9 s are up
@@ -287,7 +256,7 @@ TEST_F(Level3, AVeinFoundBeforeTheRubLineSkipsIt) {
 // once the vein shows under the finger.
 TEST_F(Level3, RubbingShowsNoHurtFace) {
     placeBand();
-    tightenBand();
+    tapLayout({340, 545});  // tightened: her wince is due in a second
     const Character_Expression* face = game.find<Character_Expression>();
     ASSERT_NE(face, nullptr);
     down({352, 486});
@@ -350,7 +319,6 @@ TEST_F(Level3, WipingKeepsItsProgressBetweenPicks) {
     dabAntiseptic();
     layAndPullSyringe();
     removeBand();
-    game.wait(1.6f);
     down({354, 180});
     glide({354, 180}, {412, 386});
     scrub({412, 386}, {430, 386}, 40);
@@ -383,7 +351,6 @@ TEST_F(Level3, ThePouringVoicePlaysOnce) {
     layAndPullSyringe();
     removeBand();
     wipeClean();
-    game.wait(2.1f);
     const std::size_t before = game.mark();
     drag({680, 193}, {620, 700});
     drag({680, 193}, {620, 700});
@@ -468,7 +435,6 @@ TEST_F(Level3, TheChartOpensAtAnyStepButNotUnderTheMicroscope) {
     removeBand();
     wipeClean();
     layAndPushBloodSyringe();
-    game.wait(4.7f);
     ASSERT_NE(exam(), nullptr);
     game.tap(chart.x, chart.y);
     game.wait(0.3f);

@@ -200,7 +200,7 @@ std::span<const Screen> screens() {
         {"Phase1", "level1.script", "expect-scene Phase1", "wait 2"},
         {"Phase_2", "level2.script", "expect-scene Phase_2", "wait 2"},
         {"Phase3_InjuryView", "level3.script", "expect-scene Phase3_InjuryView", "wait 2"},
-        {"Blood_Bacteria1", "level3.script", "# The microscope", "wait 0.5"},
+        {"Blood_Bacteria1", "level3.script", "# step: microscope", "wait 0.5"},
         {"injection_simulator_phase_4", "level4.script", "expect-scene injection_simulator_phase_4",
          "wait 2"},
         {"next_pross_phase_4", "level4.script", "expect-scene next_pross_phase_4", "wait 1"},
