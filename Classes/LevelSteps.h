@@ -59,6 +59,7 @@ struct Row {
     // A tool done at its target stays on the finger until it lifts (a row of the next step
     // lets it go).
     bool heldToLift = false;
+    bool everyLift = false;  // letGo runs at every lift in the step, held or not
 
     bool inStep(const L& level) const { return step == level.currentStep; }
     bool holds(const L& level) const { return tool == level.activeTool && inStep(level); }
@@ -135,11 +136,12 @@ void whileHeld(L& level, const Rows& rows) {
     }
 }
 
-// The finger lifts: the held tool was not delivered; nothing is held afterwards.
+// The finger lifts: the held tool was not delivered (or, for a row that hears every lift,
+// whatever the finger did in its step); nothing is held afterwards.
 template <class L, class Rows>
 void letGo(L& level, const Rows& rows) {
     for (const Row<L>& row : rows) {
-        if (row.letGo != nullptr && row.holds(level)) {
+        if (row.letGo != nullptr && (row.holds(level) || (row.everyLift && row.inStep(level)))) {
             (level.*row.letGo)();
             break;
         }

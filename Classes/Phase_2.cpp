@@ -10,7 +10,6 @@
 #include "PropTable.h"
 #include "SettingPanel.h"
 #include "SpriteEffects.h"
-#include "TouchRows.h"
 
 // --- the layout ---------------------------------------------------------------------------
 namespace {
@@ -243,29 +242,15 @@ constexpr std::array kPlayAssets{
 
 // --- the build ----------------------------------------------------------------------------
 bool Phase_2::init() {
-    if (!Screen<Phase_2>::init()) {
+    if (!LevelBase::init()) {
         return false;
     }
     assets.hold(kPlayAssets);
     buildClock();
-    isclosebutton = 0;
-    demoClass::ZEMPromotion_ShowHomeScreenPopup(false);
-    demoClass::ZEMPromotion_HideMoreButton();
-
-    auto panel = SettingPanel::create();
-    if (!panel) {
+    openLevel(2);
+    if (addSettingPanel() == nullptr) {
         return false;
     }
-    settingPanel = addChild(std::move(panel), 100);
-    settingPanel->setPosition(settingPanel->position().x,
-                              settingPanel->position().y - static_cast<float>(I5_Height));
-
-    // The level selection shows this level's page when the player comes back.
-    RunningPhase = 2;
-    setKeypadEnabled(true);
-    setTouchEnabled(true);
-    Current_View = 1;
-
     if (!addLayout()) {
         return false;
     }
@@ -274,7 +259,6 @@ bool Phase_2::init() {
 
     sounds.voice("TIME TO DO THE FURTHER TREATMENT.mp3");
     // Touches wait for the start voice; the syringe starts to pulse just before.
-    setTouchEnabled(false);
     scheduleOnce(&Phase_2::InjectionEffect, kFirstHighlightAfter);
     scheduleOnce(&Phase_2::SetTouchOn, kPlayAfter);
 
@@ -283,7 +267,7 @@ bool Phase_2::init() {
 
 bool Phase_2::addLayout() {
     props::addProps(*this, kBehindFace);
-    if (!addFace()) {
+    if (!placeFace()) {
         return false;
     }
     props::addProps(*this, kProps);
@@ -295,14 +279,13 @@ bool Phase_2::addLayout() {
     return true;
 }
 
-// Patient 1's face; Current_View is already 1.
-bool Phase_2::addFace() {
-    auto created = Character_Expression::create();
-    if (!created) {
+// Patient 1's face, between the two tables.
+bool Phase_2::placeFace() {
+    face = addFace(1);
+    if (face == nullptr) {
         return false;
     }
-    created->setPosition(design(kFaceAt));
-    face = addChild(std::move(created), 0);
+    face->setPosition(design(kFaceAt));
     face->Normal_Expression();
     if (avg() <= 0.5f) {
         face->setScale(1.1f, 1.0f);
@@ -344,6 +327,116 @@ void Phase_2::armIdleExpressions() {
     schedule(&Phase_2::SadExpression, kSadAfter);
 }
 
+// --- the steps ----------------------------------------------------------------------------
+using namespace level2;
+
+// What is lit, where it goes, and the small functions of each step below, in play order.
+// The marker is the target of every drop, even at opacity 0; the needle is aimed by its
+// tip, which is never seen.
+const std::array<steps::Row<Phase_2>, 10> Phase_2::kSteps{{
+    {.step = LaySyringe,
+     .tool = 1,
+     .held = &P::syringe,
+     .lit = &P::syringeIcon,
+     .target = &P::targetMarker,
+     .pick = &P::pickSyringe,
+     .follow = &P::followSyringe,
+     .done = &P::laySyringe,
+     .letGo = &P::letGoSyringe,
+     .next = BringVial},
+    {.step = BringVial,
+     .tool = 2,
+     .held = &P::vial,
+     .lit = &P::vialIcon,
+     .target = &P::targetMarker,
+     .pick = &P::pickVial,
+     .follow = &P::followVial,
+     .done = &P::tipVial,
+     .letGo = &P::letGoVial,
+     .next = FillSyringe},
+    {.step = FillSyringe,
+     .tool = 3,
+     .target = &P::targetMarker,
+     .move = steps::Move::Swipe,
+     .swipe = {-kSwipeLength, 0},
+     .pick = &P::startFillSwipe,
+     .follow = &P::trackFillSwipe,
+     .reached = &P::filledFarEnough,
+     .done = &P::fillSyringe,
+     .letGo = &P::letGoFillSwipe,
+     .next = HangBottle},
+    {.step = HangBottle,
+     .tool = 4,
+     .held = &P::Img_BloodBottleCage,
+     .lit = &P::bloodBottleIcon,
+     .target = &P::targetMarker,
+     .pick = &P::pickBloodBottle,
+     .follow = &P::followBloodBottle,
+     .done = &P::hangBottle,
+     .letGo = &P::letGoBloodBottle,
+     .next = SyringeInBottle},
+    {.step = SyringeInBottle,
+     .tool = 5,
+     .held = &P::syringe,
+     .lit = &P::syringeIcon,
+     .target = &P::targetMarker,
+     .pick = &P::pickFullSyringe,
+     .follow = &P::followFullSyringe,
+     .done = &P::laySyringeInBottle,
+     .letGo = &P::letGoFullSyringe,
+     .next = PushPlunger},
+    {.step = PushPlunger,
+     .tool = 6,
+     .target = &P::targetMarker,
+     .move = steps::Move::Swipe,
+     .swipe = {-kSwipeLength, 0},
+     .pick = &P::startInjectSwipe,
+     .follow = &P::trackInjectSwipe,
+     .reached = &P::pushedFarEnough,
+     .done = &P::injectBottle,
+     .letGo = &P::letGoInjectSwipe,
+     .next = RubHand},
+    // The hand is rubbed with the finger; rubHandBack counts the strokes and the third
+    // finishes the step. Every lift in the step, rubbing or not, is let go.
+    {.step = RubHand,
+     .tool = 7,
+     .target = &P::veins,
+     .move = steps::Move::Rub,
+     .pick = &P::startRub,
+     .follow = &P::rubHandBack,
+     .letGo = &P::letGoRub,
+     .everyLift = true},
+    {.step = CleanSpot,
+     .tool = 8,
+     .held = &P::tweezers,
+     .lit = &P::tweezersIcon,
+     .target = &P::targetMarker,
+     .pick = &P::pickTweezers,
+     .follow = &P::followTweezers,
+     .done = &P::dabCotton,
+     .letGo = &P::letGoTweezers,
+     .next = PushNeedle},
+    {.step = PushNeedle,
+     .tool = 9,
+     .held = &P::needleTip,
+     .lit = &P::needleIcon,
+     .target = &P::targetMarker,
+     .pick = &P::pickNeedle,
+     .follow = &P::followNeedle,
+     .done = &P::pushNeedle,
+     .letGo = &P::letGoNeedle,
+     .next = StickPlaster},
+    {.step = StickPlaster,
+     .tool = 10,
+     .held = &P::plaster,
+     .lit = &P::plasterIcon,
+     .target = &P::targetMarker,
+     .pick = &P::pickPlaster,
+     .follow = &P::followPlaster,
+     .done = &P::stickPlaster,
+     .letGo = &P::letGoPlaster},
+}};
+
 // --- the touch handlers: began ------------------------------------------------------------
 void Phase_2::onTouchesBegan(const engine::TouchSet& touches) {
     // A finger on the screen keeps the face from drifting into its idle moods.
@@ -351,7 +444,7 @@ void Phase_2::onTouchesBegan(const engine::TouchSet& touches) {
     unschedule(&Phase_2::SadExpression);
     storeTouch(touches);
     face->DoEyeRotation();
-    rows::pickUp(*this, kHeldTools);
+    pickTool(kSteps);
     openChecklistIfTouched();
 }
 
@@ -368,7 +461,6 @@ bool Phase_2::pickSyringe() {
         medicinePanel->runAction(engine::moveTo(0.5f, design(kPanelOpen)));
         return true;
     }
-    settingPanel->SettingHide();
     syringeIcon->stopAllActions();
     syringeIcon->setScale(0);
     syringeIcon->setVisible(false);
@@ -383,7 +475,6 @@ bool Phase_2::pickVial() {
     if (!contains(vialIcon, touchPoint)) {
         return false;
     }
-    settingPanel->SettingHide();
     sounds.tool("pop up window.mp3");
     vialIcon->stopAllActions();
     vialIcon->setTexture("phase2syringe_2botetl_icon.png");
@@ -401,7 +492,6 @@ bool Phase_2::startFillSwipe() {
     if (!contains(targetMarker, touchPoint)) {
         return false;
     }
-    settingPanel->SettingHide();
     targetMarker->setOpacity(0);
     activeTool = 3;
     swipeStart.x = touchPoint.x;
@@ -412,7 +502,6 @@ bool Phase_2::pickBloodBottle() {
     if (!contains(bloodBottleIcon, touchPoint)) {
         return false;
     }
-    settingPanel->SettingHide();
     sounds.tool("tap button.mp3");
     sounds.voiceOnce(3, "HAND IT ON THE SALINE ROD .mp3");
     hintPicture->setOpacity(255);
@@ -431,7 +520,6 @@ bool Phase_2::pickFullSyringe() {
     if (!contains(syringeIcon, touchPoint)) {
         return false;
     }
-    settingPanel->SettingHide();
     sounds.tool("tap button.mp3");
     sounds.voiceOnce(4, "INSERT THE INJECTION IN THE BLOOD BOTTLE .mp3");
     hintPicture->setOpacity(255);
@@ -452,13 +540,13 @@ bool Phase_2::startInjectSwipe() {
     if (!contains(targetMarker, touchPoint)) {
         return false;
     }
-    settingPanel->SettingHide();
     activeTool = 6;
     swipeStart.x = touchPoint.x;
     return true;
 }
 
 bool Phase_2::startRub() {
+    // Every touch of the step hides the panel, on the hand or not; letGoRub shows it again.
     settingPanel->SettingHide();
     const engine::Size square{kRubSquare * POSX(), kRubSquare * POSY()};
     const engine::Rect atVeins{veins->position(), square};
@@ -478,7 +566,6 @@ bool Phase_2::pickTweezers() {
     if (!contains(tweezersIcon, touchPoint)) {
         return false;
     }
-    settingPanel->SettingHide();
     sounds.tool("tap button.mp3");
     sounds.cutVoiceOnce(7);
     hintPicture->setOpacity(255);
@@ -501,7 +588,6 @@ bool Phase_2::pickNeedle() {
         return false;
     }
     sounds.tool("tap button.mp3");
-    settingPanel->SettingHide();
     sounds.cutVoiceOnce(8);
     activeTool = 9;
     needleIcon->stopAllActions();
@@ -519,7 +605,6 @@ bool Phase_2::pickPlaster() {
     if (!contains(plasterIcon, touchPoint)) {
         return false;
     }
-    settingPanel->SettingHide();
     sounds.tool("tap button.mp3");
     sounds.voiceOnce(9, "PUT A BANDAGE STRIP ON IT .mp3");
     // The plaster goes over the hand that holds the needle in.
@@ -539,41 +624,22 @@ bool Phase_2::pickPlaster() {
 
 // --- the touch handlers: moved ------------------------------------------------------------
 // The point is kept in the layer's own space, as in the other two handlers, so that a held
-// tool stays under the finger on the squeezed screen and a drag is measured in one space.
-// The tools, one row each: picked in its step, it follows the finger and is let go only
-// while that step is still the current one (the swipes and the rub count as tools held).
-// Lifting a finger during the rub counts whatever is held, or nothing.
-const std::array<rows::HeldTool<Phase_2>, 11> Phase_2::kHeldTools{{
-    {1, 0, &P::pickSyringe, &P::moveSyringe, &P::letGoSyringe},
-    {2, 2, &P::pickVial, &P::moveVial, &P::letGoVial},
-    {3, 3, &P::startFillSwipe, &P::swipeFill, &P::letGoFillSwipe},
-    {4, 4, &P::pickBloodBottle, &P::moveBloodBottle, &P::letGoBloodBottle},
-    {5, 5, &P::pickFullSyringe, &P::moveFullSyringe, &P::letGoFullSyringe},
-    {6, 6, &P::startInjectSwipe, &P::swipeInject, &P::letGoInjectSwipe},
-    {7, 7, &P::startRub, &P::rubHandBack, nullptr},
-    {rows::HeldTool<P>::kAnyTool, 7, nullptr, nullptr, &P::letGoRub},
-    {8, 8, &P::pickTweezers, &P::moveTweezers, &P::letGoTweezers},
-    {9, 9, &P::pickNeedle, &P::moveNeedle, &P::letGoNeedle},
-    {10, 10, &P::pickPlaster, &P::movePlaster, &P::letGoPlaster},
-}};
-
+// tool stays under the finger on the squeezed screen and a drag is measured in one space. A
+// held tool follows the finger, and is let go, only while its step is still the current one.
 void Phase_2::onTouchesMoved(const engine::TouchSet& touches) {
     storeTouch(touches);
-    rows::whileHeld(*this, kHeldTools);
+    holdTool(kSteps);
 }
 
-void Phase_2::moveSyringe() {
+void Phase_2::followSyringe() {
     syringeIcon->stopAllActions();
     syringeIcon->setScale(0);
     syringe->setPosition(touchPoint + design(kHeldAbove));
-    if (!meets(syringe, targetMarker)) {
-        return;
-    }
+}
+
+void Phase_2::laySyringe() {
     sounds.voiceOnce(1, "FILL MEDICINE IN THE INJECTION.mp3");
-    settingPanel->SettingShow();
     sounds.tool("put sound.mp3");
-    activeTool = 0;
-    currentStep = 2;
     syringe->setPosition(targetMarker->position());
     targetMarker->setVisible(false);
     vialIcon->setOpacity(255);
@@ -582,19 +648,16 @@ void Phase_2::moveSyringe() {
     tick(1, {319, 425});
 }
 
-void Phase_2::moveVial() {
+void Phase_2::followVial() {
     vialIcon->stopAllActions();
     vial->setPosition(touchPoint + design(kHeldAbove));
-    if (!meets(vial, targetMarker)) {
-        return;
-    }
-    settingPanel->SettingShow();
+}
+
+void Phase_2::tipVial() {
     sounds.tool("put sound.mp3");
     HappyExpression();
     hintPicture->setOpacity(0);
     hintPicture->setTexture("hint_botteal.png");
-    activeTool = 0;
-    currentStep = 3;
     vial->setPosition(targetMarker->position());
     targetMarker->setOpacity(0);
     vialIcon->setVisible(false);
@@ -609,17 +672,18 @@ void Phase_2::moveVial() {
     tick(2, {462, 459});
 }
 
-void Phase_2::swipeFill() {
+void Phase_2::trackFillSwipe() {
     swipeEnd.x = touchPoint.x;
-    if (swipeStart.x - swipeEnd.x < kSwipeLength * POSX()) {
-        return;
-    }
+}
+
+bool Phase_2::filledFarEnough() const {
+    return swipeStart.x - swipeEnd.x >= kSwipeLength * POSX();
+}
+
+void Phase_2::fillSyringe() {
     burstAt({319, 425});
     pullHand->setVisible(false);
-    settingPanel->SettingShow();
     sounds.tool("injection suck liquid.mp3");
-    currentStep = 4;
-    activeTool = 0;
     setTouchEnabled(false);
     CallForInjectionAnimation();
     HappyExpression();
@@ -643,37 +707,33 @@ void Phase_2::swipeFill() {
     vial->runAction(engine::sequence(engine::delay(1.25f), engine::scaleTo(0, 0)));
 }
 
-void Phase_2::moveBloodBottle() {
+void Phase_2::followBloodBottle() {
     bloodBottleIcon->stopAllActions();
     bloodBottleIcon->setScale(0);
     Img_BloodBottleCage->setPosition(touchPoint + design(kBottleAbove));
-    if (!meets(Img_BloodBottleCage, targetMarker)) {
-        return;
-    }
-    settingPanel->SettingShow();
+}
+
+void Phase_2::hangBottle() {
     sounds.tool("put sound.mp3");
     HappyExpression();
     hintPicture->setOpacity(0);
     hintPicture->setTexture("hint_botteal-syringe.png");
     targetMarker->setOpacity(0);
     Img_BloodBottleCage->setPosition(design(kBottleHung));
-    activeTool = 0;
-    currentStep = 5;
     syringeIcon->setOpacity(255);
     highlight(1, 0.2f);
     LevelSounds::cue(*this, "TAKE AN INJECTION.mp3", 2, 0.2f);
     tick(3, {78, 778});
 }
 
-void Phase_2::moveFullSyringe() {
+void Phase_2::followFullSyringe() {
     syringeIcon->stopAllActions();
     syringeIcon->setScale(0);
     syringeIcon->setVisible(true);
     syringe->setPosition(touchPoint + design(kHeldAbove));
-    if (!meets(syringe, targetMarker)) {
-        return;
-    }
-    settingPanel->SettingShow();
+}
+
+void Phase_2::laySyringeInBottle() {
     HappyExpression();
     hintPicture->setOpacity(0);
     hintPicture->setTexture("hint_tweezers.png");
@@ -682,22 +742,22 @@ void Phase_2::moveFullSyringe() {
     targetMarker->setOpacity(0);
     syringe->setRotation(kSyringeInBottleTurn);
     syringe->setPosition(design(kSyringeInBottle));
-    activeTool = 0;
-    currentStep = 6;
 }
 
-void Phase_2::swipeInject() {
+void Phase_2::trackInjectSwipe() {
     swipeEnd.x = touchPoint.x;
-    // Screen points, not design units: the push is not scaled.
-    if (swipeStart.x - touchPoint.x < kSwipeLength) {
-        return;
-    }
+}
+
+// Screen points, not design units: the push is not scaled.
+bool Phase_2::pushedFarEnough() const {
+    return swipeStart.x - swipeEnd.x >= kSwipeLength;
+}
+
+void Phase_2::injectBottle() {
     targetMarker->setOpacity(0);
-    settingPanel->SettingShow();
     pushHand->setVisible(false);
     sounds.tool("injection.mp3");
     HappyExpression();
-    currentStep = 7;
     setTouchEnabled(false);
     CallForInjectionAnimation2();
     // The medicine bubbles up through the blood.
@@ -731,27 +791,31 @@ void Phase_2::rubHandBack() {
     if (!contains(veins, touchPoint) || std::hypot(d.x, d.y) < kRubStroke) {
         return;
     }
+    // The finger is still down, yet every counted stroke brings the panel back.
     settingPanel->SettingShow();
     veins->setOpacity((veins->opacity() + kVeinStep) % 256);
-    if (veins->opacity() != 255) {
-        return;
+    if (veins->opacity() == 255) {
+        finishRubbing();
     }
+}
+
+// The vein shows. The rub stays the gesture under way until the finger lifts.
+void Phase_2::finishRubbing() {
     burstAt({295, 382});
     HappyExpression();
-    currentStep = 8;
+    enterStep(CleanSpot);
     rubHand->setOpacity(0);
     highlightIndex = 4;
     CallExtraActivity();
 }
 
-void Phase_2::moveTweezers() {
+void Phase_2::followTweezers() {
     tweezersIcon->stopAllActions();
     tweezersIcon->setScale(0);
     tweezers->setPosition(touchPoint + design(kTweezersHeld));
-    if (!meets(targetMarker, tweezers)) {
-        return;
-    }
-    settingPanel->SettingShow();
+}
+
+void Phase_2::dabCotton() {
     sounds.voice("cotton rub.mp3", true);
     scheduleOnce(&Phase_2::stopsfx, 3);
     HappyExpression();
@@ -759,49 +823,42 @@ void Phase_2::moveTweezers() {
     hintPicture->setTexture("hint_Needles_hend.png");
     targetMarker->setOpacity(0);
     cottonPatch->runAction(engine::fadeTo(3, 255));
-    activeTool = 0;
-    currentStep = 9;
     tweezers->setPosition(design(kDab[0]));
     PLuckerEffect();
     scheduleOnce(&Phase_2::PLuckerEffectStop, 3);
     highlight(6, 4);
 }
 
-void Phase_2::moveNeedle() {
+void Phase_2::followNeedle() {
     needleIcon->stopAllActions();
     needleTip->setPosition(touchPoint + design(kNeedleTipHeld));
     needleHand->setPosition(touchPoint + design(kNeedleHandHeld));
-    if (!meets(needleTip, targetMarker)) {
-        return;
-    }
-    settingPanel->SettingShow();
+}
+
+void Phase_2::pushNeedle() {
     sounds.voice("needle push in body.mp3");
     HurtExpression();
     hintPicture->setOpacity(0);
     hintPicture->setTexture("hint_plaster.png");
     targetMarker->setOpacity(0);
-    activeTool = 0;
-    currentStep = 10;
     needleHand->setPosition(design(avg() <= 0.5f ? kNeedleHandRestsSmall : kNeedleHandRests));
     highlight(7, 1);
     tick(6, {273, 397});
 }
 
-void Phase_2::movePlaster() {
+void Phase_2::followPlaster() {
     plasterIcon->setOpacity(0);
     plasterIcon->stopAllActions();
     plasterIcon->setScale(0);
     plaster->setPosition(touchPoint + design(kHeldAbove));
-    if (!meets(plaster, targetMarker)) {
-        return;
-    }
+}
+
+void Phase_2::stickPlaster() {
     HappyExpression();
-    settingPanel->SettingShow();
     reorderChild(plaster, 2);
     hintPicture->setOpacity(0);
     targetMarker->setOpacity(0);
     plaster->setPosition(design(kPlasterOn));
-    activeTool = 0;
     scheduleOnce(&Phase_2::ClockLayer, 2);
     tick(7, {273, 397});
     plasterIcon->setVisible(true);
@@ -825,17 +882,11 @@ void Phase_2::movePlaster() {
 // --- the touch handlers: ended ------------------------------------------------------------
 void Phase_2::onTouchesEnded(const engine::TouchSet& touches) {
     storeTouch(touches);
-    releaseTool();
-}
-
-void Phase_2::releaseTool() {
-    rows::letGo(*this, kHeldTools);
+    dropTool(kSteps);
     armIdleExpressions();
-    activeTool = 0;
 }
 
 void Phase_2::letGoSyringe() {
-    settingPanel->SettingShow();
     props::returnHome(*syringe, *syringeIcon, 0.5f);
     highlight(1, 0.6f);
     targetMarker->setVisible(false);
@@ -844,7 +895,6 @@ void Phase_2::letGoSyringe() {
 }
 
 void Phase_2::letGoVial() {
-    settingPanel->SettingShow();
     props::sendHome(*vial, *vialIcon, 0.5f);
     vialIcon->runAction(
         engine::sequence(engine::delay(0.5f), engine::call([this] { changeOfTexture(); })));
@@ -856,12 +906,10 @@ void Phase_2::letGoVial() {
 }
 
 void Phase_2::letGoFillSwipe() {
-    settingPanel->SettingShow();
     targetMarker->setOpacity(0);
 }
 
 void Phase_2::letGoBloodBottle() {
-    settingPanel->SettingShow();
     hintPicture->setOpacity(0);
     props::returnHome(*Img_BloodBottleCage, *bloodBottleIcon, 0.25f);
     targetMarker->setOpacity(0);
@@ -869,7 +917,6 @@ void Phase_2::letGoBloodBottle() {
 }
 
 void Phase_2::letGoFullSyringe() {
-    settingPanel->SettingShow();
     setTouchEnabled(false);
     hintPicture->setOpacity(0);
     props::returnHome(*syringe, *syringeIcon, 0.5f);
@@ -879,11 +926,11 @@ void Phase_2::letGoFullSyringe() {
 }
 
 void Phase_2::letGoInjectSwipe() {
-    settingPanel->SettingShow();
     targetMarker->setPosition(design(kInjectSwipeAt));
 }
 
 void Phase_2::letGoRub() {
+    // Shown by hand too: a touch that started no rub held nothing, yet hid the panel.
     settingPanel->SettingShow();
     // Until the veins show, the rub hint comes back a little later.
     if (veins->opacity() != 255) {
@@ -892,7 +939,6 @@ void Phase_2::letGoRub() {
 }
 
 void Phase_2::letGoTweezers() {
-    settingPanel->SettingShow();
     targetMarker->setOpacity(0);
     props::returnHome(*tweezers, *tweezersIcon, 0.25f);
     highlight(4, 0.3f);
@@ -900,7 +946,6 @@ void Phase_2::letGoTweezers() {
 }
 
 void Phase_2::letGoNeedle() {
-    settingPanel->SettingShow();
     needleIcon->stopAllActions();
     needleIcon->setVisible(true);
     needleHand->setVisible(false);
@@ -910,15 +955,10 @@ void Phase_2::letGoNeedle() {
 
 void Phase_2::letGoPlaster() {
     targetMarker->setOpacity(0);
-    settingPanel->SettingShow();
     plasterIcon->setOpacity(0);
     hintPicture->setOpacity(0);
     props::returnHome(*plaster, *plasterIcon, 0.25f, engine::fadeTo(0, 255));
     highlight(7, 1);
-}
-
-void Phase_2::onBackKey() {
-    backToLevels();
 }
 
 // --- the timed callbacks ------------------------------------------------------------------
@@ -984,7 +1024,7 @@ void Phase_2::PLuckerEffectStop() {
     sounds.stopTool();
     // This also ends the looping cotton rub.
     LevelSounds::stopAll();
-    currentStep = 9;
+    enterStep(PushNeedle);
     tweezers->stopAllActions();
     props::returnHome(*tweezers, *tweezersIcon, 0.25f, engine::fadeTo(0, 100));
     tick(5, {273, 397});
@@ -997,7 +1037,7 @@ void Phase_2::stopsfx() {
 // Said while the hand is rubbed or the vein has just shown; once the tweezers are in hand the
 // next step speaks instead.
 void Phase_2::FindTheVeinVoice() {
-    const bool rubbing = currentStep == 7 || (currentStep == 8 && activeTool == 0);
+    const bool rubbing = currentStep == RubHand || (currentStep == CleanSpot && activeTool == 0);
     if (rubbing) {
         sounds.voiceOnce(5, "TIME TO FIND THE VEIN.mp3");
     }
@@ -1069,7 +1109,7 @@ void Phase_2::HurtExpression() {
 // --- the checklist ------------------------------------------------------------------------
 // The checklist opens in every step but the fill swipe, even in the touch that picks a tool.
 void Phase_2::openChecklistIfTouched() {
-    if (currentStep == 3 || !contains(chartButton, touchPoint)) {
+    if (currentStep == FillSyringe || !contains(chartButton, touchPoint)) {
         return;
     }
     isclosebutton = 1;

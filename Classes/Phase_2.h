@@ -9,23 +9,37 @@
 #include <cstdint>
 
 #include "LevelAssets.h"
+#include "LevelBase.h"
 #include "LevelSounds.h"
-#include "Screen.h"
-#include "TouchRows.h"
-#include "TreatmentChecklist.h"
 
 class Character_Expression;
-class SettingPanel;
 
-class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
+// Level 2's steps; each value is the step's number in the level's step counter, which has no
+// step 1. The tool held in a step is numbered by the step (1 for the first syringe).
+namespace level2 {
+enum Step : int {
+    LaySyringe = 0,
+    BringVial = 2,
+    FillSyringe = 3,
+    HangBottle = 4,
+    SyringeInBottle = 5,
+    PushPlunger = 6,
+    RubHand = 7,
+    CleanSpot = 8,
+    PushNeedle = 9,
+    StickPlaster = 10,
+};
+}  // namespace level2
+
+class Phase_2 : public LevelBase<Phase_2, level2::Step> {
   public:
+    // Squeezed about its top edge, so the settings panel and the top strip move down.
     static constexpr Squeeze kSqueeze = Squeeze::host();
     bool init() override;
 
     void onTouchesBegan(const engine::TouchSet& touches) override;
     void onTouchesMoved(const engine::TouchSet& touches) override;
     void onTouchesEnded(const engine::TouchSet& touches) override;
-    void onBackKey() override;
 
     // --- the timed callbacks ------------------------------------------------------------
     void SetTouchOn();
@@ -54,7 +68,6 @@ class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
     void HurtExpression();
 
     // --- the props (the scene graph owns them) --------------------------------------------
-    SettingPanel* settingPanel = nullptr;
     Character_Expression* face = nullptr;
     // Scenery.
     engine::Sprite* background = nullptr;
@@ -111,8 +124,6 @@ class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
     engine::Sprite* clockHand = nullptr;
 
     // --- the step machine ------------------------------------------------------------------
-    int currentStep = 0;  // 0, then 2 to 10
-    int activeTool = 0;   // the step whose tool is held or gesture runs; 0 = none
     int highlightIndex = 0;
     engine::Vec2 swipeStart;
     engine::Vec2 swipeEnd;
@@ -122,9 +133,12 @@ class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
     // Decoded with the level and held for its life.
     LevelAssets assets;
 
+    // The steps, in play order.
+    static const std::array<steps::Row<Phase_2>, 10> kSteps;
+
   private:
     bool addLayout();
-    bool addFace();
+    bool placeFace();
     void startHints();
     void burstAt(engine::Vec2 point);
     void tick(int item, engine::Vec2 burst);
@@ -132,41 +146,57 @@ class Phase_2 : public Screen<Phase_2>, public TreatmentChecklist {
     void highlight(int k, float after);
     void armIdleExpressions();
     void openChecklistIfTouched();
-    // Began: each returns true when its row applied.
+    // Each step's small functions: picking its tool up (or starting its gesture), following
+    // the finger, its goal, finishing it and letting go.
     bool pickSyringe();
-    bool pickVial();
-    bool startFillSwipe();
-    bool pickBloodBottle();
-    bool pickFullSyringe();
-    bool startInjectSwipe();
-    bool startRub();
-    bool pickTweezers();
-    bool pickNeedle();
-    bool pickPlaster();
-    // Moved: the drop, swipe and rub tests of each held tool.
-    void moveSyringe();
-    void moveVial();
-    void swipeFill();
-    void moveBloodBottle();
-    void moveFullSyringe();
-    void swipeInject();
-    void rubHandBack();
-    void moveTweezers();
-    void moveNeedle();
-    void movePlaster();
-    // Ended: what was held and not delivered goes home.
-    void releaseTool();
+    void followSyringe();
+    void laySyringe();
     void letGoSyringe();
-    void letGoVial();
-    void letGoFillSwipe();
-    void letGoBloodBottle();
-    void letGoFullSyringe();
-    void letGoInjectSwipe();
-    void letGoRub();
-    void letGoTweezers();
-    void letGoNeedle();
-    void letGoPlaster();
 
-    // One row per held tool: what it does while held and when let go.
-    static const std::array<rows::HeldTool<Phase_2>, 11> kHeldTools;
+    bool pickVial();
+    void followVial();
+    void tipVial();
+    void letGoVial();
+
+    bool startFillSwipe();
+    void trackFillSwipe();
+    bool filledFarEnough() const;
+    void fillSyringe();
+    void letGoFillSwipe();
+
+    bool pickBloodBottle();
+    void followBloodBottle();
+    void hangBottle();
+    void letGoBloodBottle();
+
+    bool pickFullSyringe();
+    void followFullSyringe();
+    void laySyringeInBottle();
+    void letGoFullSyringe();
+
+    bool startInjectSwipe();
+    void trackInjectSwipe();
+    bool pushedFarEnough() const;
+    void injectBottle();
+    void letGoInjectSwipe();
+
+    bool startRub();
+    void rubHandBack();
+    void finishRubbing();
+    void letGoRub();
+
+    bool pickTweezers();
+    void followTweezers();
+    void dabCotton();
+    void letGoTweezers();
+
+    bool pickNeedle();
+    void followNeedle();
+    void pushNeedle();
+    void letGoNeedle();
+
+    bool pickPlaster();
+    void followPlaster();
+    void stickPlaster();
+    void letGoPlaster();
 };
