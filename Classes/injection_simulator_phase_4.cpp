@@ -145,7 +145,6 @@ bool injection_simulator_phase_4::init() {
         return false;
     }
     addHints(kSteps);
-    // HINTS
 
     LevelSounds::cue(*this, "LET'S EXAMIN THE PATIENT PROPERLY.mp3", 2);
     armIdleExpressions();
