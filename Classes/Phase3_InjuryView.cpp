@@ -457,12 +457,13 @@ const std::array<steps::Row<Phase3_InjuryView>, 17> Phase3_InjuryView::kSteps{{
      .follow = &P::wipeWithBud,
      .letGo = &P::releaseBud},
     // The needle goes over the slide, where the drop is tested (the room's ring shows the
-    // syringe's body a little higher).
+    // syringe's body a little higher); the hints show it once the tray has slid in under it.
     {.step = Pour,
      .tool = 5,
      .held = &P::bloodSyringe,
      .lit = &P::toolIcon5,
      .target = &P::pourTarget,
+     .targetNow = &P::slideInPlace,
      .pick = &P::pickBloodSyringe,
      .follow = &P::dragBloodSyringe,
      .reached = &P::needleOverTray,
@@ -804,6 +805,10 @@ void Phase3_InjuryView::dragBloodSyringe() {
     if (!needleOverTray()) {
         toolCarried = true;
     }
+}
+
+const engine::Sprite* Phase3_InjuryView::slideInPlace() const {
+    return tray->numberOfRunningActions() == 0 ? pourTarget : nullptr;
 }
 
 bool Phase3_InjuryView::needleOverTray() const {

@@ -185,6 +185,8 @@ class Phase3_InjuryView : public LevelBase<Phase3_InjuryView, level3::Step> {
     bool pickBloodSyringe();
     void dragBloodSyringe();
     bool needleOverTray() const;
+    // Where the blood goes, once the tray has come to rest under it; null while it slides in.
+    const engine::Sprite* slideInPlace() const;
     void layBloodSyringe();
     void releaseBloodSyringe();
     bool touchPushPlunger();
