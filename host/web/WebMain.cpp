@@ -35,7 +35,8 @@ extern "C" {
 void pw_page_event(const char* kind, const char* detail);
 void pw_page_frame(double milliseconds);
 void pw_page_notice(const char* text);
-void pw_page_download(const char* name, const std::uint8_t* bytes, int size);
+// The picture to share: the page asks a grown-up first, then shares or downloads it.
+void pw_page_share(const char* name, const std::uint8_t* bytes, int size);
 int pw_page_flag(const char* name);
 double pw_page_number(const char* name);
 // The canvas's left and top on the page, and the page's width and height, in CSS pixels.
@@ -134,7 +135,7 @@ class Page {
         AndroidJNI::setAlertHandler(
             [](const std::string&, const std::string& text) { pw_page_notice(text.c_str()); });
         desktop::registerHostServices(d.bridge(), ui, "/tmp/Pictures");
-        // A shared picture is a download in a browser.
+        // A shared picture goes to the page's share sheet, behind the grown-ups' gate.
         d.bridge().registerHandler(demoClass::kBridgeClass, "SaveImageAndroidJNI",
                                    [](const std::optional<std::string>& arg) { share(arg); });
         listen();
@@ -157,10 +158,10 @@ class Page {
             engine::logf("share: \"%s\" is not a picture of the game's folder; nothing shared",
                          name.c_str());
         } else {
-            const std::string download = shareName();
-            pw_page_download(download.c_str(), bytes.data(), static_cast<int>(bytes.size()));
-            engine::logf("share: picture downloaded as %s", download.c_str());
-            pw_page_notice("Picture downloaded");
+            const std::string shared = shareName();
+            pw_page_share(shared.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+            engine::logf("share: picture offered as %s, behind the grown-ups' gate",
+                         shared.c_str());
         }
         AndroidJNI::saveShareCallback();
     }

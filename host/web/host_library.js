@@ -1,5 +1,5 @@
 // What the game's web host asks of its page (page.js answers): events for the page and its
-// tests, the notice overlay, downloads and the page address's options.
+// tests, the notice overlay, sharing a picture and the page address's options.
 mergeInto(LibraryManager.library, {
   pw_page_event: function (kind, detail) {
     Module['plumwickPage'].event(UTF8ToString(kind), UTF8ToString(detail));
@@ -10,8 +10,8 @@ mergeInto(LibraryManager.library, {
   pw_page_notice: function (text) {
     Module['plumwickPage'].notice(UTF8ToString(text));
   },
-  pw_page_download: function (name, bytes, size) {
-    Module['plumwickPage'].download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+  pw_page_share: function (name, bytes, size) {
+    Module['plumwickPage'].share(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
   },
   pw_page_flag: function (name) {
     return Module['plumwickPage'].flag(UTF8ToString(name)) ? 1 : 0;

@@ -11,7 +11,16 @@
 //   presses that the browser dispatches, and the page's frame costs are kept as figures;
 // - a reload keeps the stored settings; a picture and a sound missing on the server are each
 //   logged once and the game goes on; the page plays without sound and without storage;
-// - nothing the page loads comes from outside its own folder.
+// - nothing the page loads comes from outside its own folder, and the game's log lines reach
+//   the console only as debug messages;
+// - the web app: Chrome finds it installable (through the DevTools protocol), the service
+//   worker keeps every file of the build, and with the server gone a reload plays Level 1 to
+//   its end with the settings kept;
+// - the first visit on a throttled phone (1.6 Mbit/s, 150 ms, CPU 4x slower): the times to the
+//   first picture and to the main menu;
+// - the phone turned sideways mid-level (the turn picture, the game playable after), the page
+//   hidden and shown (the sound stopped and resumed in the trace), and the grown-ups' gate
+//   before a picture is shared.
 // Exits 1 when anything fails; --figures writes the measured sizes and times as JSON.
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -56,11 +65,12 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // --- the server and the browser ---------------------------------------------------------
 
-// Python's static server from Debian serves the folder above the site, so that a request
-// that leaves the site's folder would still be answered, and seen.
+// The game's own server (what ./play --web runs) serves the folder above the site, so that a
+// request that leaves the site's folder would still be answered, and seen.
+const serveScript = path.join(here, '..', '..', 'host', 'web', 'serve.py');
 async function startServer(root) {
-  const server = spawn('/usr/bin/python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1',
-    '--directory', root, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const server = spawn('/usr/bin/python3', ['-u', serveScript, '--directory', root, '--any-port',
+    '--quiet'], { stdio: ['ignore', 'pipe', 'ignore'] });
   const port = await new Promise((resolve, reject) => {
     let text = '';
     server.stdout.on('data', (chunk) => {
@@ -100,13 +110,19 @@ async function startBrowser() {
   return { browser, profile };
 }
 
-// A fresh page that records what it loads, what it says and what goes wrong on it.
-async function openPage(browser, base, { test = null, query = '', before = null } = {}) {
-  const context = await browser.createBrowserContext();
+// A fresh page that records what it loads, what it says and what goes wrong on it; with
+// `play` the play button is tapped once it shows, as a child would.
+async function openPage(browser, base, { test = null, query = '', before = null, play = false,
+  setup = null, viewport = null, context: given = null } = {}) {
+  const context = given || await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({ width: 768, height: 1024, deviceScaleFactor: 1, hasTouch: true });
-  const seen = { console: [], errors: [], requests: [] };
-  page.on('console', (m) => seen.console.push(m.text()));
+  await page.setViewport(viewport ||
+    { width: 768, height: 1024, deviceScaleFactor: 1, hasTouch: true });
+  const seen = { console: [], typed: [], errors: [], requests: [] };
+  page.on('console', (m) => {
+    seen.console.push(m.text());
+    seen.typed.push({ type: m.type(), text: m.text() });
+  });
   page.on('pageerror', (e) => seen.errors.push(e.message));
   page.on('request', (r) => seen.requests.push(r.url()));
   if (before) await page.evaluateOnNewDocument(before);
@@ -115,9 +131,30 @@ async function openPage(browser, base, { test = null, query = '', before = null 
       window.plumwickTest = t;
     }, test);
   }
+  if (setup) await setup(page);
   const started = Date.now();
   await page.goto(`${base}index.html${query}`);
+  if (play) await pressPlay(page);
   return { page, context, seen, started };
+}
+
+// The play button, tapped where it shows once the first files are in.
+async function pressPlay(page, timeout = 60000) {
+  await page.waitForFunction(() => window.plumwick && window.plumwick.readyAt !== null,
+    { timeout, polling: 50 });
+  const at = await page.evaluate(() => {
+    const box = document.getElementById('play').getBoundingClientRect();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  });
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// The game's own lines (and the browser's complaints about its sound) that reached the console
+// as more than a debug message.
+async function loudLines(page, seen) {
+  const own = new Set(await page.evaluate(() => window.plumwick.errors.concat(window.plumwick.trace)));
+  return seen.typed.filter((m) => m.type !== 'debug' && m.type !== 'verbose' &&
+    (own.has(m.text) || /AudioContext/.test(m.text))).map((m) => `${m.type}: ${m.text}`);
 }
 
 function checkRequests(seen, base, what) {
@@ -280,7 +317,8 @@ async function badScript(browser, base) {
 // A script's lines as the browser's own input events in real time: design units become page
 // pixels (the view fills the 768 x 1024 page), taps are touches, drags and fingers are the
 // mouse or touches as they alternate. expect-scene checks the page's latest screen.
-async function playByInput(page, scriptText, what) {
+// `onWait(seconds, lineNo)` may take over a wait (and must then last as long).
+async function playByInput(page, scriptText, what, onWait = null) {
   const toPage = (x, y) => ({ x: Number(x), y: 1024 - Number(y) });
   const cdp = await page.createCDPSession();
   let at = { x: 0, y: 0 };
@@ -328,7 +366,7 @@ async function playByInput(page, scriptText, what) {
     const [cmd, ...a] = words;
     switch (cmd) {
       case 'wait':
-        await sleep(Number(a[0]) * 1000);
+        if (!onWait || !(await onWait(Number(a[0]), lineNo))) await sleep(Number(a[0]) * 1000);
         break;
       case 'frames':
         await sleep((Number(a[0]) * 1000) / 60);
@@ -410,12 +448,65 @@ function levelEnded(trace, expectFile, level) {
   return null;
 }
 
-async function levelByInput(browser, base, stem, level) {
+async function levelByInput(browser, base, stem, level, { rotate = false } = {}) {
   const what = `${stem} by real input`;
-  const { page, context, seen } = await openPage(browser, base, { query: '?trace=1&seed=1' });
+  const { page, context, seen } = await openPage(browser, base,
+    { query: '?trace=1&seed=1', play: true });
+  await playLevel(page, seen, base, stem, level, what, { rotate });
+  await context.close();
+}
+
+// The phone turned sideways during a long wait of the level and back upright: sideways, the
+// game stays letterboxed at 3:4 (drawn at the new size) under the turn picture; upright again,
+// the picture is gone and the level goes on.
+function rotationMidLevel(page, level, what) {
+  let done = false;
+  return async (seconds) => {
+    if (done || seconds < 4) return false;
+    const scene = await page.evaluate(() => window.plumwick.scenes.at(-1).scene);
+    if (scene !== level) return false;
+    done = true;
+    const t0 = Date.now();
+    const look = () => page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      return {
+        css: [Math.round(box.width), Math.round(box.height)],
+        buffer: [canvas.width, canvas.height],
+        turn: getComputedStyle(document.getElementById('turn')).display,
+        through: getComputedStyle(document.getElementById('turn')).pointerEvents,
+      };
+    });
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 1, hasTouch: true });
+    await page.waitForFunction(() => document.getElementById('canvas').height === 390,
+      { timeout: 2000, polling: 50 }).catch(() => {});
+    const sideways = await look();
+    await page.setViewport({ width: 768, height: 1024, deviceScaleFactor: 1, hasTouch: true });
+    await page.waitForFunction(() => document.getElementById('canvas').height === 1024,
+      { timeout: 2000, polling: 50 }).catch(() => {});
+    const upright = await look();
+    if (String(sideways.css) !== '293,390' || String(sideways.buffer) !== '293,390' ||
+      sideways.turn !== 'flex' || sideways.through !== 'none') {
+      fail(`${what}: sideways the page shows ${JSON.stringify(sideways)}, wanted a 293x390 ` +
+        'game under the turn picture, which lets touches through');
+    } else if (String(upright.buffer) !== '768,1024' || upright.turn !== 'none') {
+      fail(`${what}: upright again the page shows ${JSON.stringify(upright)}`);
+    } else {
+      console.log(`ok ${what}: turned sideways mid-level (game ${sideways.css}, the turn ` +
+        'picture over it) and back');
+    }
+    const left = seconds * 1000 - (Date.now() - t0);
+    if (left > 0) await sleep(left);
+    return true;
+  };
+}
+
+// A level played by input in a page that shows the game, then checked from its trace.
+async function playLevel(page, seen, base, stem, level, what, { rotate = false } = {}) {
   await page.waitForFunction(() => window.plumwick.scenes.length > 0, { timeout: 60000 });
   const script = fs.readFileSync(path.join(options.scripts, `${stem}.script`), 'utf8');
-  const played = await playByInput(page, script, what);
+  const played = await playByInput(page, script, what,
+    rotate ? rotationMidLevel(page, level, what) : null);
   const state = await page.evaluate((l) => ({
     trace: window.plumwick.trace,
     scenes: window.plumwick.scenes,
@@ -427,6 +518,8 @@ async function levelByInput(browser, base, stem, level) {
     else console.log(`ok ${what}: the level ended, back in ${state.scenes.at(-1).scene}`);
   }
   if (seen.errors.length) fail(`${what}: page error: ${seen.errors.join('; ')}`);
+  const loud = await loudLines(page, seen);
+  if (loud.length) fail(`${what}: the console has more than debug messages: ${loud.slice(0, 3)}`);
   checkRequests(seen, base, what);
   fs.mkdirSync(work, { recursive: true });
   fs.writeFileSync(path.join(work, `${stem}-input-trace.txt`), state.trace.join('\n') + '\n');
@@ -438,7 +531,6 @@ async function levelByInput(browser, base, stem, level) {
     max: sorted.at(-1),
     frames: sorted.length,
   };
-  await context.close();
 }
 
 // --- the page itself ----------------------------------------------------------------------
@@ -450,21 +542,183 @@ async function untilMainMenu(page) {
 }
 
 async function loadTimes(browser, base) {
-  const { page, context } = await openPage(browser, base);
+  const { page, context } = await openPage(browser, base, { play: true });
   await untilMainMenu(page);
   const t = await page.evaluate(() => ({
+    ready: window.plumwick.readyAt,
     firstFrame: window.plumwick.firstFrameAt,
     mainMenu: window.plumwick.scenes.find((s) => s.scene === 'HelloWorld').at,
   }));
-  figures.loadMs = { firstFrame: Math.round(t.firstFrame), mainMenu: Math.round(t.mainMenu) };
-  console.log(`ok load: first frame ${figures.loadMs.firstFrame} ms, main menu ` +
-    `${figures.loadMs.mainMenu} ms after the page began loading`);
+  figures.loadMs = { ready: Math.round(t.ready), firstFrame: Math.round(t.firstFrame),
+    mainMenu: Math.round(t.mainMenu) };
+  console.log(`ok load: the play button ${figures.loadMs.ready} ms, first frame ` +
+    `${figures.loadMs.firstFrame} ms, main menu ${figures.loadMs.mainMenu} ms after the page ` +
+    'began loading');
+  await context.close();
+}
+
+// A first visit on a slow phone: 1.6 Mbit/s down, 150 ms each way, the processor four times
+// slower. The page's first picture (the heart and the bar) must show within 1.5 s, and the
+// main menu come within 8 s of navigation (the play button tapped as soon as it shows).
+async function throttledFirstVisit(browser, base) {
+  const what = 'throttled first visit';
+  const { page, context, seen } = await openPage(browser, base, {
+    play: true,
+    setup: async (p) => {
+      const cdp = await p.createCDPSession();
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', {
+        offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
+        uploadThroughput: 750e3 / 8,
+      });
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    },
+  });
+  await page.waitForFunction(
+    () => window.plumwick.scenes.some((s) => s.scene === 'HelloWorld'), { timeout: 120000 });
+  const t = await page.evaluate(() => {
+    const paint = performance.getEntriesByName('first-contentful-paint')[0];
+    const nav = performance.getEntriesByType('navigation')[0];
+    return {
+      firstPicture: paint ? paint.startTime : null,
+      ready: window.plumwick.readyAt,
+      mainMenu: window.plumwick.scenes.find((s) => s.scene === 'HelloWorld').at,
+      startBytes: nav ? nav.transferSize : 0,
+    };
+  });
+  const bytes = await page.evaluate(() => performance.getEntriesByType('resource')
+    .reduce((n, r) => n + r.transferSize, 0));
+  figures.throttledMs = { firstPicture: Math.round(t.firstPicture), ready: Math.round(t.ready),
+    mainMenu: Math.round(t.mainMenu), bytesBeforeMainMenu: bytes + t.startBytes };
+  const f = figures.throttledMs;
+  if (t.firstPicture === null || f.firstPicture > 1500) {
+    fail(`${what}: the first picture came at ${f.firstPicture} ms (at most 1500)`);
+  } else if (f.mainMenu > 8000) {
+    fail(`${what}: the main menu came at ${f.mainMenu} ms (at most 8000)`);
+  } else {
+    console.log(`ok ${what}: first picture ${f.firstPicture} ms, play button ${f.ready} ms, ` +
+      `main menu ${f.mainMenu} ms, ${f.bytesBeforeMainMenu} bytes by then`);
+  }
+  if (seen.errors.length) fail(`${what}: page error: ${seen.errors.join('; ')}`);
+  await context.close();
+}
+
+// Chrome finds the web app installable (no installability errors), reads its manifest without
+// errors, and the service worker keeps every file of this build in one cache.
+async function installable(browser, base) {
+  const what = 'installable';
+  // Not in a private window: Chrome installs nothing from one.
+  const { page, seen } = await openPage(browser, base,
+    { play: true, context: browser.defaultBrowserContext() });
+  await untilMainMenu(page);
+  await page.waitForFunction(() => window.plumwick.worker !== null, { timeout: 60000 });
+  const cdp = await page.createCDPSession();
+  const errors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors;
+  const manifest = await cdp.send('Page.getAppManifest');
+  const kept = await page.evaluate(async () => {
+    const keys = (await caches.keys()).filter((k) => k.startsWith('plumwick-'));
+    const entries = keys.length ? (await (await caches.open(keys[0])).keys()).length : 0;
+    return { keys, entries, worker: window.plumwick.worker };
+  });
+  const files = JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(
+    fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1]);
+  const version = /const VERSION = "([0-9a-f]+)"/.exec(
+    fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1];
+  const parsed = manifest.data ? JSON.parse(manifest.data) : {};
+  if (errors.length) {
+    fail(`${what}: Chrome says ${errors.map((e) => e.errorId).join(', ')}`);
+  } else if (manifest.errors.length) {
+    fail(`${what}: the manifest has errors: ${JSON.stringify(manifest.errors)}`);
+  } else if (kept.worker !== 'ready' || String(kept.keys) !== `plumwick-${version}` ||
+    kept.entries !== files.length) {
+    fail(`${what}: the worker ${kept.worker} keeps ${JSON.stringify(kept.keys)} with ` +
+      `${kept.entries} files, wanted plumwick-${version} with ${files.length}`);
+  } else {
+    console.log(`ok ${what}: no installability errors, "${parsed.name}" ${parsed.display} ` +
+      `${parsed.orientation}, ${parsed.icons.length} icons; the worker keeps ${kept.entries} ` +
+      `files as plumwick-${version}`);
+  }
+  if (seen.errors.length) fail(`${what}: page error: ${seen.errors.join('; ')}`);
+  await page.close();
+}
+
+// After one visit the server goes away altogether: the reload still starts the game from the
+// worker's cache, with the setting stored on the first visit, and Level 1 plays to its end by
+// touch.
+async function offline(browser) {
+  const what = 'offline';
+  const own = await startServer(site);
+  const base = `http://127.0.0.1:${own.port}/`;
+  const { page, context, seen } = await openPage(browser, base, { query: '?trace=1&seed=1',
+    play: true });
+  await untilMainMenu(page);
+  await page.waitForFunction(() => window.plumwick.worker !== null, { timeout: 60000 });
+  await page.evaluate(() => window.plumwick.host('isAdColonyAdAvailable'));
+  await sleep(800); // IndexedDB writes behind the game
+  const worker = await page.evaluate(() => window.plumwick.worker);
+  own.server.kill();
+  await new Promise((resolve) => own.server.once('exit', resolve));
+  const gone = await fetch(`${base}index.html`).then(() => false, () => true);
+  await page.reload();
+  await pressPlay(page).catch(() => {});
+  const started = await page.waitForFunction(() => window.plumwick.scenes.length > 0,
+    { timeout: 30000 }).then(() => true, () => false);
+  const stored = await page.evaluate(() => window.plumwick.storedAtStart);
+  if (worker !== 'ready' || !gone || !started) {
+    fail(`${what}: worker ${worker}, server gone ${gone}, the game started ${started}`);
+    await context.close();
+    return;
+  }
+  if (!stored || !stored.includes('isAdColonyAdAvailable')) {
+    fail(`${what}: offline the stored settings are "${stored}"`);
+  } else {
+    console.log('ok offline: the game starts with the server gone, the settings kept');
+  }
+  await playLevel(page, seen, base, 'level1', 'Phase1', 'Level 1 offline by touch');
+  await context.close();
+}
+
+// The page hidden (another tab in front) is the game's background: the music and the effects
+// go silent in the trace and the page's sound stops; shown again, both come back.
+async function hiddenAndShown(browser, base) {
+  const what = 'hidden and shown';
+  const { page, context, seen } = await openPage(browser, base, { query: '?trace=1', play: true });
+  await untilMainMenu(page);
+  await sleep(1000);
+  const mark = await page.evaluate(() => window.plumwick.trace.length);
+  const other = await context.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden, { timeout: 5000 }).catch(() => {});
+  await sleep(500);
+  const away = await page.evaluate((m) => ({
+    lines: window.plumwick.trace.slice(m).map((l) => l.replace(/^[0-9.]+ /, '')),
+    sound: window.Module.pwAudioContext ? window.Module.pwAudioContext.state : 'none',
+  }), mark);
+  await page.bringToFront();
+  await page.waitForFunction(() => !document.hidden, { timeout: 5000 }).catch(() => {});
+  await sleep(500);
+  const back = await page.evaluate((m) => ({
+    lines: window.plumwick.trace.slice(m).map((l) => l.replace(/^[0-9.]+ /, '')),
+    sound: window.Module.pwAudioContext ? window.Module.pwAudioContext.state : 'none',
+  }), mark + away.lines.length);
+  const has = (lines, want) => want.every((w) => lines.includes(w));
+  if (!has(away.lines, ['music volume 0', 'effect volume 0']) || away.sound !== 'suspended') {
+    fail(`${what}: hidden, the trace says ${JSON.stringify(away.lines)}, sound ${away.sound}`);
+  } else if (!has(back.lines, ['effect volume 1', 'music volume 1']) || back.sound !== 'running') {
+    fail(`${what}: shown again, the trace says ${JSON.stringify(back.lines)}, ` +
+      `sound ${back.sound}`);
+  } else {
+    console.log(`ok ${what}: hidden "${away.lines.join(' / ')}", sound ${away.sound}; shown ` +
+      `"${back.lines.join(' / ')}", sound ${back.sound}`);
+  }
+  if (seen.errors.length) fail(`${what}: page error: ${seen.errors.join('; ')}`);
+  await other.close();
   await context.close();
 }
 
 async function reloadKeepsSettings(browser, base) {
   const what = 'reload';
-  const { page, context, seen } = await openPage(browser, base, { query: '?trace=1' });
+  const { page, context, seen } = await openPage(browser, base, { query: '?trace=1', play: true });
   await untilMainMenu(page);
   const first = await page.evaluate(() => window.plumwick.storedAtStart);
   // The host reports an advertisement ready; the game stores that.
@@ -474,6 +728,7 @@ async function reloadKeepsSettings(browser, base) {
     { timeout: 10000 });
   await sleep(500); // IndexedDB writes behind the game
   await page.reload();
+  await pressPlay(page);
   await untilMainMenu(page);
   const second = await page.evaluate(() => window.plumwick.storedAtStart);
   if (first !== '') fail(`${what}: a fresh browser found settings already: ${first}`);
@@ -496,6 +751,7 @@ async function withoutStorage(browser, base) {
         },
       });
     },
+    play: true,
   });
   await untilMainMenu(page);
   const said = seen.console.filter((l) => l.includes('cannot store the settings'));
@@ -512,6 +768,7 @@ async function withoutSound(browser, base) {
       delete window.AudioContext;
       delete window.webkitAudioContext;
     },
+    play: true,
   });
   await untilMainMenu(page);
   // Past the entrance, Play still leads to the level selection.
@@ -527,11 +784,13 @@ async function withoutSound(browser, base) {
   await context.close();
 }
 
-// The share button in a level downloads the picture, and the page says so in its overlay,
+// The share button in a level opens the grown-ups' gate, not the picture: a short press on
+// its circle shares nothing; held for three seconds and let go, the picture is downloaded (a
+// browser without a share sheet for files, as here), and the page says so in its overlay,
 // which lets touches through.
-async function shareDownloads(browser, base) {
+async function shareBehindGate(browser, base) {
   const what = 'share';
-  const { page, context, seen } = await openPage(browser, base);
+  const { page, context, seen } = await openPage(browser, base, { play: true });
   const downloads = path.join(work, 'downloads');
   fs.rmSync(downloads, { recursive: true, force: true });
   fs.mkdirSync(downloads, { recursive: true });
@@ -549,6 +808,25 @@ wait 1.5
 tap 394 974.4
 wait 1
 `, what);
+  const gate = await page.waitForFunction(() => !document.getElementById('gate').hidden,
+    { timeout: 10000 }).then(() => true, () => false);
+  const hold = async (ms) => {
+    const at = await page.evaluate(() => {
+      const box = document.getElementById('gate-hold').getBoundingClientRect();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    });
+    await page.touchscreen.touchStart(at.x, at.y);
+    await sleep(ms);
+    await page.touchscreen.touchEnd();
+  };
+  const offered = await page.evaluate(() => window.plumwick.downloads.length);
+  let early = -1;
+  if (gate) {
+    await hold(300);
+    await sleep(300);
+    early = await page.evaluate(() => window.plumwick.downloads.length);
+    await hold(3300);
+  }
   await page.waitForFunction(() => window.plumwick.downloads.length > 0, { timeout: 10000 })
     .catch(() => {});
   const state = await page.evaluate(() => {
@@ -558,6 +836,7 @@ wait 1
       notice: box.textContent,
       shown: box.classList.contains('shown'),
       through: getComputedStyle(box).pointerEvents,
+      gateGone: document.getElementById('gate').hidden,
     };
   });
   let file = null;
@@ -566,13 +845,19 @@ wait 1
     if (!file) await sleep(100);
   }
   const png = file ? fs.readFileSync(path.join(downloads, file)) : Buffer.alloc(0);
-  if (!file || png.subarray(1, 4).toString() !== 'PNG') {
+  if (!gate || offered !== 0) {
+    fail(`${what}: the share button gave the picture without the grown-ups' gate ` +
+      `(gate shown ${gate}, ${offered} downloads before it)`);
+  } else if (early !== 0) {
+    fail(`${what}: a short press on the gate shared the picture`);
+  } else if (!file || png.subarray(1, 4).toString() !== 'PNG') {
     fail(`${what}: no PNG was downloaded (the page offered ${state.downloads})`);
-  } else if (!state.shown || state.through !== 'none' || !state.notice) {
+  } else if (!state.shown || state.through !== 'none' || !state.notice || !state.gateGone) {
     fail(`${what}: the overlay says "${state.notice}", shown ${state.shown}, ` +
-      `pointer-events ${state.through}`);
+      `pointer-events ${state.through}, gate closed ${state.gateGone}`);
   } else {
-    console.log(`ok ${what}: downloaded "${file}" (${png.length} bytes); "${state.notice}"`);
+    console.log(`ok ${what}: the gate first, a short press shares nothing, held 3 s: ` +
+      `downloaded "${file}" (${png.length} bytes); "${state.notice}"`);
   }
   if (seen.errors.length) fail(`${what}: page error: ${seen.errors.join('; ')}`);
   await context.close();
@@ -589,8 +874,10 @@ async function layout(browser, base) {
     const what = `layout ${c.width}x${c.height}@${c.scale}`;
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    await page.setViewport({ width: c.width, height: c.height, deviceScaleFactor: c.scale });
+    await page.setViewport({ width: c.width, height: c.height, deviceScaleFactor: c.scale,
+      hasTouch: true });
     await page.goto(`${base}index.html`);
+    await pressPlay(page);
     await untilMainMenu(page);
     const got = await page.evaluate(() => {
       const canvas = document.getElementById('canvas');
@@ -642,25 +929,30 @@ async function missingAssets(browser, port) {
   fs.rmSync(partial, { recursive: true, force: true });
 }
 
+// The site's sizes: raw, and as sent (the brotli copy where there is one).
 function sizes() {
   const entry = (file) => {
-    const bytes = fs.readFileSync(file);
-    return { bytes: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length };
+    const bytes = fs.statSync(file).size;
+    const br = fs.existsSync(`${file}.br`) ? fs.statSync(`${file}.br`).size : bytes;
+    return { bytes, sent: br };
   };
-  const add = (a, b) => ({ bytes: a.bytes + b.bytes, gzip: a.gzip + b.gzip });
-  let assets = { bytes: 0, gzip: 0 };
-  for (const name of fs.readdirSync(path.join(site, 'assets'))) {
-    assets = add(assets, entry(path.join(site, 'assets', name)));
-  }
-  let page = { bytes: 0, gzip: 0 };
-  for (const name of ['index.html', 'page.js', 'page.css', 'assets.txt']) {
-    page = add(page, entry(path.join(site, name)));
-  }
+  const add = (a, b) => ({ bytes: a.bytes + b.bytes, sent: a.sent + b.sent });
+  const sum = (dir, names) => names.reduce((t, n) => add(t, entry(path.join(dir, n))),
+    { bytes: 0, sent: 0 });
+  const real = (dir) => fs.readdirSync(dir).filter((n) => !/\.(br|gz)$/.test(n) &&
+    fs.statSync(path.join(dir, n)).isFile());
+  const list = fs.readFileSync(path.join(site, 'assets.txt'), 'utf8').split('\n')
+    .filter((l) => l).map((l) => l.split('\t'));
+  const first = list.filter((f) => f[3] === 'first').map((f) => f[0]);
   figures.sizes = {
     wasm: entry(path.join(site, 'plumwick.wasm')),
     js: entry(path.join(site, 'plumwick.js')),
-    page,
-    data: assets,
+    page: sum(site, ['index.html', 'page.js', 'page.css', 'assets.txt', 'sw.js',
+      'manifest.webmanifest']),
+    data: sum(path.join(site, 'assets'), real(path.join(site, 'assets'))),
+    firstData: sum(path.join(site, 'assets'), first),
+    files: list.length,
+    firstFiles: first.length,
   };
 }
 
@@ -685,9 +977,15 @@ try {
     const demo = await playthrough(browser, base, 'demo', null);
     figures.demoSecondsInPage = demo.elapsed / 1000;
   }
+  if (only && only.startsWith('page:')) {
+    // One page check by its function's name, e.g. --only page:installable.
+    const checks = { installable, offline, hiddenAndShown, throttledFirstVisit, shareBehindGate,
+      loadTimes, layout, reloadKeepsSettings };
+    await checks[only.slice(5)](browser, base);
+  }
   if (!only || only === 'page') {
     await badScript(browser, base);
-    await levelByInput(browser, base, 'level1', 'Phase1');
+    await levelByInput(browser, base, 'level1', 'Phase1', { rotate: true });
     if (options.allLevels) {
       await levelByInput(browser, base, 'level2', 'Phase_2');
       await levelByInput(browser, base, 'level3', 'Phase3_InjuryView');
@@ -697,9 +995,13 @@ try {
     await withoutStorage(browser, base);
     await withoutSound(browser, base);
     await missingAssets(browser, port);
-    await shareDownloads(browser, base);
+    await shareBehindGate(browser, base);
     await layout(browser, base);
     await loadTimes(browser, base);
+    await installable(browser, base);
+    await offline(browser);
+    await hiddenAndShown(browser, base);
+    await throttledFirstVisit(browser, base);
   }
   sizes();
 } catch (e) {

@@ -15,7 +15,8 @@ mergeInto(LibraryManager.library, {
       if (PWAudio.ctx || PWAudio.failed) return PWAudio.ctx;
       var Ctx = typeof window !== 'undefined' && (window.AudioContext || window.webkitAudioContext);
       try {
-        PWAudio.ctx = Ctx ? new Ctx() : null;
+        // The page may have made it already, inside the tap that lets sound start.
+        PWAudio.ctx = Module['pwAudioContext'] || (Ctx ? new Ctx() : null);
       } catch (e) {
         PWAudio.ctx = null;
       }
@@ -52,6 +53,26 @@ mergeInto(LibraryManager.library, {
       source.start();
       voice.node = source;
     },
+    // A sound the page fetched after the game asked for it: voices waiting for it start now.
+    arrived: function (name, bytes) {
+      if (!PWAudio.ctx || !PWAudio.waiting[name] || name in PWAudio.buffers) return;
+      PWAudio.decode(name, bytes.slice().buffer);
+    },
+    decode: function (name, copy) {
+      PWAudio.buffers[name] = null;
+      PWAudio.ctx.decodeAudioData(copy).then(
+        function (buffer) {
+          PWAudio.buffers[name] = buffer;
+          var waiting = PWAudio.waiting[name] || [];
+          delete PWAudio.waiting[name];
+          waiting.forEach(PWAudio.start);
+        },
+        function () {
+          console.warn('Plumwick: the browser cannot decode the sound ' + name);
+          delete PWAudio.waiting[name];
+        }
+      );
+    },
     halt: function (voice) {
       voice.stopped = true;
       if (voice.node) {
@@ -62,25 +83,19 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  $PWAudio__postset: "Module['pwAudioArrived'] = function (name, bytes) { PWAudio.arrived(name, bytes); };",
+
   pw_audio_decode__deps: ['$PWAudio'],
   pw_audio_decode: function (namePtr, bytes, size) {
     var name = UTF8ToString(namePtr);
-    var ctx = PWAudio.context();
-    if (!ctx) return;
-    PWAudio.buffers[name] = null;
-    var copy = HEAPU8.slice(bytes, bytes + size).buffer;
-    ctx.decodeAudioData(copy).then(
-      function (buffer) {
-        PWAudio.buffers[name] = buffer;
-        var waiting = PWAudio.waiting[name] || [];
-        delete PWAudio.waiting[name];
-        waiting.forEach(PWAudio.start);
-      },
-      function () {
-        console.warn('Plumwick: the browser cannot decode the sound ' + name);
-        delete PWAudio.waiting[name];
-      }
-    );
+    if (!PWAudio.context()) return;
+    PWAudio.decode(name, HEAPU8.slice(bytes, bytes + size).buffer);
+  },
+
+  // Whether the page is still fetching a file (it then arrives while the game plays).
+  pw_audio_pending: function (namePtr) {
+    var page = Module['plumwickPage'];
+    return page && page.pending && page.pending(UTF8ToString(namePtr)) ? 1 : 0;
   },
 
   pw_audio_play__deps: ['$PWAudio'],

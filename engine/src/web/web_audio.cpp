@@ -15,6 +15,7 @@ void pw_audio_play(std::uint32_t id, const char* name, int loop, int music);
 void pw_audio_stop(std::uint32_t id);
 void pw_audio_stop_all();
 void pw_audio_volume(int music, float volume);
+int pw_audio_pending(const char* name);
 }
 
 namespace engine {
@@ -22,9 +23,17 @@ namespace {
 
 class WebAudio final : public Audio {
   public:
-    WebAudio(Files& files, Trace& trace) : files_(files), inner_(makeHeadlessAudio(files, trace)) {}
+    WebAudio(Files& files, Trace& trace)
+        : files_(files), trace_(trace), inner_(makeHeadlessAudio(files, trace)) {}
 
     void playMusic(std::string_view file, bool loop) override {
+        const std::string name{file};
+        if (!given_.contains(file) && pw_audio_pending(name.c_str()) != 0) {
+            // The page fetches the music behind the first screens: it starts when it arrives.
+            audio::traceMusicPlay(trace_, file, loop);
+            pw_audio_play(0, name.c_str(), loop ? 1 : 0, 1);
+            return;
+        }
         inner_->playMusic(file, loop);
         if (handOver(file)) {
             pw_audio_play(0, std::string{file}.c_str(), loop ? 1 : 0, 1);
@@ -81,6 +90,7 @@ class WebAudio final : public Audio {
     }
 
     Files& files_;
+    Trace& trace_;
     std::unique_ptr<Audio> inner_;
     std::set<std::string, std::less<>> given_;
     std::set<std::string, std::less<>> missing_;
