@@ -315,6 +315,26 @@ def word_errors(ref, hyp):
     return d[len(hyp)]
 
 
+def error_kinds(ref, hyp):
+    """(substitutions, deletions, insertions) of one cheapest alignment of hyp to ref: the
+    first two are the line's own words missed or misheard, the last words heard that the
+    line does not say (over music, mostly words the recognizer hears in the tune)."""
+    rows = [[(j, 0, 0, j) for j in range(len(hyp) + 1)]]
+    for i, r in enumerate(ref, start=1):
+        row = [(i, 0, i, 0)]
+        for j, h in enumerate(hyp, start=1):
+            diag, up, left = rows[i - 1][j - 1], rows[i - 1][j], row[j - 1]
+            options = [
+                (diag[0] + (r != h), diag[1] + (r != h), diag[2], diag[3]),
+                (up[0] + 1, up[1], up[2] + 1, up[3]),
+                (left[0] + 1, left[1], left[2], left[3] + 1),
+            ]
+            row.append(min(options))
+        rows.append(row)
+    _, sub, dele, ins = rows[len(ref)][len(hyp)]
+    return sub, dele, ins
+
+
 def recognize(wav16k):
     """What pocketsphinx's US English model hears in a 16 kHz mono wav."""
     res = run(["pocketsphinx_continuous", "-infile", wav16k, "-logfn", "/dev/null"])
