@@ -113,7 +113,8 @@ def chosen_voice(pace):
 HTS_VOICE = "/usr/share/festival/voices/us/cmu_us_slt_arctic_hts/hts/cmu_us_slt_arctic_hts.htsvoice"
 
 # The chosen voice reads like an adult reading a list: for children it is lifted by RAISE
-# cents and its melody widened by WIDEN about its middle pitch. Festival's HTS engine takes
+# cents and its melody widened by WIDEN about its middle
+# pitch. Festival's HTS engine takes
 # no pitch options, and shifting the rendered sound blurs the words (the recognizer's errors
 # double at +2.5 semitones), so the change is made where the pitch is modelled: the voice's
 # log-F0 distributions (their means moved and spread, their variances widened to match) and
@@ -215,6 +216,27 @@ SPOKEN = [
     ("the injection in the blood bottle", "the injection, in the blood bottle"),
     ("a band on the hand", "a band, on the hand"),
 ]
+
+
+# Other ways to write a line for the synthesizer, tried when the recognizer mishears it: a
+# comma gives a word room to end, a spelling moves a stress. make-sounds keeps the one heard
+# best.
+RETRIES = {
+    "Rub the hand.": ["Rub, the hand.", "Rubb the hand."],
+    "Rub the hand to find the vein.": ["Rub, the hand, to find the vein."],
+    "Tighten it.": ["Tighten, it.", "Tight-en it."],
+    "Fill medicine in the injection.": ["Fill, medicine, in the injection."],
+    "Fill medicine in the injection!": ["Fill, medicine, in the injection!"],
+    "Fill the medicine in the injection.": ["Fill the medicine, in the injection."],
+    "Aww, one more here!": ["Aww, one more, here!"],
+    "Aww, she has some ulcers in the mouth.": ["Aww, she has some ulcers, in the mouth."],
+    "Hang it on the saline rod.": ["Hang it on the saline, rod."],
+    "Plumwick!": ["Plum-wick!"],
+    "Put a bandage strip on it.": ["Put a bandage, strip on it."],
+    "Pour the blood for testing.": ["Pour, the blood for testing."],
+    "Remove the band.": ["Remove, the band.", "Remove the band, ."],
+    "The patient has a throat infection.": ["The patient, has a throat infection."],
+}
 
 
 def spoken(text):
