@@ -167,7 +167,8 @@ bool Phase1::init() {
     }
     buildChecklist(*this, panel.get(), kChecklist);
 
-    LevelSounds::cue(*this, "THIS PATIETS NEEDS TREATMENT .mp3", 3, kStartVoiceAfter);
+    sounds.attach(*this);
+    sounds.voiceCue(*this, "THIS PATIETS NEEDS TREATMENT .mp3", 3, kStartVoiceAfter);
     scheduleOnce(&Phase1::touch_enabled, kPlayAfter);
 
     setting_obj = addSettingPanel(std::move(panel));
@@ -446,7 +447,7 @@ void Phase1::tipVial() {
     pullHand->setVisible(true);
     finishItem(2);
     burstAt({462, 459});
-    LevelSounds::cue(*this, "FILL THE MEDICINE IN THE INJECTION .mp3", 4, 1.5f);
+    sounds.voiceCue(*this, "FILL THE MEDICINE IN THE INJECTION .mp3", 4, 1.5f);
 }
 
 void Phase1::trackFillSwipe() {
@@ -477,7 +478,7 @@ void Phase1::fillSyringe() {
         engine::sequence(engine::delay(2.75f), engine::moveTo(0.25f, design(kPanelGone))));
     vialLiquid->runAction(engine::fadeTo(1.75f, 0));
     vial->runAction(engine::sequence(engine::delay(1.75f), engine::scaleTo(0, 0)));
-    LevelSounds::cue(*this, "APPLY SOME ANTISEPTIC LIQUID WITH COTTON .mp3", 4, 2.5f);
+    sounds.voiceCue(*this, "APPLY SOME ANTISEPTIC LIQUID WITH COTTON .mp3", 4, 2.5f);
 }
 
 void Phase1::followTweezers() {
@@ -507,7 +508,7 @@ void Phase1::dabAntiseptic() {
     scheduleOnce(&Phase1::CallExtraActivity, 2);
     finishItem(3, Finish::Quietly);
     scheduleOnce(&Phase1::DelayParticle, 2);
-    LevelSounds::cue(*this, "HMM TIME TO GIVE THE INJECTION .mp3", 3.5f, 1);
+    sounds.voiceCue(*this, "HMM TIME TO GIVE THE INJECTION .mp3", 3.5f, 1);
 }
 
 void Phase1::layFullSyringe() {
@@ -538,7 +539,7 @@ void Phase1::inject() {
     scheduleOnce(&Phase1::DelayParticle, 2);
     if (cleanVoiceState == 1) {
         cleanVoiceState = 2;
-        LevelSounds::cue(*this, "CLEAN IT WITH THE COTTON BUD .mp3", 2, 4.5f);
+        sounds.voiceCue(*this, "CLEAN IT WITH THE COTTON BUD .mp3", 2, 4.5f);
     }
 }
 
@@ -713,7 +714,7 @@ void Phase1::CallForInjectionAnimation2() {
     LevelSounds::cue(*this, "injection pain.mp3", 0.1f);
     LevelSounds::cue(*this, "injection.mp3", 0.2f);
     cleanVoiceState = 1;
-    LevelSounds::cue(*this, "I KNOW IT MUST BE PAINFUL .mp3", 2, 0.5f);
+    sounds.voiceCue(*this, "I KNOW IT MUST BE PAINFUL .mp3", 2, 0.5f);
     syringe->runAction(engine::animate(kSmallSyringeEmptying, 0.5f));
     syringe->runAction(engine::sequence(engine::delay(3), engine::fadeTo(0, 0)));
 }

@@ -7,6 +7,7 @@
 
 #include "LevelAssets.h"
 #include "LevelBase.h"
+#include "LevelSounds.h"
 
 // Level 1's steps; each value is the step's number in the level's step counter. Between
 // the injection and the cotton bud the counter rests at 0 while the syringe empties, and at
@@ -87,6 +88,9 @@ class Phase1 : public LevelBase<Phase1, level1::Step> {
 
     // Decoded with the level and held for its life.
     LevelAssets assets;
+    // The voice lines: one at a time, each said to its end (a line asked for while one is
+    // spoken waits for it, and its cue's time counts from when it is said).
+    LevelSounds sounds{LevelSounds::Switch::None, LevelSounds::Overlap::Wait};
 
     // The steps, in play order.
     static const std::array<steps::Row<Phase1>, 7> kSteps;

@@ -48,7 +48,6 @@ constexpr engine::Vec2 kBeltRing{371, 535};
 constexpr std::array<engine::Vec2, 4> kToolRings{{{352, 486}, {357, 483}, {353, 471}, {361, 187}}};
 constexpr float kRingDelay = 0.1f;
 constexpr const char* kAntisepticVoice = "APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3";
-constexpr float kRubVoiceLasts = 1.8f;  // "rub the hand to find the vein" is 1.71 s long
 constexpr engine::Vec2 kBuckleRing{296, 567};
 constexpr engine::Vec2 kRubHintFrom{410, 465};
 constexpr engine::Vec2 kRubHintTo{380, 420};
@@ -287,12 +286,13 @@ bool Phase3_InjuryView::init() {
     }
     props::addProps(*this, Layout::kScenery);
 
+    sounds.attach(*this);
     if (Phase3_AllDone) {
         enterStep(level3::LevelDone);
     } else {
         enterStep(level3::PlaceBand);
         if (isSoundOn) {
-            sounds.effect("TIME TO DO SOME BLOOD TEST.mp3");
+            sounds.voice("TIME TO DO SOME BLOOD TEST.mp3");
             scheduleOnce(&P::band_VocalSound, 1.5f);
         }
         props::addProps(*this, Layout::kShelf);
@@ -537,6 +537,9 @@ bool Phase3_InjuryView::tightenBand() {
     hurtPick();
     sounds.effect(kParticleSound);
     sounds.effect("belt pull tie.mp3");
+    // the band is on and tight: lines still waiting to ask for it are not said any more
+    sounds.withdraw("FIX A BAND ON THE HAND .mp3");
+    sounds.withdraw("TIGHTEN IT .mp3");
     finishItem(1);
     hideCard(hintPicture1);
     burstAt({365, 535});
@@ -612,7 +615,7 @@ bool Phase3_InjuryView::pickBloodSyringe() {
     sounds.effect(kTapSound);
     if (!pourVoicePlayed) {
         pourVoicePlayed = true;
-        sounds.effect("POUR THE BLOOD FOR TESTING .mp3");
+        sounds.voice("POUR THE BLOOD FOR TESTING .mp3");
     }
     showCard(hintPicture5);
     pourPickX = touchPoint.x;
@@ -675,17 +678,14 @@ void Phase3_InjuryView::rubHand() {
         burstAt({352, 486});
         toolIcon2->setOpacity(255);
         pulse(toolIcon2);
-        // A quick rub finds the vein before or while the rub line is said: one line at a
-        // time, and no "rub the hand" once the vein shows.
+        // A quick rub finds the vein before or while the rub line is said: no "rub the
+        // hand" once the vein shows, and the next line waits for it.
         if (!rubVoicePlayed) {
             unschedule(&P::hand_RubVocal);
             rubVoicePlayed = true;
         }
-        if (rubVoiceSpeaking) {
-            antisepticVoiceWaits = true;
-        } else {
-            sounds.effect(kAntisepticVoice);
-        }
+        sounds.withdraw("RUB THE HAND TO FIND THE VEIN .mp3");
+        sounds.voice(kAntisepticVoice);
         enterStep(VeinFound);
     } else {
         // The rub takes no tool, yet every stroke over the vein keeps the panel out of the way.
@@ -969,7 +969,7 @@ void Phase3_InjuryView::rubHint() {
 }
 
 void Phase3_InjuryView::onBackKey() {
-    LevelSounds::stopAll();
+    sounds.silence();
     if (currentStep == Examine) {
         // Leaving the microscope finishes the level here, without a new scene.
         Phase3_AllDone = true;
@@ -1082,11 +1082,16 @@ void Phase3_InjuryView::dropSettle() {
 }
 
 void Phase3_InjuryView::band_VocalSound() {
-    sounds.effect("FIX A BAND ON THE HAND .mp3");
+    // A quick child has laid the band before the line is due: it would only tell them to do
+    // what they did, and hold back "tighten it".
+    if (currentStep != level3::PlaceBand) {
+        return;
+    }
+    sounds.voice("FIX A BAND ON THE HAND .mp3");
 }
 
 void Phase3_InjuryView::belt_TieSound() {
-    sounds.effect("TIGHTEN IT .mp3");
+    sounds.voice("TIGHTEN IT .mp3");
     enterStep(Tighten);
 }
 
@@ -1094,19 +1099,9 @@ void Phase3_InjuryView::hand_RubVocal() {
     if (rubVoicePlayed) {
         return;
     }
-    sounds.effect("RUB THE HAND TO FIND THE VEIN .mp3");
+    sounds.voice("RUB THE HAND TO FIND THE VEIN .mp3");
     rubHint();
     rubVoicePlayed = true;
-    rubVoiceSpeaking = true;
-    scheduleOnce(&P::rubVoiceEnded, kRubVoiceLasts);
-}
-
-void Phase3_InjuryView::rubVoiceEnded() {
-    rubVoiceSpeaking = false;
-    if (antisepticVoiceWaits) {
-        antisepticVoiceWaits = false;
-        sounds.effect(kAntisepticVoice);
-    }
 }
 
 void Phase3_InjuryView::hand_sound_Stop() {
@@ -1130,7 +1125,7 @@ void Phase3_InjuryView::tool2_EndAction() {
     hideCard(hintPicture2);
     burstAt({352, 486});
     sounds.effect(kParticleSound);
-    sounds.effect("TAKE SOME BLOOD WITH THE HELP OF AN INJECTION .mp3");
+    sounds.voice("TAKE SOME BLOOD WITH THE HELP OF AN INJECTION .mp3");
     finishItem(2);
     tweezers->stopAllActions();
     toolIcon2->stopAllActions();
@@ -1180,7 +1175,7 @@ void Phase3_InjuryView::injection_Action() {
 }
 
 void Phase3_InjuryView::tool4_Action() {
-    sounds.effect("REMOVE THE BAND .mp3");
+    sounds.voice("REMOVE THE BAND .mp3");
     filledSyringeIcon->runAction(engine::moveTo(1, design(kShelfExit)));
     toolIcon2->runAction(engine::moveTo(1, design(kShelfExit)));
     toolIcon4->runAction(engine::moveTo(1, design(kBudOnShelf)));
@@ -1191,7 +1186,7 @@ void Phase3_InjuryView::tool4_Action() {
 
 void Phase3_InjuryView::tool1_RemoveAction() {
     toolIcon4->setOpacity(255);
-    sounds.effect("CLEAN THE AREA WITH THE COTTON BUD.mp3");
+    sounds.voice("CLEAN THE AREA WITH THE COTTON BUD.mp3");
     belt->setVisible(false);
     pulse(toolIcon4);
     enterStep(Clean);
@@ -1199,7 +1194,7 @@ void Phase3_InjuryView::tool1_RemoveAction() {
 
 void Phase3_InjuryView::tool5_Action() {
     hideCard(hintPicture4);
-    sounds.effect("TIME TO DO THE BLOOD TEST .mp3");
+    sounds.voice("TIME TO DO THE BLOOD TEST .mp3");
     burstAt({352, 486});
     sounds.effect(kParticleSound);
     finishItem(4);

@@ -134,8 +134,6 @@ class Phase3_InjuryView : public LevelBase<Phase3_InjuryView, level3::Step> {
     void band_VocalSound();
     void belt_TieSound();
     void hand_RubVocal();
-    // "Rub the hand to find the vein" is over; the antiseptic line waiting for it follows.
-    void rubVoiceEnded();
     void hand_sound_Stop();
     void cotton_bud_StopSound();
     void tool2_EndAction();
@@ -248,10 +246,8 @@ class Phase3_InjuryView : public LevelBase<Phase3_InjuryView, level3::Step> {
     // A tool a touch took and let go without moving stays on the finger: the next finger
     // that moves carries it. Its number, or 0.
     int tappedTool = 0;
-    // The rub line is due, or being said; the antiseptic line waits for its end.
+    // The rub line is due or said: it is not asked for again.
     bool rubVoicePlayed = false;
-    bool rubVoiceSpeaking = false;
-    bool antisepticVoiceWaits = false;
     bool pourVoicePlayed = false;
     // Plunger gestures, in layer x.
     float injectionPickX = 0;
@@ -267,8 +263,9 @@ class Phase3_InjuryView : public LevelBase<Phase3_InjuryView, level3::Step> {
     int handRubSoundReady = 1;
     int budRubSoundReady = 1;
 
-    // Plays only while the voice-cue switch is on.
-    LevelSounds sounds{LevelSounds::Switch::VoiceCues};
+    // Plays only while the voice-cue switch is on; one line at a time, each said to its end:
+    // a line asked for while one is spoken waits for it.
+    LevelSounds sounds{LevelSounds::Switch::VoiceCues, LevelSounds::Overlap::Wait};
 
     // Decoded with the level and held for its life.
     LevelAssets assets;

@@ -159,9 +159,9 @@ constexpr float kRubStroke = 10;
 constexpr float kRubSquare = 150;
 constexpr float kPickSquare = 5;
 constexpr int kVeinStep = 85;
-// "Rub the hand" is said as the rub begins; "time to find the vein" follows when it is done,
-// not on the first stroke, which would cut it a frame after it starts.
-constexpr float kRubTheHandLasts = 1;
+// "Rub the hand" is said as the rub begins; "time to find the vein" is asked for a moment
+// later, not on the first stroke, and waits for it to end.
+constexpr float kFindTheVeinAskedAfter = 1;
 
 constexpr engine::Vec2 kTweezersShelf{100, 175};
 constexpr engine::Vec2 kNeedleShelf{351, 135};  // the middle of the needle's zone
@@ -257,6 +257,7 @@ bool Phase_2::init() {
     buildChecklist(*this, settingPanel, kChecklist);
     armIdleExpressions();
 
+    sounds.attach(*this);
     sounds.voice("TIME TO DO THE FURTHER TREATMENT.mp3");
     // Touches wait for the start voice; the syringe starts to pulse just before.
     scheduleOnce(&Phase_2::InjectionEffect, kFirstHighlightAfter);
@@ -553,7 +554,7 @@ bool Phase_2::startRub() {
     const engine::Rect atFinger{touchPoint, square};
     if (atVeins.intersects(atFinger)) {
         sounds.voiceOnce(6, "RUB THE HAND .mp3");
-        scheduleOnce(&Phase_2::FindTheVeinVoice, kRubTheHandLasts);
+        scheduleOnce(&Phase_2::FindTheVeinVoice, kFindTheVeinAskedAfter);
         unschedule(&Phase_2::CallExtraActivity);
         activeTool = 7;
         swipeStart = touchPoint;
@@ -722,7 +723,8 @@ void Phase_2::hangBottle() {
     Img_BloodBottleCage->setPosition(design(kBottleHung));
     syringeIcon->setOpacity(255);
     highlight(1, 0.2f);
-    LevelSounds::cue(*this, "TAKE AN INJECTION.mp3", 2, 0.2f);
+    // on the voice channel: picking the syringe while it is said cuts it for the next line
+    sounds.voiceCue(*this, "TAKE AN INJECTION.mp3", 2, 0.2f);
     tick(3, {78, 778});
 }
 
@@ -1023,7 +1025,7 @@ void Phase_2::PLuckerEffectStop() {
     setTouchEnabled(true);
     sounds.stopTool();
     // This also ends the looping cotton rub.
-    LevelSounds::stopAll();
+    sounds.silence();
     enterStep(PushNeedle);
     tweezers->stopAllActions();
     props::returnHome(*tweezers, *tweezersIcon, 0.25f, engine::fadeTo(0, 100));
@@ -1039,7 +1041,7 @@ void Phase_2::stopsfx() {
 void Phase_2::FindTheVeinVoice() {
     const bool rubbing = currentStep == RubHand || (currentStep == CleanSpot && activeTool == 0);
     if (rubbing) {
-        sounds.voiceOnce(5, "TIME TO FIND THE VEIN.mp3");
+        sounds.voiceOnceAfter(5, "TIME TO FIND THE VEIN.mp3");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "GameState.h"
+#include "LevelSounds.h"
 #include "Screen.h"
 
 namespace {
@@ -17,23 +18,34 @@ void SoundCueAction::prepare(std::string_view file) {
     Services::audio().preload(named(file));
 }
 
-SoundCueAction::SoundCueAction(std::string_view file, float seconds)
-    : engine::IntervalAction(seconds), fileName(named(file)) {
+SoundCueAction::SoundCueAction(std::string_view file, float seconds, LevelSounds* voice)
+    : engine::IntervalAction(seconds), fileName(named(file)), voice_(voice) {
     // Decoded now, while the screen that lines the cue up is built, not in the frame it plays.
     Services::audio().preload(fileName);
 }
 
-std::unique_ptr<SoundCueAction> SoundCueAction::create(std::string_view file, float seconds) {
-    return std::make_unique<SoundCueAction>(file, seconds);
+std::unique_ptr<SoundCueAction> SoundCueAction::create(std::string_view file, float seconds,
+                                                       LevelSounds* voice) {
+    return std::make_unique<SoundCueAction>(file, seconds, voice);
 }
 
 void SoundCueAction::start(engine::Node* target) {
     engine::IntervalAction::start(target);
+    if (voice_ != nullptr) {
+        ticket_ = voice_->sayFromCue(fileName.c_str(), duration());
+        return;
+    }
     soundId = Services::audio().playEffect(fileName, false);
 }
 
 void SoundCueAction::stop() {
+    const bool early = !isDone();
     engine::IntervalAction::stop();
+    if (voice_ != nullptr) {
+        voice_->endCue(ticket_, early);
+        ticket_ = 0;
+        return;
+    }
     // A cue stopped before it ever started (its sequence was cut during the delay) has no
     // sound to cut.
     if (soundId != 0) {
@@ -42,11 +54,11 @@ void SoundCueAction::stop() {
 }
 
 engine::ActionPtr SoundCueAction::clone() const {
-    return create(fileName, duration());
+    return create(fileName, duration(), voice_);
 }
 
 engine::ActionPtr SoundCueAction::reverse() const {
-    return create(fileName, duration());
+    return create(fileName, duration(), voice_);
 }
 
 void startBackgroundMusic() {

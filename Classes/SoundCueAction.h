@@ -3,17 +3,22 @@
 // Also the background music and the music switch.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/engine.h"
 
+class LevelSounds;
+
 class SoundCueAction : public engine::IntervalAction {
   public:
-    SoundCueAction(std::string_view file, float seconds);
-    // The cue for `file`, allowed to sound for `seconds`.
-    static std::unique_ptr<SoundCueAction> create(std::string_view file, float seconds);
+    SoundCueAction(std::string_view file, float seconds, LevelSounds* voice = nullptr);
+    // The cue for `file`, allowed to sound for `seconds`; with `voice`, the line is said on
+    // that level's voice channel, by its rule, instead of over whatever else is speaking.
+    static std::unique_ptr<SoundCueAction> create(std::string_view file, float seconds,
+                                                  LevelSounds* voice = nullptr);
     // Decodes the sound and keeps its name while the screen that plays it is built, so the
     // cue made in play copies nothing.
     static void prepare(std::string_view file);
@@ -31,6 +36,8 @@ class SoundCueAction : public engine::IntervalAction {
     // One copy of each name for the whole game: cues are lined up all through play.
     const std::string& fileName;
     unsigned int soundId = 0;
+    LevelSounds* voice_ = nullptr;
+    std::uint32_t ticket_ = 0;  // the line on the voice channel, 0 before it starts
 };
 
 // The background music, which lasts for the life of the process once started.

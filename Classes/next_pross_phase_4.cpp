@@ -289,7 +289,8 @@ bool next_pross_phase_4::init() {
     }
     addHints(kSteps);
 
-    LevelSounds::cue(*this, "THE PATIENT HAS THROAT INFECTION .mp3", 2.5f, 0.3f);
+    sounds.attach(*this);
+    sounds.voiceCue(*this, "THE PATIENT HAS THROAT INFECTION .mp3", 2.5f, 0.3f);
     scheduleOnce(&next_pross_phase_4::touch_enable, kPlayAfter);
     return true;
 }
@@ -641,7 +642,7 @@ void next_pross_phase_4::moveSpray() {
     if (sprayCount < kSprayDone) {
         return;
     }
-    LevelSounds::cue(*this, "TIME TO REMOVE THE TONCILS .mp3", 2, 0.5f);
+    sounds.voiceCue(*this, "TIME TO REMOVE THE TONCILS .mp3", 2, 0.5f);
     tongueGoo->setOpacity(0);
     mouthWater->setOpacity(255);
     sprayIcon->stopAllActions();
@@ -769,7 +770,7 @@ void next_pross_phase_4::moveOintment() {
     suctionIcon->setOpacity(255);
     SpriteEffects::Indication_Square(suctionIcon, 0.4f, 0.1f);
     finishItem(7, Finish::TickOnly);
-    LevelSounds::cue(*this, "REMOVE ALL THE LIQUID FROM THE MOUTH.mp3", 3.5f, 0.1f);
+    sounds.voiceCue(*this, "REMOVE ALL THE LIQUID FROM THE MOUTH.mp3", 3.5f, 0.1f);
     toolCompleteBurst();
 }
 
@@ -808,7 +809,7 @@ void next_pross_phase_4::suckLiquid() {
     suctionIcon->setOpacity(kNotYetOpacity);
     finishItem(8, Finish::TickOnly);
     burst3->ResetParticle(true, design(kMiddle), 6);
-    LevelSounds::cue(*this, "THE PATIENT WILL BE ALL OK NOW .mp3", 4, 2);
+    sounds.voiceCue(*this, "THE PATIENT WILL BE ALL OK NOW .mp3", 4, 2);
     scheduleOnce(&next_pross_phase_4::levelScreen_Redirect, 8);
     scheduleOnce(&next_pross_phase_4::patientCheers, kCheerAfter);
     toolCompleteBurst();
@@ -850,7 +851,7 @@ void next_pross_phase_4::pullTonsil() {
         syringeIcon->setOpacity(kNotYetOpacity);
     }
     if (tonsilsDone == 1) {
-        LevelSounds::cue(*this, "REPEAT THE PROCESS .mp3", 3, 1);
+        sounds.voiceCue(*this, "REPEAT THE PROCESS .mp3", 3, 1);
     }
     enterStep(tonsilsDone == 2 ? DrainBlister : TakeTonsil);
     syringeIcon->runAction(engine::sequence(engine::delay(2.5f), engine::show()));
@@ -901,7 +902,7 @@ void next_pross_phase_4::pullBlister() {
             sayPainful();
         }
     } else if (blistersDone == 2) {
-        LevelSounds::cue(*this, "AW 1 MORE HERE .mp3", 2, 0.1f);
+        sounds.voiceCue(*this, "AW 1 MORE HERE .mp3", 2, 0.1f);
     } else if (blistersDone == 3) {
         redSyringeIcon->stopAllActions();
         redSyringeIcon->setOpacity(kNotYetOpacity);
@@ -973,7 +974,7 @@ void next_pross_phase_4::touch_enable() {
 }
 
 void next_pross_phase_4::sayPainful() {
-    LevelSounds::cue(*this, "IT MUST BE VERY PAINFUL.mp3", 2, 0.1f);
+    sounds.voiceCue(*this, "IT MUST BE VERY PAINFUL.mp3", 2, 0.1f);
 }
 
 void next_pross_phase_4::ulcersLineOver() {
@@ -987,8 +988,8 @@ void next_pross_phase_4::ulcersLineOver() {
 void next_pross_phase_4::set_Touch() {
     setTouchEnabled(true);
     if (tonsilsDone == 2) {
-        LevelSounds::cue(*this, "AW HE HAS SOME ULSERS IN THE MOUTH .mp3", kUlcersLineSeconds,
-                         kUlcersLineAfter);
+        sounds.voiceCue(*this, "AW HE HAS SOME ULSERS IN THE MOUTH .mp3", kUlcersLineSeconds,
+                        kUlcersLineAfter);
         ulcersLineOn = true;
         scheduleOnce(&next_pross_phase_4::ulcersLineOver, kUlcersLineAfter + kUlcersLineSeconds);
         tonsilsDone = 3;
@@ -998,7 +999,7 @@ void next_pross_phase_4::set_Touch() {
         toolCompleteBurst();
     }
     if (blistersDone == 3) {
-        LevelSounds::cue(*this, "APPLY THE ANTISEPTIC CREAM.mp3", 2, 0.1f);
+        sounds.voiceCue(*this, "APPLY THE ANTISEPTIC CREAM.mp3", 2, 0.1f);
         blistersDone = 4;
         ointmentTool->setOpacity(255);
         SpriteEffects::Indication_Square(ointmentTool, 0.4f, 0.1f);

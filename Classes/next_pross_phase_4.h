@@ -125,7 +125,9 @@ class next_pross_phase_4 : public LevelBase<next_pross_phase_4, throat::Step> {
     int creamsDone = 0;
     unsigned int spraySoundId = 0;
 
-    LevelSounds sounds;
+    // The voice lines: one at a time, each said to its end (a line asked for while one is
+    // spoken waits for it, and its cue's time counts from when it is said).
+    LevelSounds sounds{LevelSounds::Switch::None, LevelSounds::Overlap::Wait};
 
     // Decoded with the level and held for its life.
     LevelAssets assets;

@@ -95,6 +95,9 @@ void GameHarness::launch() {
 void GameHarness::frames(int n) {
     for (int i = 0; i < n; ++i) {
         director().mainLoop(kFrame, false);
+        if (eachFrame) {
+            eachFrame();
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ class GameHarness {
     void frames(int n = 1);
     // round(seconds * 60) frames.
     void wait(float seconds);
+    // Called after every frame the harness runs, when set: a test that listens to the sound
+    // as it plays (what sounds at once) looks here.
+    std::function<void()> eachFrame;
     // Seconds of game time since launch.
     double time() const;
 

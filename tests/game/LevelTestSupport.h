@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,57 @@ std::vector<std::string> voicesPlayed(const GameHarness& game, std::size_t from,
     std::erase_if(out, [&](const std::string& file) { return !isVoice(file); });
     return out;
 }
+
+// Listens, frame by frame, to the spoken lines started since `from`: which of them still sound
+// (the headless sound plays each file for its real length), and the most heard together and
+// what they were.
+class LinesHeard {
+  public:
+    LinesHeard(GameHarness& game, std::size_t from) : game_(game), cursor_(from) {
+        game_.eachFrame = [this] { look(); };
+    }
+    ~LinesHeard() { game_.eachFrame = nullptr; }
+    LinesHeard(const LinesHeard&) = delete;
+    LinesHeard& operator=(const LinesHeard&) = delete;
+
+    int most() const { return most_; }
+    // The lines of the first frame in which `most()` of them sounded together.
+    const std::string& together() const { return together_; }
+
+  private:
+    struct Line {
+        std::string file;
+        std::uint32_t id;
+    };
+
+    void look() {
+        constexpr std::string_view kPlay = "effect play ";
+        for (const std::string& line : game_.since(cursor_, kPlay)) {
+            const std::size_t at = line.find(" id=");
+            const std::string file = line.substr(kPlay.size(), at - kPlay.size());
+            if (isSpokenLine(file)) {
+                lines_.push_back(
+                    {file, static_cast<std::uint32_t>(std::stoul(line.substr(at + 4)))});
+            }
+        }
+        cursor_ = game_.mark();
+        auto& audio = game_.director().audio();
+        std::erase_if(lines_, [&](const Line& l) { return !audio.isPlaying(l.id); });
+        if (static_cast<int>(lines_.size()) > most_) {
+            most_ = static_cast<int>(lines_.size());
+            together_.clear();
+            for (const Line& l : lines_) {
+                together_ += (together_.empty() ? "" : " + ") + l.file;
+            }
+        }
+    }
+
+    GameHarness& game_;
+    std::size_t cursor_;
+    std::vector<Line> lines_;
+    int most_ = 0;
+    std::string together_;
+};
 
 // --- the checklist ----------------------------------------------------------------------------
 

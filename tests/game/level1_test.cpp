@@ -47,6 +47,7 @@ class Level1 : public LevelTest<Phase1> {
 };
 
 TEST_F(Level1, PlaysFromTheStartToTheLevelSelection) {
+    const LinesHeard heard(game, start);  // a child who knows the game is quick
     openPanelAndLaySyringe();
     EXPECT_EQ(level->currentStep, 2);
     bringVial();
@@ -100,6 +101,7 @@ TEST_F(Level1, PlaysFromTheStartToTheLevelSelection) {
         "CLEAN IT WITH THE COTTON BUD .mp3",
     };
     EXPECT_EQ(voices, expected);
+    EXPECT_EQ(heard.most(), 1) << "heard together: " << heard.together();
 }
 
 // The squeezed layout fits the view: the chart button shows in the strip above the room, and

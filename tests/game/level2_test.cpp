@@ -63,7 +63,7 @@ class Level2 : public LevelTest<Phase_2> {
         drag({278, 398}, {300, 420}, 0.1f);
     }
     void dabCotton() {
-        game.wait(1.0f);  // both lines of the rub are said first
+        game.wait(2.2f);  // both lines of the rub are said first
         drag({100, 175}, {244, 334});
         game.wait(3.1f);
     }
@@ -143,6 +143,32 @@ TEST_F(Level2, PlaysFromTheStartToTheLevelSelection) {
     EXPECT_EQ(RunningPhase, 2);
 
     EXPECT_EQ(voicesHeard(), kVoices);
+}
+
+// A child who takes each tool as soon as it lights up: the syringe picked while "take an
+// injection" is still said cuts it for the line the pick brings, and "time to find the vein"
+// waits for "rub the hand" to end, so no two lines ever sound at once.
+TEST_F(Level2, AQuickChildHearsOneLineAtATime) {
+    const LinesHeard heard(game, start);
+    playToTheRub();
+    rubTheHand();
+    game.wait(3);
+    EXPECT_EQ(heard.most(), 1) << "heard together: " << heard.together();
+
+    const std::string take =
+        "effect stop id=" + std::to_string(game.effectId("TAKE AN INJECTION.mp3", start));
+    const double cut = game.timeOf(take, start);
+    const double insert = game.timeOf(
+        "effect play INSERT THE INJECTION IN THE BLOOD BOTTLE .mp3 id=" +
+            std::to_string(game.effectId("INSERT THE INJECTION IN THE BLOOD BOTTLE .mp3", start)),
+        start);
+    ASSERT_GE(cut, 0) << "the syringe's pick cuts the line";
+    EXPECT_DOUBLE_EQ(cut, insert) << "in the frame the next line starts";
+    const std::uint32_t rub = game.effectId("RUB THE HAND .mp3", start);
+    ASSERT_NE(rub, 0u);
+    EXPECT_FALSE(game.saw("effect stop id=" + std::to_string(rub), start))
+        << "\"rub the hand\" is said to its end";
+    EXPECT_NE(game.effectId("TIME TO FIND THE VEIN.mp3", start), 0u);
 }
 
 TEST_F(Level2, TouchesWaitForTheStartVoice) {
@@ -352,7 +378,7 @@ TEST_F(Level2, ThreeStrokesOnTheHandFindTheVein) {
 TEST_F(Level2, TheRubInstructionIsHeardWhole) {
     playToTheRub();
     rubTheHand();
-    game.wait(1.1f);
+    game.wait(2.5f);
     const auto played = [&](const char* file) {
         return "effect play " + std::string(file) +
                " id=" + std::to_string(game.effectId(file, start));
@@ -363,7 +389,7 @@ TEST_F(Level2, TheRubInstructionIsHeardWhole) {
     EXPECT_GE(vein - rub, 0.95);
     const std::string stop =
         "effect stop id=" + std::to_string(game.effectId("RUB THE HAND .mp3", start));
-    EXPECT_GE(game.timeOf(stop, start), vein) << "nothing cuts it before the next line";
+    EXPECT_EQ(game.timeOf(stop, start), -1) << "nothing cuts it";
 }
 
 TEST_F(Level2, TheVeinLineIsLeftOutOnceTheTweezersAreTaken) {

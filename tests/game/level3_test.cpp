@@ -133,11 +133,11 @@ TEST_F(Level3, PlaysFromTheStartToTheLevelSelection) {
     EXPECT_FALSE(Phase3_AllDone);
     EXPECT_EQ(game.count("log hellllooooooo", start), 2) << "each plunger moves once";
 
-    // The voices tell the story in order.
+    // The voices tell the story in order. The walkthrough tightens the band while "fix a band
+    // on the hand" is still said: "tighten it", still waiting, is not said.
     const std::vector<std::string> voices{
         "effect play TIME TO DO SOME BLOOD TEST.mp3",
         "effect play FIX A BAND ON THE HAND .mp3",
-        "effect play TIGHTEN IT .mp3",
         "effect play belt pull tie.mp3",
         "effect play RUB THE HAND TO FIND THE VEIN .mp3",
         "effect play APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3",
@@ -155,6 +155,7 @@ TEST_F(Level3, PlaysFromTheStartToTheLevelSelection) {
     };
     EXPECT_TRUE(inOrder(withoutIds(game, start), voices))
         << ::testing::PrintToString(withoutIds(game, start));
+    EXPECT_TRUE(game.since(start, "effect play TIGHTEN IT .mp3").empty());
 }
 
 // Each tool let go away from its target goes back to the shelf, and its step stays open.
@@ -223,6 +224,7 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
 // One line at a time: a rub that finds the vein while "rub the hand to find the vein" is said
 // has the antiseptic line wait for its end; one that finds it before the line is due skips it.
 TEST_F(Level3, TheAntisepticLineWaitsForTheRubLine) {
+    const LinesHeard heard(game, start);
     placeBand();
     tightenBand();
     rubHand();  // starts 1.2 s after the tightening, while the rub line is said
@@ -235,7 +237,42 @@ TEST_F(Level3, TheAntisepticLineWaitsForTheRubLine) {
     const double rub = played("RUB THE HAND TO FIND THE VEIN .mp3");
     const double apply = played("APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3");
     ASSERT_GT(rub, 0);
-    EXPECT_GE(apply - rub, 1.75);
+    EXPECT_GT(apply, rub);
+    EXPECT_EQ(heard.most(), 1) << "heard together: " << heard.together();
+}
+
+// A child who lays the band while "fix a band on the hand" is still said, and tightens, rubs,
+// dabs and takes the blood as soon as each tool lights up: every line waits for the one before
+// it, none is cut, and "tighten it", still waiting when the band is tightened, is not said.
+TEST_F(Level3, AQuickChildHearsEachLineToItsEnd) {
+    const LinesHeard heard(game, start);
+    game.wait(1.6f);
+    placeBand();
+    tightenBand();
+    rubHand();
+    dabAntiseptic();
+    layAndPullSyringe();
+    removeBand();
+    wipeClean();
+    game.wait(3);
+    EXPECT_EQ(heard.most(), 1) << "heard together: " << heard.together();
+    const std::vector<std::string> said = voicesPlayed(game, start, isSpokenLine);
+    const std::vector<std::string> story{"TIME TO DO SOME BLOOD TEST.mp3",
+                                         "FIX A BAND ON THE HAND .mp3",
+                                         "RUB THE HAND TO FIND THE VEIN .mp3",
+                                         "APPLY THE ANTYSEPTIC LIQUID WITH THE COTTON.mp3",
+                                         "TAKE SOME BLOOD WITH THE HELP OF AN INJECTION .mp3",
+                                         "REMOVE THE BAND .mp3",
+                                         "CLEAN THE AREA WITH THE COTTON BUD.mp3",
+                                         "TIME TO DO THE BLOOD TEST .mp3"};
+    EXPECT_EQ(said, story);
+    for (const std::string& file : effectsPlayed(game, start)) {
+        if (isSpokenLine(file)) {
+            EXPECT_FALSE(
+                game.saw("effect stop id=" + std::to_string(game.effectId(file, start)), start))
+                << file << " is cut";
+        }
+    }
 }
 
 TEST_F(Level3, AVeinFoundBeforeTheRubLineSkipsIt) {
@@ -296,6 +333,7 @@ TEST_F(Level3, RubbingCountsOnlyOverTheVein) {
     EXPECT_EQ(timesHeard(game, before, voice), 0);
     scrub({352, 486}, {372, 486}, 1);
     up({352, 486});
+    game.wait(3);  // said once the rub line has ended
     EXPECT_EQ(timesHeard(game, before, voice), 1);
     EXPECT_EQ(level->toolIcon2->opacity(), 255);
     // The rub sound is a loop cut after 0.3 s; a new one waits for the cut, so 51 moves in
@@ -389,7 +427,7 @@ TEST_F(Level3, AHeldToolKeepsThePanelAsideUntilTheLift) {
     up({500, 700});
     EXPECT_TRUE(GameHarness::isShown(panel));
     EXPECT_EQ(level->hintPicture1->scale(), 0);
-    game.wait(1.1f);
+    game.wait(4.5f);  // asked for 1 s after the lift, said after the start voices
     EXPECT_EQ(game.since(start, "effect play TIGHTEN IT .mp3").size(), 1u);
 }
 

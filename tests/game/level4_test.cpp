@@ -64,6 +64,7 @@ class Level4 : public LayoutTest {
 };
 
 TEST_F(Level4, PlaysFromTheExaminationToTheLevelSelection) {
+    const LinesHeard heard(game, game.mark());  // a child who knows the game is quick
     Exam* exam = open<Exam>();
     ASSERT_NE(exam, nullptr);
     EXPECT_EQ(RunningPhase, 4);
@@ -149,6 +150,7 @@ TEST_F(Level4, PlaysFromTheExaminationToTheLevelSelection) {
     };
     EXPECT_EQ(voices(start), expected);
     EXPECT_EQ(game.since(start, "effect play Phase_4_cream use.mp3").size(), 3u);
+    EXPECT_EQ(heard.most(), 1) << "heard together: " << heard.together();
 }
 
 // The held tool is drawn where the finger is, on the squeezed screen, throughout the drag.
