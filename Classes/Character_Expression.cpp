@@ -688,6 +688,10 @@ void Character_Expression::keepSmiling() {
         return;
     }
     Ease_Happy();
+    // The grin opens at once, without the half second the happy look waits: at a level's
+    // end the cut may come soon after.
+    lipsSprite->stopAllActions();
+    lipsSprite->runAction(animate(lipsFrames(kMouthSmile), 0.1f));
     smilingForGood = true;
     // The smile's frames leave the widest grin showing; only breathing comes back.
     unschedule(&CE::after_hpy);
