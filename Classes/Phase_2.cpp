@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Character_Expression.h"
@@ -20,6 +21,8 @@ using props::meets;
 using props::Scale;
 
 constexpr engine::Vec2 kFaceAt{-8, 5};
+// The empty syringe is laid on the open medicine panel here, where the marker starts.
+constexpr engine::Vec2 kSyringeDrop{300, 430};
 
 // The layout, in the order of addition; equal z draw in this order, and the patient's face
 // is added between the two tables. The tweezers, needle and plaster icons wait off screen on
@@ -87,7 +90,7 @@ constexpr auto kProps = props::table(std::array{
     row(&P::pushHand, "General_Indication Hand.png", {300, 430}, 1)
         .scaled(Scale::icon(0.7f))
         .hidden(),
-    row(&P::targetMarker, "indication.png", {300, 430}, 1).hidden(),
+    row(&P::targetMarker, "indication.png", kSyringeDrop, 1).hidden(),
     row(&P::rubHand, "General_Indication Hand.png", {300, 430}, 1)
         .scaled(Scale::icon(0.7f))
         .thenZeroScale()
@@ -155,6 +158,9 @@ constexpr engine::Vec2 kPlasterOn{277, 380};
 constexpr engine::Vec2 kNeedleHandRests{-130, 200};
 constexpr engine::Vec2 kNeedleHandRestsSmall{-150, 210};
 constexpr float kSwipeLength = 50;
+// After the push, the last three tools fly onto the shelf and land this long after it.
+constexpr float kToolsArrive = 1.75f;
+constexpr float kToolsFly = 0.25f;
 constexpr float kRubStroke = 10;
 constexpr float kRubSquare = 150;
 constexpr float kPickSquare = 5;
@@ -263,6 +269,7 @@ bool Phase_2::init() {
     scheduleOnce(&Phase_2::InjectionEffect, kFirstHighlightAfter);
     scheduleOnce(&Phase_2::SetTouchOn, kPlayAfter);
 
+    addHints(kSteps);
     return true;
 }
 
@@ -340,6 +347,7 @@ const std::array<steps::Row<Phase_2>, 10> Phase_2::kSteps{{
      .held = &P::syringe,
      .lit = &P::syringeIcon,
      .target = &P::targetMarker,
+     .at = kSyringeDrop,
      .pick = &P::pickSyringe,
      .follow = &P::followSyringe,
      .done = &P::laySyringe,
@@ -350,6 +358,7 @@ const std::array<steps::Row<Phase_2>, 10> Phase_2::kSteps{{
      .held = &P::vial,
      .lit = &P::vialIcon,
      .target = &P::targetMarker,
+     .at = kVialDrop,
      .pick = &P::pickVial,
      .follow = &P::followVial,
      .done = &P::tipVial,
@@ -358,6 +367,7 @@ const std::array<steps::Row<Phase_2>, 10> Phase_2::kSteps{{
     {.step = FillSyringe,
      .tool = 3,
      .target = &P::targetMarker,
+     .at = kFillSwipeAt,
      .move = steps::Move::Swipe,
      .swipe = {-kSwipeLength, 0},
      .pick = &P::startFillSwipe,
@@ -371,6 +381,7 @@ const std::array<steps::Row<Phase_2>, 10> Phase_2::kSteps{{
      .held = &P::Img_BloodBottleCage,
      .lit = &P::bloodBottleIcon,
      .target = &P::targetMarker,
+     .at = kRodMarker,
      .pick = &P::pickBloodBottle,
      .follow = &P::followBloodBottle,
      .done = &P::hangBottle,
@@ -381,16 +392,20 @@ const std::array<steps::Row<Phase_2>, 10> Phase_2::kSteps{{
      .held = &P::syringe,
      .lit = &P::syringeIcon,
      .target = &P::targetMarker,
+     .at = kBottleMarker,
      .pick = &P::pickFullSyringe,
      .follow = &P::followFullSyringe,
      .done = &P::laySyringeInBottle,
      .letGo = &P::letGoFullSyringe,
      .next = PushPlunger},
+    // The push runs up the slanted barrel towards the bottle; only how far left it goes
+    // counts.
     {.step = PushPlunger,
      .tool = 6,
      .target = &P::targetMarker,
+     .at = kInjectSwipeAt,
      .move = steps::Move::Swipe,
-     .swipe = {-kSwipeLength, 0},
+     .swipe = {-kSwipeLength, kSwipeLength},
      .pick = &P::startInjectSwipe,
      .follow = &P::trackInjectSwipe,
      .reached = &P::pushedFarEnough,
@@ -412,6 +427,7 @@ const std::array<steps::Row<Phase_2>, 10> Phase_2::kSteps{{
      .held = &P::tweezers,
      .lit = &P::tweezersIcon,
      .target = &P::targetMarker,
+     .at = kTweezersMarker,
      .pick = &P::pickTweezers,
      .follow = &P::followTweezers,
      .done = &P::dabCotton,
@@ -422,6 +438,7 @@ const std::array<steps::Row<Phase_2>, 10> Phase_2::kSteps{{
      .held = &P::needleTip,
      .lit = &P::needleIcon,
      .target = &P::targetMarker,
+     .at = kNeedleMarker,
      .pick = &P::pickNeedle,
      .follow = &P::followNeedle,
      .done = &P::pushNeedle,
@@ -432,6 +449,7 @@ const std::array<steps::Row<Phase_2>, 10> Phase_2::kSteps{{
      .held = &P::plaster,
      .lit = &P::plasterIcon,
      .target = &P::targetMarker,
+     .at = kPlasterMarker,
      .pick = &P::pickPlaster,
      .follow = &P::followPlaster,
      .done = &P::stickPlaster,
@@ -770,12 +788,13 @@ void Phase_2::injectBottle() {
     rise(bubble3, 1, {81.28f, 132.11f});
     rise(bubble1, 1, {77.28f, 122.17f});
     rise(bubble2, 0.7f, {93.27f, 122.25f});
-    // The rest of the tools come onto the shelf.
-    const auto arrive = [](engine::Sprite* icon, engine::Vec2 at) {
-        icon->runAction(engine::sequence(engine::delay(1.5f), engine::moveTo(0.25f, design(at)),
-                                         engine::fadeTo(0, 100)));
+    // The rest of the tools come onto the shelf, faded; the tweezers then wait to be taken.
+    const auto arrive = [](engine::Sprite* icon, engine::Vec2 at, auto... then) {
+        icon->runAction(engine::sequence(engine::delay(kToolsArrive - kToolsFly),
+                                         engine::moveTo(kToolsFly, design(at)),
+                                         engine::fadeTo(0, 100), std::move(then)...));
     };
-    arrive(tweezersIcon, kTweezersShelf);
+    arrive(tweezersIcon, kTweezersShelf, engine::call([this] { toolsLanded(); }));
     arrive(needleIcon, kNeedleShelf);
     arrive(plasterIcon, kPlasterShelf);
     highlight(5, 1.5f);
@@ -784,6 +803,15 @@ void Phase_2::injectBottle() {
     // Already pending: touches still come back 1.5 s after the push.
     setTouchEnabled(false);
     scheduleOnce(&Phase_2::SetTouchOn, 1.75f);
+}
+
+// A hand rubbed quickly may show its vein before the tweezers land: they light up as they
+// land, not while they fly in.
+void Phase_2::toolsLanded() {
+    toolsOnShelf = true;
+    if (currentStep == CleanSpot && activeTool == 0) {
+        CallExtraActivity();
+    }
 }
 
 void Phase_2::rubHandBack() {
@@ -808,7 +836,11 @@ void Phase_2::finishRubbing() {
     enterStep(CleanSpot);
     rubHand->setOpacity(0);
     highlightIndex = 4;
-    CallExtraActivity();
+    if (toolsOnShelf) {
+        CallExtraActivity();
+    } else {
+        tweezersIcon->setOpacity(100);  // still flying in: not to be taken yet
+    }
 }
 
 void Phase_2::followTweezers() {
@@ -856,7 +888,7 @@ void Phase_2::followPlaster() {
 }
 
 void Phase_2::stickPlaster() {
-    HappyExpression();
+    treatmentDone();
     reorderChild(plaster, 2);
     hintPicture->setOpacity(0);
     targetMarker->setOpacity(0);
@@ -870,10 +902,9 @@ void Phase_2::stickPlaster() {
     scheduleOnce(
         "LevelComplete",  // short enough to be held without the heap
         [this](float) {
-            // He ends on a wide grin: no idle mood replaces it before the level is left.
+            // He has grinned since the plaster went on; no idle mood comes back either.
             unschedule(&Phase_2::RandomExpression);
             unschedule(&Phase_2::SadExpression);
-            HappyExpression();
             LevelCompleteParticle();
         },
         5);

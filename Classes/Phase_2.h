@@ -125,6 +125,8 @@ class Phase_2 : public LevelBase<Phase_2, level2::Step> {
 
     // --- the step machine ------------------------------------------------------------------
     int highlightIndex = 0;
+    // The tweezers, needle and plaster have landed on the shelf.
+    bool toolsOnShelf = false;
     engine::Vec2 swipeStart;
     engine::Vec2 swipeEnd;
     // The voice and the tool sound; the once-voices are numbered 1 to 10.
@@ -180,6 +182,7 @@ class Phase_2 : public LevelBase<Phase_2, level2::Step> {
     void injectBottle();
     void letGoInjectSwipe();
 
+    void toolsLanded();
     bool startRub();
     void rubHandBack();
     void finishRubbing();

@@ -31,7 +31,7 @@ namespace {
 using engine::Vec2;
 
 // The levels the players finish.
-const std::vector<int> kLevels{1, 3, 4};
+const std::vector<int> kLevels{1, 2, 3, 4};
 
 constexpr float kLongestWait = 15;  // a step shows its move within this time, or fails
 constexpr int kMostSteps = 60;
@@ -114,7 +114,8 @@ class ScreenOnlyPlayer {
     }
 
     // Takes the tool, finds the picture that follows the finger, lays it on the target,
-    // and rubs there while the marker stays.
+    // and rubs there while the marker stays; a tool that works by its point (a needle in a
+    // hand) is then aimed by each corner of its picture in turn.
     void bring(Vec2 tool, Vec2 target) {
         // Two small nudges: a tool may settle into the hand on the first.
         const Vec2 nudge{12, 12};
@@ -148,6 +149,14 @@ class ScreenOnlyPlayer {
             glideTo(finger,
                     target - offset - Vec2{0, along * reach} + Vec2{stroke % 2 ? 18.f : -18.f, 0},
                     0.2f);
+        }
+        const engine::Size size = held->worldBoundingBox().size;
+        for (const Vec2 corner : {Vec2{1, 1}, Vec2{-1, 1}, Vec2{1, -1}, Vec2{-1, -1}}) {
+            if (!stillOn(target)) {
+                break;
+            }
+            const Vec2 toCorner{corner.x * size.width / 2, corner.y * size.height / 2};
+            glideTo(finger, target - offset - toCorner, 0.5f);
         }
         game_.up(finger.x, finger.y);
         game_.frames(1);
@@ -193,7 +202,8 @@ class ScreenOnlyPlayer {
         return out;
     }
 
-    // The largest shown picture that moved with the finger.
+    // The largest shown picture that moved with the finger, as a whole: a part of it (the
+    // tube hanging from a bottle) moves with it too, but it is the thing held that is aimed.
     const engine::Node* follower(const std::map<const engine::Node*, Vec2>& before,
                                  Vec2 nudge) const {
         const engine::Node* found = nullptr;
@@ -206,12 +216,24 @@ class ScreenOnlyPlayer {
             const Vec2 moved = was - it->second;
             const engine::Size size = node->worldBoundingBox().size;
             if (std::abs(moved.x - nudge.x) < 0.5f && std::abs(moved.y - nudge.y) < 0.5f &&
-                node->tag() < Hints::kToolTag && size.width * size.height > area) {
+                node->tag() < Hints::kToolTag && size.width * size.height > area &&
+                !movedWith(node->parent(), before, nudge)) {
                 found = node;
                 area = size.width * size.height;
             }
         }
         return found;
+    }
+
+    // Whether `node` is a shown picture that moved by `nudge` as well.
+    bool movedWith(const engine::Node* node, const std::map<const engine::Node*, Vec2>& before,
+                   Vec2 nudge) const {
+        const auto it = before.find(node);
+        if (node == nullptr || it == before.end() || !GameHarness::isShown(*node)) {
+            return false;
+        }
+        const Vec2 moved = GameHarness::centreOf(*node) - it->second;
+        return std::abs(moved.x - nudge.x) < 0.5f && std::abs(moved.y - nudge.y) < 0.5f;
     }
 
     GameHarness& game_;
