@@ -381,9 +381,11 @@ class Window {
 
     // --- the notice -----------------------------------------------------------------------
 
-    // Shown in the window's title for a few seconds: the game goes on meanwhile.
+    // Shown in the window's title for a few seconds: the game goes on meanwhile. The joint is
+    // a plain hyphen: with a dash there, the X window title (the one window managers show)
+    // kept the bare name and the notice never showed.
     void showNotice(const std::string& text) {
-        const std::string title = std::string(kTitle) + " \xe2\x80\x94 " + text;
+        const std::string title = std::string(kTitle) + " - " + text;
         SDL_SetWindowTitle(window_, title.c_str());
         noticeUntil_ = std::chrono::steady_clock::now() +
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
