@@ -5,9 +5,10 @@
 // - every file gets a short content hash; the page asks for each file as NAME?v=HASH, so a
 //   file may be cached for a year and a new build is fetched afresh only where it changed;
 // - assets.txt lists every file of assets/ with its size and hash in the order of
-//   SOURCE_DIR/load-order.txt, the first files (what the splash, the main menu and the level
-//   selection need) marked, so the page can start the game as soon as those are in and fetch
-//   the rest behind it;
+//   SOURCE_DIR/load-order.txt, the first files (what the splash and the main menu need)
+//   marked, so the page can start the game as soon as those are in and fetch the rest behind
+//   it; first.pack holds the first files one after another, for the page to fetch in one
+//   request;
 // - index.html (from SOURCE_DIR/index.html) carries the hashes of what it loads, and sw.js
 //   (from SOURCE_DIR/sw.js) the build's version and the list of every file to keep offline;
 // - text files and the wasm get brotli and gzip copies beside them (NAME.br, NAME.gz) for a
@@ -27,7 +28,7 @@ if (!source || !site) {
 
 const compressed = /\.(html|js|css|txt|plist|webmanifest|svg|json|wasm)$/;
 // What the site holds but the page does not fetch by name: made here, or copies.
-const made = new Set(['index.html', 'sw.js', 'assets.txt']);
+const made = new Set(['index.html', 'sw.js', 'assets.txt', 'first.pack']);
 
 function writeIfChanged(file, bytes) {
   const data = Buffer.isBuffer(bytes) ? bytes : Buffer.from(bytes);
@@ -114,6 +115,13 @@ const assetList = ordered.map((n) => [n, sizes[`assets/${n}`], hashes[`assets/${
 writeIfChanged(path.join(site, 'assets.txt'), assetList);
 hashes['assets.txt'] = hashOf(Buffer.from(assetList));
 
+// first.pack: the first files one after another in the order of assets.txt, fetched by the
+// page in one request (their sizes in assets.txt say where each one ends).
+const firstNames = ordered.filter((n) => first.has(n));
+const pack = Buffer.concat(firstNames.map((n) => fs.readFileSync(path.join(site, 'assets', n))));
+writeIfChanged(path.join(site, 'first.pack'), pack);
+hashes['first.pack'] = hashOf(pack);
+
 // The page, with the hash of each file it loads.
 const page = fs.readFileSync(path.join(source, 'index.html'), 'utf8').replace(/@v:([^@]+)@/g,
   (_, name) => {
@@ -129,7 +137,9 @@ hashes['index.html'] = hashOf(Buffer.from(page));
 // The worker: the build's version is the hash of every file's hash, so any change to any
 // file is a new version, and the files to keep are exactly this build's.
 const version = hashOf(Buffer.from(JSON.stringify(hashes)));
-const urls = Object.keys(hashes).sort().map((rel) => {
+// The first files are kept as the pack the page asks for, not one by one as well.
+const packed = new Set(firstNames.map((n) => `assets/${n}`));
+const urls = Object.keys(hashes).filter((rel) => !packed.has(rel)).sort().map((rel) => {
   const url = rel.split('/').map(encodeURIComponent).join('/');
   // The page and the manifest are asked for by their plain names.
   return rel === 'index.html' || rel === 'manifest.webmanifest' ? url : `${url}?v=${hashes[rel]}`;

@@ -1,6 +1,6 @@
 // The page around the game: fetches the pictures, sounds and particle descriptions listed in
-// assets.txt into the game's file system (first what the first screens need, the rest behind
-// the game), shows how much has arrived, waits for the play button's tap (which lets sound
+// assets.txt into the game's file system (first what the first screens need, in one pack, the
+// rest behind the game), shows how much has arrived, waits for the play button's tap (which lets sound
 // start), starts the game, and answers what its host asks (events, notices, the grown-ups'
 // gate before a picture is shared, the address's options). Once everything has arrived, the
 // service worker keeps the whole game for playing offline.
@@ -205,6 +205,17 @@
     byId('progress').setAttribute('aria-valuenow', String(pct));
   }
 
+  // A file that has arrived goes into the game's folder (and to the sound player, which
+  // decodes it ahead of its first use).
+  function arrived(FS, entry, bytes) {
+    allArrived += entry.size;
+    if (bytes) {
+      FS.writeFile('/assets/' + entry.name, bytes);
+      if (window.Module.pwAudioArrived) window.Module.pwAudioArrived(entry.name, bytes);
+    }
+    delete pendingFiles[entry.name];
+  }
+
   // One file into the game's folder; a file the server does not have is left out, and the
   // game logs it once when it first needs it.
   function fetchFile(FS, entry, priority) {
@@ -218,15 +229,66 @@
         return null;
       })
       .then(function (buffer) {
-        allArrived += entry.size;
-        if (buffer) {
-          var bytes = new Uint8Array(buffer);
-          FS.writeFile('/assets/' + entry.name, bytes);
-          if (window.Module.pwAudioArrived) window.Module.pwAudioArrived(entry.name, bytes);
-        }
-        delete pendingFiles[entry.name];
+        arrived(FS, entry, buffer ? new Uint8Array(buffer) : null);
         return buffer ? buffer.byteLength : 0;
       });
+  }
+
+  // The first files in one request: first.pack holds them one after another in the order of
+  // assets.txt, so that a slow network waits for one round trip instead of one for every
+  // few files. The bar follows the bytes as they come. Resolves false when the pack cannot be
+  // had or does not match the list (nothing is then taken from it).
+  function fetchPack(FS, entries) {
+    var total = 0;
+    entries.forEach(function (e) {
+      total += e.size;
+    });
+    return fetch('first.pack?v=' + root.dataset.pack, { priority: 'high' })
+      .then(function (r) {
+        if (!r.ok) return null;
+        if (!r.body || !r.body.getReader) return r.arrayBuffer().then(function (b) {
+          return new Uint8Array(b);
+        });
+        var reader = r.body.getReader();
+        var bytes = new Uint8Array(total);
+        var at = 0;
+        var pump = function () {
+          return reader.read().then(function (step) {
+            if (step.done) return at === total ? bytes : null;
+            if (at + step.value.length > total) return null;
+            bytes.set(step.value, at);
+            at += step.value.length;
+            firstArrived = at;
+            showProgress();
+            return pump();
+          });
+        };
+        return pump();
+      })
+      .catch(function () {
+        return null;
+      })
+      .then(function (bytes) {
+        if (!bytes || bytes.length !== total) return false;
+        var at = 0;
+        entries.forEach(function (e) {
+          arrived(FS, e, bytes.slice(at, at + e.size));
+          at += e.size;
+        });
+        firstArrived = total;
+        showProgress();
+        return true;
+      });
+  }
+
+  // The first files one by one (a headless run, or when the pack cannot be had).
+  function fetchEach(FS, entries) {
+    return Promise.all(entries.map(function (e) {
+      return fetchFile(FS, e, 'high').then(function (n) {
+        firstArrived += Math.min(n, e.size);
+        showProgress();
+      });
+    }));
   }
 
   // "NAME<tab>SIZE<tab>HASH<tab>first|later" a line; a plain name a line is read as a first
@@ -283,12 +345,14 @@
         entries.forEach(function (e) {
           allBytes += e.size;
         });
-        var firstIn = Promise.all(first.map(function (e) {
-          return fetchFile(FS, e, 'high').then(function (n) {
-            firstArrived += Math.min(n, e.size);
-            showProgress();
+        var firstIn = (!test && root.dataset.pack ? fetchPack(FS, first) : Promise.resolve(false))
+          .then(function (packed) {
+            if (packed) return null;
+            firstArrived = 0;
+            return fetchEach(FS, first.filter(function (e) {
+              return pendingFiles.hasOwnProperty(e.name);
+            }));
           });
-        }));
         return firstIn.then(function () {
           return {
             later: fetchInOrder(FS, later, 4).then(function () {

@@ -10,7 +10,8 @@
 // - Level 1 (with --all-levels every level) is played to its end by touches and mouse
 //   presses that the browser dispatches, and the page's frame costs are kept as figures;
 // - a reload keeps the stored settings; a picture and a sound missing on the server are each
-//   logged once and the game goes on; the page plays without sound and without storage;
+//   logged once and the game goes on, with the first files' pack or without it; the page plays
+//   without sound and without storage;
 // - nothing the page loads comes from outside its own folder, and the game's log lines reach
 //   the console only as debug messages;
 // - the web app: Chrome finds it installable (through the DevTools protocol), the service
@@ -908,8 +909,11 @@ async function missingAssets(browser, port) {
   fs.rmSync(partial, { recursive: true, force: true });
   fs.mkdirSync(path.join(partial, 'assets'), { recursive: true });
   const gone = ['Main_pillow.png', 'MUSIC.mp3'];
+  // Without the first files' pack as well: the page then fetches them one by one.
   for (const name of fs.readdirSync(site)) {
-    if (name !== 'assets') fs.symlinkSync(path.join(site, name), path.join(partial, name));
+    if (name !== 'assets' && !name.startsWith('first.pack')) {
+      fs.symlinkSync(path.join(site, name), path.join(partial, name));
+    }
   }
   for (const name of fs.readdirSync(path.join(site, 'assets'))) {
     if (!gone.includes(name)) {
@@ -926,6 +930,20 @@ async function missingAssets(browser, port) {
     if (lines.length !== 1) fail(`${what}: ${name} was logged ${lines.length} times: ${lines}`);
     else console.log(`ok ${what}: ${lines[0]}`);
   }
+  // A visitor's page, with no pack to be had: the first files one by one, the main menu
+  // without its pillow, which is logged once.
+  const { page, context, seen } = await openPage(browser, base, { play: true });
+  const menu = await untilMainMenu(page).then(() => true, () => false);
+  await sleep(1000);
+  const errors = await page.evaluate(() => window.plumwick.errors);
+  const pillow = errors.filter((l) => l.includes('Main_pillow.png'));
+  if (!menu || pillow.length !== 1 || seen.errors.length) {
+    fail(`${what}: without the pack the main menu came ${menu}, the pillow was logged ` +
+      `${pillow.length} times, page errors ${seen.errors}`);
+  } else {
+    console.log(`ok ${what}: without the pack the first files come one by one: ${pillow[0]}`);
+  }
+  await context.close();
   fs.rmSync(partial, { recursive: true, force: true });
 }
 
@@ -951,6 +969,7 @@ function sizes() {
       'manifest.webmanifest']),
     data: sum(path.join(site, 'assets'), real(path.join(site, 'assets'))),
     firstData: sum(path.join(site, 'assets'), first),
+    pack: entry(path.join(site, 'first.pack')),
     files: list.length,
     firstFiles: first.length,
   };
