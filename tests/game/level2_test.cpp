@@ -34,47 +34,21 @@ const std::vector<std::string> kVoices{
 
 class Level2 : public LevelTest<Phase_2> {
   protected:
-    // The steps, each played the way a child who knows the game would.
+    // The steps, as Level 2's walkthrough plays them (the demo's part for the level).
+    void walk(const char* step) { game.walk("40-level2", step); }
     void openPanelAndLaySyringe() {
-        game.wait(3.1f);
-        tapLayout({77, 130});  // slides the medicine panel in
-        game.wait(0.7f);
-        drag({77, 130}, {300, 370});
+        walk("start");
+        walk("lay-syringe");
     }
-    void bringVial() {
-        game.wait(0.2f);
-        drag({375, 130}, {501, 321});
-    }
-    void fillSyringe() {
-        game.wait(0.6f);
-        drag({282, 429}, {222, 429}, 0.2f);
-    }
-    void hangBottle() {
-        game.wait(2.3f);
-        drag({627, 130}, {85, 730});
-    }
-    void laySyringeInBottle() {
-        game.wait(0.4f);
-        drag({77, 130}, {118, 689});
-    }
-    void pushPlunger() { drag({266, 546}, {206, 606}, 0.2f); }
-    void rubTheHand() {
-        game.wait(1.6f);
-        drag({278, 398}, {300, 420}, 0.1f);
-    }
-    void dabCotton() {
-        game.wait(2.2f);  // both lines of the rub are said first
-        drag({100, 175}, {244, 334});
-        game.wait(3.1f);
-    }
-    void pushNeedle() {
-        game.wait(1.0f);
-        drag({350, 130}, {279, 332});
-    }
-    void stickPlaster() {
-        game.wait(1.1f);
-        drag({627, 175}, {276, 341});
-    }
+    void bringVial() { walk("bring-vial"); }
+    void fillSyringe() { walk("fill"); }
+    void hangBottle() { walk("hang-bottle"); }
+    void laySyringeInBottle() { walk("syringe-in-bottle"); }
+    void pushPlunger() { walk("push"); }
+    void rubTheHand() { walk("rub"); }
+    void dabCotton() { walk("clean"); }
+    void pushNeedle() { walk("needle"); }
+    void stickPlaster() { walk("plaster"); }
     void playToTheRub() {
         openPanelAndLaySyringe();
         bringVial();
@@ -110,6 +84,9 @@ TEST_F(Level2, PlaysFromTheStartToTheLevelSelection) {
     rubTheHand();
     EXPECT_EQ(level->veins->opacity(), 255);
     EXPECT_EQ(level->currentStep, 8);
+    // The walkthrough takes the tweezers at once; this child waits to hear "time to find the
+    // vein" after "rub the hand".
+    game.wait(1.1f);
     dabCotton();
     EXPECT_EQ(level->cottonPatch->opacity(), 255);
     EXPECT_EQ(level->currentStep, 9);
@@ -122,8 +99,9 @@ TEST_F(Level2, PlaysFromTheStartToTheLevelSelection) {
         EXPECT_TRUE(level->checklistTick[static_cast<std::size_t>(k)]->isVisible()) << k;
     }
 
-    // The clock shows time passing, the level celebrates and goes back to the levels.
-    game.wait(2.1f);
+    // The clock shows time passing, the level celebrates and goes back to the levels (the
+    // walkthrough's plaster step has waited 1 s of it).
+    game.wait(1.1f);
     ASSERT_NE(level->clockLayer, nullptr);
     ASSERT_EQ(level->clockLayer->parent(), level) << "the clock shows over the level";
     const std::string clockSound =
@@ -514,7 +492,7 @@ TEST_F(Level2, TheClockTakesEveryTouchAndTheLevelEndsRegardless) {
     dabCotton();
     pushNeedle();
     stickPlaster();
-    game.wait(2.1f);
+    game.wait(1.1f);  // the clock comes 2 s after the plaster, 1 s of it in the step
     ASSERT_NE(level->clockBlocker, nullptr);
     EXPECT_TRUE(GameHarness::isShown(*level->clockBlocker));
     const Vec2 gear = onScreen({60, 970});

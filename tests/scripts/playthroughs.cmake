@@ -14,7 +14,7 @@ endforeach()
 
 set(to_levels ${source}/to-level-selection.part)
 file(READ ${to_levels} head)
-foreach(walkthrough 30-level1 50-level3 60-level4)
+foreach(walkthrough 30-level1 40-level2 50-level3 60-level4)
   string(REGEX REPLACE "^[0-9]+-" "" level ${walkthrough})
   set(part ${CMAKE_SOURCE_DIR}/host/desktop/demo/${walkthrough}.script)
   file(READ ${part} body)
