@@ -64,10 +64,7 @@ constexpr engine::Vec2 kGone{-300000, 179};
 constexpr engine::Vec2 kBandHome{170, 179};
 constexpr engine::Vec2 kAntisepticHome{445, 199};
 constexpr engine::Vec2 kSyringeHome{647, 193};
-// The bud and the blood syringe come to rest on the shelf, as high as the first three tools
-// lie there at the start, rather than over the drawers above it.
-constexpr engine::Vec2 kBudOnShelf{354, 140};
-constexpr engine::Vec2 kBloodSyringeHome{680, 140};
+constexpr engine::Vec2 kBloodSyringeHome{680, 193};
 constexpr engine::Vec2 kShelfExit{-300, 172};
 
 // Held tools, relative to the finger (design units), and where they are laid.
@@ -1178,7 +1175,7 @@ void Phase3_InjuryView::tool4_Action() {
     sounds.voice("REMOVE THE BAND .mp3");
     filledSyringeIcon->runAction(engine::moveTo(1, design(kShelfExit)));
     toolIcon2->runAction(engine::moveTo(1, design(kShelfExit)));
-    toolIcon4->runAction(engine::moveTo(1, design(kBudOnShelf)));
+    toolIcon4->runAction(engine::moveTo(1, design({354, 180})));
     toolIcon4->setOpacity(100);
     enterStep(RemoveBand);
     handHint->RoundHint(design(kBuckleRing), kRingDelay);

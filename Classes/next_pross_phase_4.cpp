@@ -53,7 +53,7 @@ constexpr auto kMouth = props::table(std::array{
     row(&T::mouthWater, "phase_4_water01.png", {374, 465}).faded(0),
     row(&T::leftTonsil, "phase_4_tonsil_left.png", {230, 631}),
     row(&T::rightTonsil, "phase_4_tonsil_right.png", {517, 645}),
-    row(&T::sprayIcon, "Phase4_spray_icon.png", {117, 160}),
+    row(&T::sprayIcon, "Phase4_spray_icon.png", {117, 230}),
     row(&T::syringeIcon, "phase_4_syringe_icon.png", {270, 160}).faded(kNotYetOpacity),
     row(&T::redSyringeIcon, "Phase4_Red_syringe_icon.png", {400, 160}).faded(kNotYetOpacity),
     row(&T::ointmentPlate, "Phase4_ointment_plate.png", {540, 160}),

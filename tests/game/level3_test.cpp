@@ -203,10 +203,14 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
     walk("pull");
     removeBand();
 
-    // The bud leaves the screen and its icon pulses where it lies.
-    drag({354, 180}, {740, 180});
+    // The bud leaves the screen and its icon pulses where it lies. The buds stand in a cup on
+    // a plate down on the shelf: the plate and the buds' heads take them as well.
+    drag({354, 250}, {740, 180});
     game.wait(0.2f);
-    EXPECT_EQ(level->toolIcon4->position(), Vec2(354, 140)) << "on the shelf";
+    EXPECT_LT(level->cottonBud->position().x, -1000);
+    drag({354, 100}, {740, 180});
+    game.wait(0.2f);
+    EXPECT_EQ(level->toolIcon4->position(), Vec2(354, 180));
     EXPECT_LT(level->cottonBud->position().x, -1000);
     const float scale = level->toolIcon4->scaleX();
     game.wait(0.3f);
@@ -214,7 +218,12 @@ TEST_F(Level3, ToolsReleasedAwayGoHome) {
     EXPECT_EQ(level->cottonPatch->opacity(), 255);
 
     wipeClean();
-    missAndCheck({"blood syringe", {680, 193}, &Phase3_InjuryView::toolIcon5, {680, 140}});
+    // The blood syringe stands in its stand on a plate down on the shelf: taken by its plate
+    // or by its plunger, it comes back to where it came to lie.
+    missAndCheck(
+        {"blood syringe by its plate", {680, 100}, &Phase3_InjuryView::toolIcon5, {680, 193}});
+    missAndCheck(
+        {"blood syringe by its plunger", {698, 285}, &Phase3_InjuryView::toolIcon5, {680, 193}});
     EXPECT_EQ(level->pushHand->scale(), 0) << "no hand shows the plunger";
     EXPECT_EQ(level->trayBlood->scale(), 0);
 }

@@ -355,6 +355,17 @@ TEST_F(Level4, BackKeysLeaveForTheLevelSelection) {
 TEST_F(Level4, ThroatToolsReleasedAwayGoBack) {
     Throat* t = open<Throat>();
     game.wait(4.1f);
+    // The spray stands tall on its plate, level with the other tools' plates: its plate and
+    // its nozzle take it as well as its bottle.
+    for (const Vec2 at : {Vec2{117, 110}, Vec2{100, 315}}) {
+        SCOPED_TRACE(at.y);
+        down(at);
+        EXPECT_EQ(t->activeTool, 1);
+        EXPECT_FALSE(t->sprayIcon->isVisible());
+        up(at);
+        EXPECT_TRUE(t->sprayIcon->isVisible());
+    }
+    EXPECT_EQ(t->sprayCount, 0);
     down({117, 230});
     glide({117, 230}, {424, 416});
     glide({424, 416}, {440, 430}, 0.3f);

@@ -485,18 +485,50 @@ def l3_tool_syringe(p):
     pr.place(p, 75, 62, 1.0, lambda q: pr.syringe_l3(q, 0), rotate=66, cx=50, cy=105)
 
 
-@picture("Phase3_tool4.png", 150, 120)
+# Tools 4 and 5 come to the shelf higher than the first three, at (354, 180) and (680, 193),
+# so their pictures are taller and reach down to where the others' plates lie (their centres
+# 136): each stands on such a plate, the buds in a cup and the blood syringe upright in a
+# stand, instead of floating over the drawers above the shelf.
+L3_PLATE_Y = 136
+
+
+def standing_badge(p, h, at_y):
+    """The plate of an icon h tall shown with its middle at design y at_y."""
+    plate_y = h / 2 + (at_y - L3_PLATE_Y)
+    shelf_plate(p, 75, plate_y, 70, 48)
+    return plate_y
+
+
+@picture("Phase3_tool4.png", 150, 196)
 def l3_tool_bud(p):
-    badge(p, 150, 120)
-    for dx, rot in ((-10, 60), (10, 70)):
-        pr.place(p, 75 + dx, 60, 0.52, lambda q: pr.cotton_bud(q, 50, 250), rotate=rot, cx=25,
-                 cy=125)
+    plate_y = standing_badge(p, 196, 180)
+    foot = plate_y + 20
+
+    # three buds fanned out of the cup, drawn at the shelf's size with its bold outlines
+    def bud(q):
+        blob(q, rect(-4.5, -126, 9, 120, 4.5), SKY, sw=3.5, hi=False)
+        blob(q, ellipse(0, -128, 12, 16), WHITE, sw=4.5)
+        line(q, "M-6 -124 q6 -4 12 0", light(SKY, 0.3), 3)
+    for turn in (-17, 17, 0):
+        group(p, "translate(75 %s) rotate(%s)" % (n(foot - 6), turn), bud)
+    # the cup, its rim a little wider than its foot
+    blob(p, path("M46 %s L104 %s L99 %s Q75 %s 51 %s Z" %
+                 (n(foot - 62), n(foot - 62), n(foot - 4), n(foot + 4), n(foot - 4)),
+                 (46, foot - 62, 58, 66)), MINT, sw=4.5)
+    blob(p, rect(42, foot - 70, 66, 15, 7.5), light(MINT, 0.35), sw=4.5, hi=False)
+    paint(p, heart(75, foot - 30, 12), WHITE)
 
 
-@picture("Phase3_tool5.png", 150, 120)
+@picture("Phase3_tool5.png", 150, 222)
 def l3_tool_full(p):
-    badge(p, 150, 120)
-    pr.place(p, 75, 62, 1.0, lambda q: pr.syringe_l3(q, 1), rotate=66, cx=50, cy=105)
+    plate_y = standing_badge(p, 222, 193)
+    foot = plate_y + 18
+    # the syringe stands needle down in its stand, leaning a little to the right; its needle
+    # ends inside the stand
+    pr.place(p, 87, foot - 115, 1.0, lambda q: pr.syringe_l3(q, 1, sw=4.5), rotate=-5.6, cx=50,
+             cy=105)
+    blob(p, rect(44, foot - 36, 62, 36, 10), light(MINT, 0.2), sw=4.5)
+    paint(p, ellipse(75, foot - 36, 16, 5), dark(MINT, 0.6), stroke=OUT, sw=3)
 
 
 # Instruction cards of Level 3 (shown at their own size)
@@ -934,13 +966,21 @@ def l4_spray(p):
     pr.spray(p)
 
 
-# The throat shelf is one even row of plates: at (117, 160) like the others, the spray's
-# plate lies where theirs do (its centre 4 below the icon's, 106 x 106), the spray standing
-# on it; the ointment tube, icon and tool at once, waits on a plate of its own.
-@picture("Phase4_spray_icon.png", 110, 150)
+# The throat shelf is one even row of plates. The spray's icon stands at (117, 230), higher
+# than the others at (117, 160), so its picture reaches down 133 below its middle: its plate
+# lies there where the others' plates lie (their centres 4 below their icons', 122 x 106),
+# the bottle standing on it, drawn taller than the others to fill the icon upwards. The
+# ointment tube, icon and tool at once, waits on a plate of its own.
+SPRAY_ICON_W, SPRAY_ICON_H = 130, 266
+SPRAY_PLATE_Y = SPRAY_ICON_H / 2 + (230 - 156)
+
+
+@picture("Phase4_spray_icon.png", SPRAY_ICON_W, SPRAY_ICON_H)
 def l4_spray_icon(p):
-    shelf_plate(p, 55, 79, 52, 53)
-    pr.place(p, 55, 72, 0.58, pr.spray, cx=50, cy=125)
+    shelf_plate(p, 65, SPRAY_PLATE_Y, 61, 53)
+    # the bottle's foot a little in front of the plate's middle; outlines 4.5 wide as shown
+    s = 0.82
+    pr.place(p, 65, SPRAY_PLATE_Y + 22, s, lambda q: pr.spray(q, 4.5 / 4 / s), cx=50, cy=242)
 
 
 @picture("Phase4_ointment_plate.png", 130, 130)

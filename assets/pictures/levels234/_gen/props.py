@@ -55,7 +55,7 @@ def syringe_v(pic, cx, tip_y, b0, b1, fill, liquid, accent, bw=34, needle=30, hu
     blob(pic, rect(cx - bw / 2 - 13, b0 - 5, bw + 26, 9, 4.5), accent, sw=sw, hi=False)
 
 
-def syringe_l3(pic, fill):
+def syringe_l3(pic, fill, sw=4):
     """Level 3's blood syringe, 100 x 210, needle tip at (26, 204), tilted a little.
 
     The tip lies about (-24, -99) from the centre: laid at (382, 609) it reaches the inner
@@ -65,7 +65,7 @@ def syringe_l3(pic, fill):
     full, so laid on the elbow its plunger ends below her chin."""
     group(pic, "rotate(13.6 50 105)",
           lambda p: syringe_v(p, 50, 207, 98, 150, fill, RED, MINT, bw=34, needle=25, hub=10,
-                              top=46))
+                              sw=sw, top=46))
 
 
 def syringe_l4(pic, fill, liquid, accent):
@@ -334,17 +334,20 @@ def _point(pic, skin):
 
 # Level 4 tools ------------------------------------------------------------------------------
 
-def spray(pic):
-    """The throat spray, 100 x 250; its nozzle opens 18 left of and 105 above the centre."""
-    blob(pic, rect(22, 104, 56, 138, 18), SKY, sw=4)
-    blob(pic, rect(30, 150, 40, 46, 10), WHITE, sw=2.5, hi=False, shade=False)
+def spray(pic, bold=1.0):
+    """The throat spray, 100 x 250; its nozzle opens 18 left of and 105 above the centre.
+
+    bold widens every outline by that factor, for a spray drawn smaller than its own size
+    (the shelf's) whose lines should still show as wide as the other tools' there."""
+    blob(pic, rect(22, 104, 56, 138, 18), SKY, sw=4 * bold)
+    blob(pic, rect(30, 150, 40, 46, 10), WHITE, sw=2.5 * bold, hi=False, shade=False)
     paint(pic, heart(50, 172, 9), CORAL)
-    blob(pic, rect(34, 84, 32, 24, 6), WHITE, sw=3.5, hi=False)
-    blob(pic, rect(38, 60, 24, 28, 8), MINT, sw=3.5)
+    blob(pic, rect(34, 84, 32, 24, 6), WHITE, sw=3.5 * bold, hi=False)
+    blob(pic, rect(38, 60, 24, 28, 8), MINT, sw=3.5 * bold)
     # the long nozzle, bent towards the upper left
-    line(pic, "M50 62 L50 44 L34 22", OUT, 16)
+    line(pic, "M50 62 L50 44 L34 22", OUT, 8 + 8 * bold)
     line(pic, "M50 62 L50 44 L34 22", WHITE, 8)
-    blob(pic, circle(32, 20, 6), CORAL, sw=3, hi=False)
+    blob(pic, circle(32, 20, 6), CORAL, sw=3 * bold, hi=False)
 
 
 def ointment_tube(pic):
