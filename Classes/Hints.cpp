@@ -16,6 +16,7 @@ constexpr const char* kHandPicture = "General_Indication Hand.png";
 constexpr float kGlowSize = 200;
 constexpr float kGlowAround = 1.25f;
 constexpr float kGlowSmallest = 0.55f;
+constexpr float kGlowRound = 0.7f;  // the oval's short side, at least this share of its long one
 constexpr float kMarkerScale = 0.8f;
 constexpr float kPulse = 0.12f;     // how much the marker and the glow breathe
 constexpr float kPulseBeat = 1.0f;  // seconds a breath
@@ -136,10 +137,15 @@ void Hints::hideAll() {
 }
 
 void Hints::showTool(const engine::Node& tool) {
+    // An oval that hugs the tool: a tall bottle standing on its plate gets a tall ring, not
+    // a circle as wide as it is high that would spill over its neighbours and off the edge.
     const engine::Rect box = tool.worldBoundingBox();
-    const float across = std::max(box.size.width, box.size.height) * kGlowAround / kGlowSize;
+    const float w = std::max(box.size.width, kGlowRound * box.size.height);
+    const float h = std::max(box.size.height, kGlowRound * box.size.width);
+    const float smallest = kGlowSmallest * avg();
     glow->setPosition(centreOf(tool));
-    glow->setScale(std::max(across, kGlowSmallest * avg()));
+    glow->setScale(std::max(w * kGlowAround / kGlowSize, smallest),
+                   std::max(h * kGlowAround / kGlowSize, smallest));
     glow->setVisible(true);
 }
 
