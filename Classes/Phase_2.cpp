@@ -480,11 +480,7 @@ bool Phase_2::pickSyringe() {
         medicinePanel->runAction(engine::moveTo(0.5f, design(kPanelOpen)));
         return true;
     }
-    syringeIcon->stopAllActions();
-    syringeIcon->setScale(0);
-    syringeIcon->setVisible(false);
-    syringe->setScale(avg());
-    syringe->setPosition(touchPoint + design(kHeldAbove));
+    props::takeFromShelf(*syringeIcon, *syringe, touchPoint + design(kHeldAbove));
     activeTool = 1;
     targetMarker->setVisible(true);
     return true;
@@ -525,11 +521,7 @@ bool Phase_2::pickBloodBottle() {
     sounds.voiceOnce(3, "HAND IT ON THE SALINE ROD .mp3");
     hintPicture->setOpacity(255);
     activeTool = 4;
-    bloodBottleIcon->stopAllActions();
-    bloodBottleIcon->setScale(0);
-    bloodBottleIcon->setVisible(false);
-    Img_BloodBottleCage->setScale(avg());
-    Img_BloodBottleCage->setPosition(touchPoint + design(kBottleAbove));
+    props::takeFromShelf(*bloodBottleIcon, *Img_BloodBottleCage, touchPoint + design(kBottleAbove));
     targetMarker->setPosition(design(kRodMarker));
     targetMarker->setOpacity(255);
     return true;
@@ -543,11 +535,7 @@ bool Phase_2::pickFullSyringe() {
     sounds.voiceOnce(4, "INSERT THE INJECTION IN THE BLOOD BOTTLE .mp3");
     hintPicture->setOpacity(255);
     activeTool = 5;
-    syringeIcon->stopAllActions();
-    syringeIcon->setScale(0);
-    syringeIcon->setVisible(false);
-    syringe->setScale(avg());
-    syringe->setPosition(touchPoint + design(kHeldAbove));
+    props::takeFromShelf(*syringeIcon, *syringe, touchPoint + design(kHeldAbove));
     syringe->setRotation(0);
     targetMarker->setPosition(design(kBottleMarker));
     targetMarker->setOpacity(255);
@@ -589,11 +577,7 @@ bool Phase_2::pickTweezers() {
     sounds.cutVoiceOnce(7);
     hintPicture->setOpacity(255);
     activeTool = 8;
-    tweezersIcon->stopAllActions();
-    tweezersIcon->setScale(0);
-    tweezersIcon->setVisible(false);
-    tweezers->setScale(avg());
-    tweezers->setPosition(touchPoint + design(kHeldAbove));
+    props::takeFromShelf(*tweezersIcon, *tweezers, touchPoint + design(kHeldAbove));
     targetMarker->setOpacity(255);
     targetMarker->setPosition(design(kTweezersMarker));
     return true;
@@ -630,12 +614,8 @@ bool Phase_2::pickPlaster() {
     reorderChild(plaster, needleHand->zOrder() + 1);
     hintPicture->setOpacity(255);
     activeTool = 10;
-    plasterIcon->stopAllActions();
+    props::takeFromShelf(*plasterIcon, *plaster, touchPoint + design(kHeldAbove));
     plasterIcon->setOpacity(0);
-    plasterIcon->setScale(0);
-    plasterIcon->setVisible(false);
-    plaster->setScale(avg());
-    plaster->setPosition(touchPoint + design(kHeldAbove));
     targetMarker->setOpacity(255);
     targetMarker->setPosition(design(kPlasterMarker));
     return true;

@@ -165,6 +165,16 @@ inline bool meets(const engine::Node* a, const engine::Node* b) {
     return a->boundingBox().intersects(b->boundingBox());
 }
 
+// The child takes a tool from its shelf: the icon (its pulse stopped) is put away, and the
+// tool shows at full size at `at`, under the finger.
+inline void takeFromShelf(engine::Node& icon, engine::Node& tool, engine::Vec2 at) {
+    icon.stopAllActions();
+    icon.setScale(0);
+    icon.setVisible(false);
+    tool.setScale(avg());
+    tool.setPosition(at);
+}
+
 // A tool let go away from its target: it glides back onto its shelf icon in `seconds` and
 // vanishes there.
 inline void sendHome(engine::Node& tool, const engine::Node& icon, float seconds) {
