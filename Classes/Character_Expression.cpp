@@ -72,7 +72,7 @@ constexpr PartRow kHeadParts[] = {
 constexpr const char* kBodyPicture = "character%d.png";
 constexpr const char* kTearPicture = "face_tear.png";
 constexpr int kTearZ = 12;                     // over the lids and the cheeks
-constexpr Vec2 kTearFromLeftEye = {-16, -34};  // below the outer corner; mirrored on the right
+constexpr Vec2 kTearFromLeftEye = {-18, -44};  // below the outer corner; mirrored on the right
 constexpr float kTearFall = 70;                // how far a tear runs down the cheek
 constexpr int kBodyZ = 11;
 constexpr int kFaceLayerZ = 16;
@@ -625,6 +625,10 @@ void Character_Expression::Sad_Expression() {
                                    animate(lipsFrames(kMouthLift), 0.05f)));
     leftEyebrowSprite->stopAllActions();
     rightEyebrowSprite->stopAllActions();
+    // The inner ends of the brows go up, so the sad face reads from across the room; the
+    // resting brows come back with Normal_Expression.
+    leftEyebrowSprite->setTexture(leftBrowLifted_);
+    rightEyebrowSprite->setTexture(rightBrowLifted_);
     leftEyebrowSprite->runAction(sequence(moveBy(0.5f, {5, -2}), moveBy(0.2f, {-5, 2})));
     rightEyebrowSprite->runAction(sequence(moveBy(0.5f, {-5, -2}), moveBy(0.2f, {5, 2})));
     // The left pupil keeps its smaller size until a later expression rescales it.

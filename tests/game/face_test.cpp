@@ -396,7 +396,12 @@ TEST_F(FaceTest, SadLeavesTheLeftPupilSmallerAndTheRightAtRest) {
     face->Sad_Expression();
     game.wait(1.0f);
     EXPECT_EQ(face->lipsSprite->fileName(), "char1_lips_10.png");  // the held shape
+    // the brows' inner ends lifted while she is sad
+    EXPECT_EQ(face->leftEyebrowSprite->fileName(), "char1_eyebrow_L_3.png");
+    EXPECT_EQ(face->rightEyebrowSprite->fileName(), "char1_eyebrow_R_3.png");
     game.wait(2.5f);  // Normal_Expression at 3 s has run
+    EXPECT_EQ(face->leftEyebrowSprite->fileName(), "char1_eyebrow_L_5.png");
+    EXPECT_EQ(face->rightEyebrowSprite->fileName(), "char1_eyebrow_R_5.png");
     EXPECT_FLOAT_EQ(face->leftEyeballSprite->scaleX(), 0.95f * avg());
     EXPECT_FLOAT_EQ(face->rightEyeballSprite->scaleX(), avg());
     expectAt(face->leftEyeballSprite, face->leftEyeballHome, "left pupil back");

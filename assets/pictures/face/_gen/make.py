@@ -89,6 +89,9 @@ LOOKS = {
     3: dict(skin=SKIN3, hair=HAIR3, iris=IRIS3, shirt=LILAC, trim=CORAL,
             face_rx=124, ear=(25, 33)),
 }
+# The lines drawn on the skin (mouth, nose, lids, brows): the house outline, and on patient
+# 3's darker skin a deeper one, so her features keep their contrast at phone size.
+LINE = {1: OUT, 2: OUT, 3: "#1E1226"}
 FACE_CX = 372  # the visual middle of the head (between the ears, eyes, nose and mouth)
 FACE_TOP = 566
 FACE_CHIN = 248
@@ -188,10 +191,25 @@ def eye_opening(ex, ey, rx, ry, lid=None):
     return top + " C %s %s %s Z" % (pts(ex + rx, ey + c), pts(ex - rx, ey + c), pts(ex - rx, ey))
 
 
-def lid_edge(ex, ey, rx, ry, lid):
-    c = ry * 4 / 3 * (1 - 2 * lid)
-    return "M %s C %s %s %s" % (pts(ex - rx, ey), pts(ex - rx, ey + c), pts(ex + rx, ey + c),
-                                pts(ex + rx, ey))
+def lid_curve(ex, ey, rx, ry, lid, droop=0.0, side="L"):
+    """The lid edge as a cubic from the eye's left corner to its right one (four points):
+    `lid` (0 open .. 1 shut) lowers the whole edge; `droop` (0 .. 1) slants it, low over the
+    outer corner and high at the inner one, the heavy lids of a sad face."""
+    k = ry * 4 / 3
+    c = k * (1 - 2 * lid)
+    outer_cp = (-rx + 0.8 * rx * droop, c + (0.35 * k - c) * droop)
+    inner_cp = (rx, c + (0.95 * k - c) * droop)
+    # x measured towards the nose: the left eye's nose side is +x, the right eye's -x
+    s = 1 if side == "L" else -1
+    cps = [(ex + s * u, ey + v) for u, v in (outer_cp, inner_cp)]
+    if side == "R":
+        cps.reverse()
+    return (ex - rx, ey), cps[0], cps[1], (ex + rx, ey)
+
+
+def lid_edge(ex, ey, rx, ry, lid, droop=0.0, side="L"):
+    p0, c1, c2, p3 = lid_curve(ex, ey, rx, ry, lid, droop, side)
+    return "M %s C %s %s %s" % (pts(*p0), pts(*c1), pts(*c2), pts(*p3))
 
 
 def draw_face(char):
@@ -239,11 +257,15 @@ def draw_white(char, side):
     ex, ey, rx, ry = eye_geometry(char, side)
     # a touch larger than the opening: the lid picture's outline covers the edge
     path(pen, eye_opening(ex, ey, rx + 2, ry + 2), fill=WHITE)
-    path(pen, "M %s C %s %s %s Z" % (pts(ex - rx, ey - ry * 0.35),
-                                     pts(ex - rx * 0.6, ey - ry * 1.2),
-                                     pts(ex + rx * 0.6, ey - ry * 1.2),
-                                     pts(ex + rx, ey - ry * 0.35)),
-         fill="#E6ECF7")
+    # the shade the upper lid casts; a pale pool along the bottom would read as welling tears
+    path(pen, "M %s C %s %s %s C %s %s %s Z" % (pts(ex - rx, ey + ry * 0.2),
+                                                pts(ex - rx * 0.7, ey + ry * 1.3),
+                                                pts(ex + rx * 0.7, ey + ry * 1.3),
+                                                pts(ex + rx, ey + ry * 0.2),
+                                                pts(ex + rx * 0.5, ey + ry * 0.75),
+                                                pts(ex - rx * 0.5, ey + ry * 0.75),
+                                                pts(ex - rx, ey + ry * 0.2)),
+         fill="#EEE6EC")
     return pen
 
 
@@ -259,14 +281,24 @@ def draw_eyeball(char, side):
     return pen
 
 
+# How far each lid frame covers the eye, and how much its outer corner droops. A blink runs
+# through every frame in 20 ms each; the sad face holds frame 8 (half shut and drooping at
+# the outer corners: sad, not sleepy) and the hurt face frame 10 (squeezed shut).
+LID_SHUT = {1: 0, 2: 0.1, 3: 0.2, 4: 0.3, 5: 0.4, 6: 0.46, 7: 0.5, 8: 0.52, 9: 0.85, 10: 1}
+LID_DROOP = {6: 0.35, 7: 0.7, 8: 1.0}
+
+
 def draw_lid(char, side, frame):
-    """Frame 1 is wide open, 10 shut. The picture also carries a ring of skin around the eye
-    that hides a pupil straying past the white, and the eye's outline and lashes."""
+    """Frame 1 is wide open, 10 squeezed shut. The picture also carries a ring of skin around
+    the eye that hides a pupil straying past the white, and the eye's outline and lashes."""
     L = LOOKS[char]
     skin = L["skin"]
+    line = LINE[char]
+    bold = 1.0 if char == 3 else 0.0  # darker skin: a little more weight on every line
     pen = Pen()
     ex, ey, rx, ry = eye_geometry(char, side)
-    f = (frame - 1) / 9.0
+    f = LID_SHUT[frame]
+    droop = LID_DROOP.get(frame, 0.0)
     # The ring is one shape with the open part of the eye as its hole (no seams inside it)
     # and an outer edge that fades out, so it melts into the face under any filtering.
     m = 14
@@ -279,42 +311,48 @@ def draw_lid(char, side, frame):
         'stop-opacity="0"/></radialGradient>' % (
             gid, n(ex), n(ey), n(R), n(ex), n(ey), n(Ry / R), n(-ex), n(-ey),
             skin, skin))
-    c = ry * 4 / 3 * (1 - 2 * f)
     k = ry * 4 / 3
-    hole = "M %s C %s %s %s C %s %s %s Z" % (
-        pts(ex - rx, ey), pts(ex - rx, ey + c), pts(ex + rx, ey + c), pts(ex + rx, ey),
+    hole = lid_edge(ex, ey, rx, ry, f, droop, side) + " C %s %s %s Z" % (
         pts(ex + rx, ey - k), pts(ex - rx, ey - k), pts(ex - rx, ey))
     outer = "M %s A %s %s 0 1 0 %s A %s %s 0 1 0 %s Z" % (
         pts(ex - R, ey), n(R), n(Ry), pts(ex + R, ey), n(R), n(Ry), pts(ex - R, ey))
     pen.add('<path d="%s %s" fill="url(#%s)" fill-rule="evenodd"/>' % (outer, hole, gid),
             (ex - R, ey - Ry, ex + R, ey + Ry))
-    # outline: both halves soften as the lid covers the eye, so a half-closed eye shows the
-    # lid's edge and no ring around it
-    k = ry * 4 / 3
-    path(pen, "M %s C %s %s %s" % (pts(ex + rx, ey), pts(ex + rx, ey - k), pts(ex - rx, ey - k),
-                                    pts(ex - rx, ey)), stroke=OUT, width=3.5,
-         opacity=(1 - f) ** 1.5)
-    path(pen, "M %s C %s %s %s" % (pts(ex - rx, ey), pts(ex - rx, ey + k), pts(ex + rx, ey + k),
-                                    pts(ex + rx, ey)),
-         stroke=OUT, width=3.5, opacity=(1 - f) ** 3)
-    # the lash line is the lid's edge: thick over an open eye, a closed smile when shut
-    path(pen, lid_edge(ex, ey, rx, ry, f), stroke=OUT, width=5.5)
-    sgn = -1 if side == "L" else 1
+    sgn = -1 if side == "L" else 1  # towards the outer corner
     if frame == 10:
-        # shut tight (the hurt face holds this frame; a blink passes it in 20 ms): creases
-        # fan out from the corner by the nose and the outer corner
-        for corner in (-1, 1):
-            cx0 = ex + corner * rx
-            for dy in (6, -6):
-                path(pen, "M %s L %s" % (pts(cx0 + corner * 3, ey + dy * 0.3),
-                                         pts(cx0 + corner * 11, ey + dy * 1.4)),
-                     stroke=OUT, width=3)
+        # squeezed tight: each eye a chevron pointing to the nose, "> <", with the cheek
+        # pushed up into two creases under its outer half
+        tip = (ex - sgn * rx * 0.6, ey + 2)
+        path(pen, "M %s Q %s %s Q %s %s" % (
+            pts(ex + sgn * rx * 0.85, ey + ry * 0.62), pts(ex, ey + ry * 0.3), pts(*tip),
+            pts(ex, ey - ry * 0.18), pts(ex + sgn * rx * 0.85, ey - ry * 0.42)),
+            stroke=line, width=7 + bold)
+        for i, dy in enumerate((-ry * 0.78, -ry * 1.02)):
+            path(pen, "M %s Q %s %s" % (pts(ex + sgn * rx * (0.05 + 0.1 * i), ey + dy),
+                                        pts(ex + sgn * rx * 0.45, ey + dy - 5),
+                                        pts(ex + sgn * rx * (0.85 - 0.1 * i), ey + dy + 2)),
+                 stroke=line, width=3.5 + bold * 0.5)
+        return pen
+    # outline: the upper half fades as soon as the lid comes down over it and the lower one
+    # only as the eye shuts, so a half-closed eye shows the lid's edge and no ring around it
+    top, bottom = max(0.0, 1 - f / 0.3), min(1.0, (1 - f) / 0.2)
+    if top > 0:
+        path(pen, "M %s C %s %s %s" % (pts(ex - rx, ey), pts(ex - rx, ey + k),
+                                        pts(ex + rx, ey + k), pts(ex + rx, ey)),
+             stroke=line, width=3.5 + bold, opacity=top)
+    path(pen, "M %s C %s %s %s" % (pts(ex + rx, ey), pts(ex + rx, ey - k), pts(ex - rx, ey - k),
+                                    pts(ex - rx, ey)), stroke=line, width=3.5 + bold,
+         opacity=bottom)
+    # the lash line is the lid's edge: thick over an open eye, a closed curve when shut
+    path(pen, lid_edge(ex, ey, rx, ry, f, droop, side), stroke=line, width=5.5 + bold)
+    # two lashes at the outer corner, lower with a drooping lid
     ox = ex + sgn * rx
+    low = droop * 6
     for i, (lx, ly) in enumerate(((9, 8), (10, -1))):
-        path(pen, "M %s Q %s %s" % (pts(ox - sgn * 2, ey + 3 - i * 5),
-                                    pts(ox + sgn * lx * 0.6, ey + ly * 0.4 + 4 - i * 5),
-                                    pts(ox + sgn * lx, ey + ly + 2 - i * 4)),
-             stroke=OUT, width=3.5)
+        path(pen, "M %s Q %s %s" % (pts(ox - sgn * 2, ey + 3 - i * 5 - low),
+                                    pts(ox + sgn * lx * 0.6, ey + ly * 0.4 + 4 - i * 5 - low),
+                                    pts(ox + sgn * lx, ey + ly + 2 - i * 4 - low * 1.5)),
+             stroke=line, width=3.5 + bold * 0.5)
     return pen
 
 
@@ -331,13 +369,14 @@ def draw_brow(char, side, shape):
     base = y - (ANCHOR["brow_L"][1] - 0.5) * BROW_CANVAS[1] - 3
     if shape == 5:
         outer, inner, arch = base - 2, base, 6
-    else:  # pained: the inner end pulled well up, the arch flattened, readable from afar
-        outer, inner, arch = base - 6, base + 13, 4
+    else:  # worried or pained: the inner end pulled well up, the arch flattened, so a sad or
+        # wincing face reads from across a room
+        outer, inner, arch = base - 7, base + 15, 3
     d = "M %s C %s %s %s" % (pts(cx - sgn * half, outer), pts(cx - sgn * half * 0.4, base + arch),
                               pts(cx + sgn * half * 0.4, inner + arch * 0.6),
                               pts(cx + sgn * half, inner))
-    path(pen, d, stroke=OUT, width=11)
-    path(pen, d, stroke=L["hair"], width=6)
+    path(pen, d, stroke=LINE[char], width=12)
+    path(pen, d, stroke=L["hair"], width=6.5)
     return pen
 
 
@@ -346,7 +385,8 @@ def draw_nose(char):
     pen = Pen()
     x, y = rig(char)["nose"]
     skin = L["skin"]
-    ellipse(pen, x, y, 15, 11, fill=dark(skin, 0.9), stroke=OUT, width=3)
+    ellipse(pen, x, y, 15, 11, fill=dark(skin, 0.9), stroke=LINE[char],
+            width=3.5 if char == 3 else 3)
     ellipse(pen, x - 5, y + 4, 5, 3, fill=WHITE, opacity=0.45)
     return pen
 
@@ -357,10 +397,12 @@ def draw_lips(char, frame):
     x, y = rig(char)["lips"]
     y -= 4
     tongue, inside = CORAL, "#7A2E45"
-    w = 3.5 if char != 3 else 4
+    ink = LINE[char]
+    bold = 1.0 if char == 3 else 0.0  # darker skin: a little more weight on every line
+    w = 3.5 + bold
 
     def line(d, width=5):
-        path(pen, d, stroke=OUT, width=width)
+        path(pen, d, stroke=ink, width=width + bold)
 
     def open_mouth(d, teeth=None, tongue_box=None):
         path(pen, d, fill=inside)
@@ -372,7 +414,7 @@ def draw_lips(char, frame):
                                                   % frame)
         if teeth:
             path(pen, teeth, clip="m%d" % frame, fill=WHITE)
-        path(pen, d, stroke=OUT, width=w)
+        path(pen, d, stroke=ink, width=w)
 
     if frame == 9:  # resting: a small content smile
         line("M %s Q %s %s" % (pts(x - 20, y + 3), pts(x, y - 9), pts(x + 20, y + 3)))
@@ -395,31 +437,38 @@ def draw_lips(char, frame):
         # the corners lift into dimples
         for sgn in (-1, 1):
             path(pen, "M %s Q %s %s" % (pts(x + sgn * 42, y + 20), pts(x + sgn * 50, y + 16),
-                                        pts(x + sgn * 48, y + 8)), stroke=OUT, width=3.5)
+                                        pts(x + sgn * 48, y + 8)), stroke=ink, width=w)
     elif frame == 7:  # a little sad
-        line("M %s Q %s %s" % (pts(x - 17, y - 6), pts(x, y + 3), pts(x + 17, y - 6)))
-    elif frame == 8:  # sad, corners right down
-        line("M %s Q %s %s" % (pts(x - 20, y - 10), pts(x, y + 8), pts(x + 20, y - 10)))
+        line("M %s Q %s %s" % (pts(x - 17, y - 5), pts(x, y + 4), pts(x + 17, y - 5)))
+    elif frame == 8:  # sad, corners going down
+        line("M %s Q %s %s" % (pts(x - 20, y - 8), pts(x, y + 9), pts(x + 20, y - 8)))
     elif frame == 12:  # a small "oh"
         open_mouth("M %s C %s %s %s C %s %s %s Z" % (
             pts(x, y + 8), pts(x + 12, y + 8), pts(x + 12, y - 12), pts(x, y - 12),
             pts(x - 12, y - 12), pts(x - 12, y + 8), pts(x, y + 8)), tongue_box=(x, y - 11, 7, 4))
-    elif frame == 13:  # "ow!": wide, corners pulled down, the upper teeth bared
-        d = "M %s C %s %s %s C %s %s %s C %s %s %s C %s %s %s Z" % (
-            pts(x - 26, y - 12), pts(x - 22, y + 8), pts(x - 8, y + 12), pts(x, y + 10),
-            pts(x + 8, y + 12), pts(x + 22, y + 8), pts(x + 26, y - 12),
-            pts(x + 18, y - 20), pts(x + 6, y - 16), pts(x, y - 16),
-            pts(x - 6, y - 16), pts(x - 18, y - 20), pts(x - 26, y - 12))
-        open_mouth(d, teeth="M %s L %s L %s L %s Z" % (pts(x - 30, y + 14), pts(x + 30, y + 14),
-                                                      pts(x + 30, y + 3), pts(x - 30, y + 3)),
-                   tongue_box=(x, y - 17, 11, 5))
-    elif frame == 10:  # the mouth slides aside, a little unsure
-        line("M %s Q %s %s" % (pts(x - 12, y - 2), pts(x + 5, y + 3), pts(x + 22, y - 3)))
+    elif frame == 13:  # a grimace: wide, the corners pulled down, teeth clenched
+        d = "M %s C %s %s %s C %s %s %s Z" % (
+            pts(x - 33, y - 4), pts(x - 26, y + 11), pts(x + 26, y + 11), pts(x + 33, y - 4),
+            pts(x + 28, y - 19), pts(x - 28, y - 19), pts(x - 33, y - 4))
+        open_mouth(d, teeth="M %s L %s L %s L %s Z" % (pts(x - 36, y + 12), pts(x + 36, y + 12),
+                                                      pts(x + 36, y - 16), pts(x - 36, y - 16)))
+        # where the teeth meet, and the gaps between them
+        path(pen, "M %s Q %s %s" % (pts(x - 31, y - 4), pts(x, y), pts(x + 31, y - 4)),
+             clip="m13", stroke=ink, width=3)
+        for tx in (-19, -7, 7, 19):
+            path(pen, "M %s L %s" % (pts(x + tx, y + 10), pts(x + tx * 1.02, y - 18)),
+                 clip="m13", stroke=ink, width=2)
+        path(pen, d, stroke=ink, width=w + 0.5)
+    elif frame == 10:  # the sad face's frown: corners well down, the lower lip pushed out
+        line("M %s Q %s %s" % (pts(x - 23, y - 11), pts(x + 1, y + 13), pts(x + 24, y - 10)),
+             width=5.5)
+        path(pen, "M %s Q %s %s" % (pts(x - 8, y - 14), pts(x, y - 18), pts(x + 8, y - 14)),
+             stroke=ink, width=3 + bold * 0.5)
     elif frame == 5:  # "hmm": pulled to one side
         line("M %s C %s %s %s" % (pts(x - 2, y - 1), pts(x + 8, y + 5), pts(x + 16, y - 6),
                                    pts(x + 30, y + 3)))
         path(pen, "M %s Q %s %s" % (pts(x + 27, y + 9), pts(x + 33, y + 5), pts(x + 32, y - 2)),
-             stroke=OUT, width=3)
+             stroke=ink, width=3 + bold * 0.5)
     else:
         raise ValueError(frame)
     return pen
@@ -737,13 +786,14 @@ def build():
 
 
 def draw_tear():
-    """A big drop for crying: round below, pointed above, sky blue with a shine, in the
-    outline weight of the face. 30 x 42; the rig lets it fall from under each eye."""
+    """A big drop for crying, big enough to see on a phone across the table: round below,
+    pointed above, sky blue with a shine, in the outline weight of the face. 44 x 62; the rig
+    lets it fall from under each eye."""
     body = ('<path d="M15 3 C20 13 27 20 27 28 C27 35 21.6 39.5 15 39.5 C8.4 39.5 3 35 3 28 '
             'C3 20 10 13 15 3 Z" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>'
             '<ellipse cx="10.5" cy="27" rx="3" ry="5" fill="%s" opacity="0.85"/>' % (
                 light(SKY, 0.25), OUT, WHITE))
-    return header(30, 42) + body + "</svg>\n"
+    return header(44, 62) + '<g transform="scale(1.4667)">' + body + "</g></svg>\n"
 
 
 # --- preview: the rendered PNGs placed as the rig places them ------------------------------
