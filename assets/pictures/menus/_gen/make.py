@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "_kit"))
 
 from svgkit import (PictureSet, CORAL, CREAM, GLASS, GRAIN, LILAC, MINT, OUT, PINK, PLUM, RED,  # noqa: E402
-                    SKIN1, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Picture, attrs, dark,
+                    SKIN1, SKIN3, HAIR3, SKY, STEEL, WALL, WHITE, WOOD, YELLOW, Picture, attrs, dark,
                     heart_path, light, n, star_path)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -600,36 +600,71 @@ def draw_level3(pic):
 
 
 def draw_level4(pic):
-    # Open wide: a happy face saying "aah", its tonsils showing, and the throat spray.
-    blob(pic, s_circle(210, 270, 160), SKIN1, outline=6)
-    hair = ("M56,232 Q44,112 210,106 Q376,112 364,232 Q340,158 282,148 Q250,172 210,144 "
-            "Q170,172 138,148 Q80,158 56,232 Z")
-    blob(pic, s_path(hair, (44, 106, 332, 146)), "#A0663F", outline=5)
-    for cx in (150, 270):  # eyes shut with a smile
-        pic.add(path("M%s,204 Q%s,184 %s,204" % (n(cx - 24), n(cx), n(cx + 24)), stroke=OUT,
-                     width=6))
-    for cx in (118, 302):
-        pic.add(ellipse(cx, 248, 22, 13, PINK, opacity=0.8))
-    pic.add(ellipse(210, 236, 12, 9, dark(SKIN1, 0.8)))
-    mouth = s_ellipse(210, 330, 86, 72)
-    pic.add(ellipse(210, 330, 86, 72, "#B8323E"))
+    # The Level 4 patient opening wide: her curly bunches with their flowers, eyes shut with
+    # a smile, an "aah" that shows her tonsils, and the throat spray beside her.
+    cx, cy, r = 202, 296, 128
+    skin, hair = SKIN3, HAIR3
+    for sgn in (-1, 1):  # the bunches of curls behind her head, tied with a coral band
+        x = cx + sgn * 126
+        curls = [(x, 270, 28), (x + sgn * 6, 318, 31), (x + sgn * 2, 364, 28),
+                 (x + sgn * 8, 402, 21)]
+        pic.add(*[circle(px, py, pr + 3, OUT) for px, py, pr in curls])
+        pic.add(*[circle(px, py, pr, hair) for px, py, pr in curls])
+        pic.add(ellipse(x - sgn * 4, 240, 16, 9, CORAL, OUT, 4))
+    blob(pic, s_circle(cx, cy, r), skin, outline=6, shine=False)
+    # a warm sheen on the forehead: a lighter tone of her skin, not a grey patch
+    pic.add(ellipse(cx - 62, 250, 16, 26, light(skin, 0.6), opacity=0.35,
+                    extra='transform="rotate(30 %s 250)"' % n(cx - 62)))
+    puffs = [(-116, 240, 24), (-96, 192, 34), (-54, 162, 38), (0, 152, 40), (54, 162, 38),
+             (96, 192, 34), (116, 240, 24)]
+    pic.add(*[circle(cx + dx, py, pr + 3, OUT) for dx, py, pr in puffs])
+    cap = ("M%s,%s Q%s,%s %s,%s Q%s,%s %s,%s L%s,%s Q%s,%s %s,%s Z" % (
+        n(cx - 118), n(250), n(cx - 60), n(214), n(cx), n(222), n(cx + 60), n(214),
+        n(cx + 118), n(250), n(cx + 112), n(160), n(cx), n(130), n(cx - 112), n(160)))
+    pic.add(path(cap, fill=hair))
+    pic.add(*[circle(cx + dx, py, pr, hair) for dx, py, pr in puffs])
+    for dx, py, pr in puffs[1:-1]:
+        pic.add(path("M%s,%s Q%s,%s %s,%s" % (n(cx + dx - pr * 0.5), n(py - pr * 0.1),
+                                               n(cx + dx - pr * 0.4), n(py - pr * 0.55),
+                                               n(cx + dx + pr * 0.3), n(py - pr * 0.5)),
+                     stroke=light(hair, 0.35), width=4))
+    pic.add(path("M%s,%s Q%s,%s %s,%s Q%s,%s %s,%s" % (
+        n(cx - 118), n(250), n(cx - 60), n(214), n(cx), n(222), n(cx + 60), n(214),
+        n(cx + 118), n(250)), stroke=OUT, width=5))
+    for sgn, petal in ((-1, CORAL), (1, PINK)):  # a flower in the hair over each bunch
+        fx, fy = cx + sgn * 112, 258
+        for k in range(5):
+            a = math.radians(-90 + k * 72)
+            pic.add(circle(fx + 14 * math.cos(a), fy + 14 * math.sin(a), 11, petal, OUT, 3))
+        pic.add(circle(fx, fy, 9, YELLOW, OUT, 3))
+    for ex in (cx - 56, cx + 56):  # eyes shut with a smile, lashes at the outer corners
+        pic.add(path("M%s,262 Q%s,240 %s,262" % (n(ex - 26), n(ex), n(ex + 26)), stroke=OUT,
+                     width=7))
+    for sgn in (-1, 1):
+        x = cx + sgn * 82
+        pic.add(path("M%s,260 L%s,250" % (n(x), n(x + sgn * 9)), stroke=OUT, width=4))
+        pic.add(ellipse(cx + sgn * 90, 296, 22, 13, PINK, opacity=0.75))
+    pic.add(ellipse(cx, 292, 13, 10, dark(skin, 0.8), OUT, 3))
+    mouth = s_ellipse(cx, 366, 74, 56)
+    pic.add(ellipse(cx, 366, 74, 56, "#B8323E"))
     clip = pic.uid("m")
     pic.defs.append('<clipPath id="%s">%s</clipPath>' % (clip, mouth[0](fill="#000")))
-    inside = [rect(110, 250, 200, 30, 10, WHITE, OUT, 3),            # top teeth
-              ellipse(210, 408, 70, 40, PINK, OUT, 4),              # tongue
-              ellipse(150, 330, 18, 26, "#F08A9A", OUT, 3),         # tonsils
-              ellipse(270, 330, 18, 26, "#F08A9A", OUT, 3),
-              path("M202,278 Q210,318 218,278 Z", fill=PINK, stroke=OUT, width=3)]
+    inside = [rect(cx - 90, 298, 180, 26, 10, WHITE, OUT, 3),          # top teeth
+              ellipse(cx, 430, 60, 34, PINK, OUT, 4),                # tongue
+              ellipse(cx - 44, 370, 15, 22, "#F08A9A", OUT, 3),      # tonsils
+              ellipse(cx + 44, 370, 15, 22, "#F08A9A", OUT, 3),
+              path("M%s,322 Q%s,356 %s,322 Z" % (n(cx - 7), n(cx), n(cx + 7)), fill=PINK,
+                   stroke=OUT, width=3)]
     pic.add('<g clip-path="url(#%s)">%s</g>' % (clip, "".join(inside)))
-    pic.add(ellipse(210, 330, 86, 72, "none", OUT, 5))
+    pic.add(ellipse(cx, 366, 74, 56, "none", OUT, 5))
     # the spray bottle, its puff drifting towards the mouth
-    blob(pic, s_rect(380, 270, 76, 160, 24), CORAL, outline=5)
-    pic.add(rect(390, 222, 56, 54, 10, WHITE, OUT, 5))
-    pic.add(rect(350, 232, 46, 20, 8, STEEL, OUT, 4))
-    pic.add(rect(388, 330, 60, 58, 10, CREAM, OUT, 3))
-    pic.add(path(menu_heart(418, 357, 14), fill=RED, stroke=OUT, width=2))
-    for cx, cy, r in ((330, 250, 11), (312, 262, 8), (316, 238, 7)):
-        pic.add(circle(cx, cy, r, light(SKY, 0.3), OUT, 2))
+    blob(pic, s_rect(396, 300, 70, 150, 22), CORAL, outline=5)
+    pic.add(rect(404, 254, 54, 52, 10, WHITE, OUT, 5))
+    pic.add(rect(368, 264, 42, 18, 8, STEEL, OUT, 4))
+    pic.add(rect(402, 356, 58, 56, 10, CREAM, OUT, 3))
+    pic.add(path(menu_heart(431, 383, 13), fill=RED, stroke=OUT, width=2))
+    for px, py, pr in ((352, 282, 10), (338, 296, 7), (340, 270, 6)):
+        pic.add(circle(px, py, pr, light(SKY, 0.3), OUT, 2))
 
 
 def previous_button():
