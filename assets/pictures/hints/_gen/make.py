@@ -18,21 +18,31 @@ HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PICTURES = PictureSet(HERE, names=os.path.join(HERE, "_gen", "names.txt"))
 
 # The glow: a warm halo ring, laid around the tool the child may take and scaled to it. Its
-# middle stays clear, so the tool itself is never covered; two twinkles catch the eye.
+# middle stays clear, so the tool itself is never covered. A bold gold ring in the outline's
+# weight, lit on both sides by a soft halo and caught by four twinkles, so that on the wooden
+# shelf the one tool to take stands out from the faded ones at a glance, even on a phone.
 GLOW = 200
 
 
 @PICTURES.drawing("hint_glow.png", GLOW, GLOW)
 def glow(pic):
     c = GLOW / 2
-    for r, width, alpha in ((86, 22, 0.18), (84, 12, 0.35)):
-        pic.add('<circle cx="%g" cy="%g" r="%g" fill="none" stroke="%s" stroke-width="%g" '
-                'stroke-opacity="%g"/>' % (c, c, r, YELLOW, width, alpha))
-    paint(pic, circle(c, c, 84), stroke=OUT, sw=7)
-    paint(pic, circle(c, c, 84), stroke=YELLOW, sw=4)
-    paint(pic, circle(c, c, 76), stroke=WHITE, sw=2.5)
-    sparkle(pic, c + 62, c - 62, 14, colour=WHITE)
-    sparkle(pic, c - 66, c + 58, 10, colour=YELLOW)
+    halo = pic.uid("halo")
+    pic.defs.append(
+        '<radialGradient id="%s" cx="%g" cy="%g" r="%g" gradientUnits="userSpaceOnUse">'
+        '<stop offset="0.7" stop-color="%s" stop-opacity="0"/>'
+        '<stop offset="0.8" stop-color="%s" stop-opacity="0.7"/>'
+        '<stop offset="0.9" stop-color="%s" stop-opacity="1"/>'
+        '<stop offset="1" stop-color="%s" stop-opacity="0"/></radialGradient>' % (
+            halo, c, c, 100, YELLOW, YELLOW, WHITE, YELLOW))
+    pic.add('<circle cx="%g" cy="%g" r="100" fill="url(#%s)"/>' % (c, c, halo))
+    paint(pic, circle(c, c, 84), stroke=OUT, sw=12)
+    paint(pic, circle(c, c, 84), stroke=YELLOW, sw=7)
+    paint(pic, circle(c, c, 76), stroke=WHITE, sw=3)
+    sparkle(pic, c + 60, c - 60, 18, colour=WHITE, outline=True)
+    sparkle(pic, c - 64, c + 56, 13, colour=YELLOW, outline=True)
+    sparkle(pic, c + 70, c + 44, 9, colour=WHITE, outline=True)
+    sparkle(pic, c - 54, c - 70, 8, colour=YELLOW, outline=True)
 
 
 # The swipe: a fat arrow pointing right, turned by the level to the swipe's direction.

@@ -82,7 +82,7 @@ def syringe_icon(pic, size, accent, liquid, fill, stubby=False):
     barrel and lies the other way, so the throat shelf's two syringes are not twins."""
     shelf_plate(pic, size / 2, size / 2 + 4, size / 2 - 4, size / 2 - 12)
     if stubby:
-        k = size / 190
+        k = size / 175
         place(pic, size / 2 + 2, size / 2 + 2, k,
               lambda p: syringe_v(p, 40, 262, 130, 222, fill, liquid, accent, bw=64, needle=24,
                                   sw=4.5 / k),
