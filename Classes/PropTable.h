@@ -16,9 +16,8 @@
 
 namespace props {
 
-// The look of a shelf tool that cannot be taken yet: as faded on every level's shelf, so that
-// the one tool to take stands out at a glance beside it.
-inline constexpr int kNotYetOpacity = 100;
+// The look of a shelf tool that cannot be taken yet.
+inline constexpr int kNotYetOpacity = 150;
 
 // How a prop is scaled: by the design factors (POSX across, POSY up) times a factor per
 // axis, the room stretched by 1.25 upwards or the dim overlay ten times over; by the icon

@@ -354,7 +354,7 @@ void next_pross_phase_4::toolCompleteBurst() {
     chartButton->runAction(engine::rotateTo(1, 720));
 }
 
-// The faded look marks a tool that is not available yet or is used up.
+// Opacity 150 marks a tool that is not available yet or is used up.
 bool next_pross_phase_4::canPick(const engine::Sprite* icon) const {
     return contains(icon, touchPoint) && icon->isVisible() && icon->opacity() != kNotYetOpacity;
 }

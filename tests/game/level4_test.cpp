@@ -99,7 +99,7 @@ TEST_F(Level4, PlaysFromTheExaminationToTheLevelSelection) {
     EXPECT_EQ(t->sprayCount, 100);
     EXPECT_EQ(t->tongueGoo->opacity(), 0);
     EXPECT_EQ(t->mouthWater->opacity(), 255);
-    EXPECT_EQ(t->sprayIcon->opacity(), 100);
+    EXPECT_EQ(t->sprayIcon->opacity(), 150);
     removeTonsil(true);
     EXPECT_EQ(t->tonsilsDone, 1);
     removeTonsil(false);
@@ -283,7 +283,7 @@ TEST_F(Level4, TheStethoscopeAndThePullWaitTheirTurn) {
     // Not offered before the syringe is full.
     drag({630, 130}, {557, 407});
     EXPECT_EQ(exam->examDrag, 0);
-    EXPECT_EQ(exam->examToolShelf->opacity(), 100);
+    EXPECT_EQ(exam->examToolShelf->opacity(), 150);
     laySyringe();
     tipVial();
     game.wait(0.8f);
@@ -298,8 +298,8 @@ TEST_F(Level4, TheStethoscopeAndThePullWaitTheirTurn) {
     EXPECT_FALSE(exam->pullHand->isVisible());
     game.wait(2.8f);
     EXPECT_EQ(exam->examToolShelf->opacity(), 255);
-    EXPECT_EQ(exam->syringeIcon->opacity(), 100);
-    EXPECT_EQ(exam->vialIcon->opacity(), 100);
+    EXPECT_EQ(exam->syringeIcon->opacity(), 150);
+    EXPECT_EQ(exam->vialIcon->opacity(), 150);
 }
 
 // Unlike Level 1 the checklist opens at any step, even while the plunger waits for its pull.
