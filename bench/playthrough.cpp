@@ -6,7 +6,10 @@
 // is built and starts is a scene build), and the software render time and draw calls of the
 // typical (median) frame and of the worst one.
 //
-//   plumwick_playthrough [--no-draw] [--callgrind N,N,...] [--slow US] [SCRIPT...]
+//   plumwick_playthrough [--no-draw] [--callgrind N,N,...] [--builds] [--slow US] [SCRIPT...]
+//
+// --builds, under callgrind with --collect-atstart=no, collects the whole of every frame that
+// builds a screen (its tick, the build, its drawing), one dump each ("build FRAME SCREEN").
 //
 // --slow US lists every frame outside scene builds whose drawing took at least US µs (its
 // index, screen, time and draw calls), to find which moments of play are the costly ones.
@@ -124,8 +127,8 @@ Memory memory() {
 
 class Playthrough {
   public:
-    Playthrough(bool draw, std::set<std::size_t> collect)
-        : draw_(draw), collect_(std::move(collect)) {
+    Playthrough(bool draw, std::set<std::size_t> collect, bool builds)
+        : draw_(draw), builds_(builds), collect_(std::move(collect)) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "plumwick-playthrough-XXXXXX").string();
         data_ = ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern)
@@ -167,6 +170,10 @@ class Playthrough {
         const std::size_t stacksBefore = stackCount;
         if (keepStacks_) {
             bench::setAllocationHook(keepStack);
+        }
+        if (builds_) {
+            CALLGRIND_ZERO_STATS;
+            CALLGRIND_TOGGLE_COLLECT;
         }
         step();
         bench::setAllocationHook(nullptr);
@@ -210,6 +217,14 @@ class Playthrough {
             f.renderMicros = std::chrono::duration<double, std::micro>(t1 - t0).count();
             f.drawCalls = d.renderer()->drawCalls();
         }
+        if (builds_) {
+            CALLGRIND_TOGGLE_COLLECT;
+            if (f.build) {
+                const std::string label =
+                    "build " + std::to_string(frames_.size()) + " " + *f.screen;
+                CALLGRIND_DUMP_STATS_AT(label.c_str());
+            }
+        }
         f.decodes = d.textureCache().decodeCount() + d.audio().decodeCount() - decodes;
         const Memory mem = memory();
         f.residentBytes = mem.resident;
@@ -221,6 +236,7 @@ class Playthrough {
     }
 
     bool draw_;
+    bool builds_;
     bool keepStacks_ = std::getenv("PLUMWICK_ALLOC_STACKS") != nullptr;
     std::set<std::size_t> collect_;
     std::filesystem::path data_;
@@ -250,6 +266,7 @@ double median(std::vector<std::pair<double, std::size_t>> v, std::size_t* at) {
 
 int main(int argc, char** argv) {
     bool draw = true;
+    bool builds = false;
     double slow = -1;
     std::set<std::size_t> collect;
     std::vector<std::string> scripts;
@@ -257,6 +274,8 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--no-draw") {
             draw = false;
+        } else if (a == "--builds") {
+            builds = true;
         } else if (a == "--slow" && i + 1 < argc) {
             slow = std::stod(argv[++i]);
         } else if (a == "--callgrind" && i + 1 < argc) {
@@ -274,7 +293,7 @@ int main(int argc, char** argv) {
     }
     runs.insert(runs.end(), scripts.begin(), scripts.end());
 
-    Playthrough play(draw, collect);
+    Playthrough play(draw, collect, builds);
     int status = 0;
     for (const std::filesystem::path& script : runs) {
         const std::string name = script.empty() ? "demo" : script.string();

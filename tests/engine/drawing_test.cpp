@@ -630,5 +630,52 @@ TEST_F(Drawing, TextureCacheDecodesOnceAndDropsTheUnused) {
     EXPECT_EQ(again.contentSize(), (engine::Size{8, 4}));  // still holds its picture
 }
 
+TEST_F(Drawing, TextureCacheKeepsPicturesThatWentWithinItsBudgetMostRecentFirst) {
+    // Four pictures of 8 x 8 (256 bytes each) against room for three.
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
+        picture(name, 8, 8);
+    }
+    auto& cache = director().textureCache();
+    cache.setBudget(3 * 256);
+    const int before = cache.decodeCount();
+    auto inUse = std::make_unique<Sprite>("a.png");
+    { Sprite b("b.png"), c("c.png"); }  // a screen that went
+    { Sprite c("c.png"); }              // c asked for again: now more recent than b
+    { Sprite d("d.png"); }
+    EXPECT_EQ(cache.decodedBytes(), 4u * 256);
+    cache.trimToBudget();
+    // b, the least recently used of those no sprite holds, went; a stays although it is the
+    // oldest, since a sprite shows it.
+    EXPECT_EQ(cache.decodedBytes(), 3u * 256);
+    const int decoded = cache.decodeCount();
+    Sprite a("a.png"), c("c.png"), d("d.png");
+    EXPECT_EQ(cache.decodeCount(), decoded);
+    Sprite b("b.png");
+    EXPECT_EQ(cache.decodeCount(), decoded + 1);
+    EXPECT_EQ(cache.decodeCount() - before, 5);
+    // With everything in use nothing can go, whatever the budget.
+    cache.setBudget(0);
+    cache.trimToBudget();
+    EXPECT_EQ(cache.size(), 4u);
+}
+
+TEST_F(Drawing, AScreenOpenedAgainBuildsWithoutDecoding) {
+    picture("room.png", 16, 16);
+    auto& d = director();
+    const auto screen = [] {
+        auto scene = std::make_unique<engine::Scene>();
+        scene->addChild(std::make_unique<Sprite>("room.png"));
+        return scene;
+    };
+    d.runWithScene(screen());
+    d.mainLoop(1.0f / 60, false);
+    const int decoded = d.textureCache().decodeCount();
+    d.replaceScene(std::make_unique<engine::Scene>());
+    d.mainLoop(1.0f / 60, false);
+    d.mainLoop(1.0f / 60, false);  // the room's scene is gone
+    d.replaceScene(screen());
+    EXPECT_EQ(d.textureCache().decodeCount(), decoded);
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -118,8 +118,16 @@ class Texture {
 // it yields a plain placeholder of the size the built asset list ("picture-sizes.txt" on the
 // search path) records for it, so what it stood for keeps its place and can be touched, and
 // null when the list does not know it.
+//
+// The pictures of screens that went stay decoded, most recently used first, while everything
+// the cache holds fits in its budget of decoded pixels, so that a screen opened again builds
+// without decoding. Pictures in use are never let go, whatever the budget.
 class TextureCache {
   public:
+    // The budget: room for the pictures of several screens on a small tablet. The one place
+    // it is set.
+    static constexpr std::size_t kDecodedBudget = std::size_t{96} << 20;
+
     explicit TextureCache(Files& files) : files_(files) {}
     void setRenderer(Renderer* r) { renderer_ = r; }
     std::shared_ptr<Texture> get(std::string_view file);
@@ -128,6 +136,12 @@ class TextureCache {
     std::shared_ptr<Texture> preload(std::string_view file);
     // Drops every texture no sprite holds any more.
     void removeUnused();
+    // Drops the least recently used textures no sprite holds until what the cache holds fits
+    // the budget (a screen went; what it alone used may be asked for again).
+    void trimToBudget();
+    // For tests: a smaller budget (bytes of decoded pixels); clear() restores kDecodedBudget.
+    void setBudget(std::size_t bytes) { budget_ = bytes; }
+    std::size_t budget() const { return budget_; }
     // Drops every texture from the cache; those still in use stay alive with their users.
     void removeAll();
     // Back to the cache of a fresh process: empty, no failures remembered, no decodes
@@ -151,9 +165,17 @@ class TextureCache {
     std::shared_ptr<Texture> placeholder(std::string_view file);
     const std::map<std::string, PictureSize, std::less<>>& pictureSizes();
 
+    struct Held {
+        std::shared_ptr<Texture> texture;
+        std::uint64_t lastUse = 0;  // the cache's clock when it was last asked for
+    };
+    const std::shared_ptr<Texture>& use(Held& held);
+
     Files& files_;
     Renderer* renderer_ = nullptr;
-    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+    std::map<std::string, Held, std::less<>> textures_;
+    std::uint64_t clock_ = 0;
+    std::size_t budget_ = kDecodedBudget;
     std::set<std::string, std::less<>> failed_;
     std::optional<std::map<std::string, PictureSize, std::less<>>> sizes_;  // read when needed
     int decodes_ = 0;

@@ -183,7 +183,8 @@ void Director::emptyGraveyard() {
         dying_.clear();
     }
     if (any) {
-        textures_.removeUnused();  // the pictures only the scene that went had used
+        // The pictures only the scene that went had used stay while they fit the budget.
+        textures_.trimToBudget();
     }
 }
 

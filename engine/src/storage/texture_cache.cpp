@@ -87,7 +87,7 @@ std::shared_ptr<Texture> TextureCache::get(std::string_view file) {
         return nullptr;
     }
     if (const auto it = textures_.find(file); it != textures_.end()) {
-        return it->second;
+        return use(it->second);
     }
     if (failed_.contains(file)) {
         return placeholder(file);
@@ -112,7 +112,7 @@ std::shared_ptr<Texture> TextureCache::preload(std::string_view file) {
         return nullptr;
     }
     if (const auto it = textures_.find(file); it != textures_.end()) {
-        return it->second;
+        return use(it->second);
     }
     const auto path = files_.find(file);
     if (!path) {
@@ -188,20 +188,46 @@ const std::map<std::string, TextureCache::PictureSize, std::less<>>& TextureCach
     return *sizes_;
 }
 
+const std::shared_ptr<Texture>& TextureCache::use(Held& held) {
+    held.lastUse = ++clock_;
+    return held.texture;
+}
+
 void TextureCache::hold(std::string_view file, const std::shared_ptr<Texture>& tex) {
-    textures_.emplace(std::string(file), tex);
+    if (!textures_.emplace(std::string(file), Held{tex, ++clock_}).second) {
+        return;
+    }
     bytes_ += bytesOf(*tex);
     peakBytes_ = std::max(peakBytes_, bytes_);
 }
 
 void TextureCache::removeUnused() {
     std::erase_if(textures_, [this](const auto& kv) {
-        if (kv.second.use_count() != 1) {
+        if (kv.second.texture.use_count() != 1) {
             return false;
         }
-        bytes_ -= bytesOf(*kv.second);
+        bytes_ -= bytesOf(*kv.second.texture);
         return true;
     });
+}
+
+void TextureCache::trimToBudget() {
+    // One at a time, the least recently used first; a screen lets go of a few dozen at most,
+    // and nothing here takes memory.
+    while (bytes_ > budget_) {
+        auto oldest = textures_.end();
+        for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+            if (it->second.texture.use_count() == 1 &&
+                (oldest == textures_.end() || it->second.lastUse < oldest->second.lastUse)) {
+                oldest = it;
+            }
+        }
+        if (oldest == textures_.end()) {
+            return;  // everything left is in use
+        }
+        bytes_ -= bytesOf(*oldest->second.texture);
+        textures_.erase(oldest);
+    }
 }
 
 void TextureCache::removeAll() {
@@ -216,6 +242,8 @@ void TextureCache::clear() {
     decodes_ = 0;
     peakBytes_ = 0;
     renderer_ = nullptr;
+    budget_ = kDecodedBudget;
+    clock_ = 0;
 }
 
 }  // namespace engine
