@@ -308,3 +308,154 @@ TEST_F(Pictures, BrokenFilesAreRefusedAsBefore) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// The shape of a picture by its plain definition, one pixel at a time.
+engine::backend::PictureShape plainShape(const std::vector<std::uint32_t>& px, int w, int h) {
+    engine::backend::PictureShape s;
+    s.flat = w > 0 && h > 0;
+    const std::uint32_t corner = s.flat ? px[0] : 0;
+    while ((w + (1 << s.blockShift) - 1) >> s.blockShift > 64) {
+        ++s.blockShift;
+    }
+    s.blocksShown.assign(static_cast<std::size_t>((h + (1 << s.blockShift) - 1) >> s.blockShift),
+                         0);
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        int first = w, end = 0;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = px[static_cast<std::size_t>(y * w + x)];
+            s.opaque = s.opaque && p >> 24 == 255;
+            s.flat = s.flat && p == corner;
+            if (p >> 24 != 0) {
+                first = std::min(first, x);
+                end = x + 1;
+                s.blocksShown[static_cast<std::size_t>(y >> s.blockShift)] |=
+                    std::uint64_t{1} << (x >> s.blockShift);
+            }
+        }
+        s.rowsShown.emplace_back(std::min(first, end), end);
+        if (end > 0) {
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, end);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+        }
+    }
+    s.colour = s.flat ? corner : 0;
+    s.shown = x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+    return s;
+}
+
+// A PNG of straight ARGB8888 pixels, eight-bit RGBA.
+Bytes pngOf(const std::vector<std::uint32_t>& px, int w, int h) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, appendBytes, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<std::size_t>(w) * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = px[static_cast<std::size_t>(y * w + x)];
+            const auto at = static_cast<std::size_t>(x) * 4;
+            row[at] = static_cast<png_byte>(p >> 16);
+            row[at + 1] = static_cast<png_byte>(p >> 8);
+            row[at + 2] = static_cast<png_byte>(p);
+            row[at + 3] = static_cast<png_byte>(p >> 24);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+void expectShape(const engine::backend::SdlTexture& tex, const engine::backend::PictureShape& s) {
+    EXPECT_EQ(tex.opaque(), s.opaque);
+    EXPECT_EQ(tex.flat(), s.flat);
+    EXPECT_EQ(tex.colour(), s.colour);
+    EXPECT_EQ(tex.shown().x, s.shown.x);
+    EXPECT_EQ(tex.shown().y, s.shown.y);
+    EXPECT_EQ(tex.shown().w, s.shown.w);
+    EXPECT_EQ(tex.shown().h, s.shown.h);
+    EXPECT_EQ(tex.rowsShown(), s.rowsShown);
+    EXPECT_EQ(tex.blocksShown(), s.blocksShown);
+    EXPECT_EQ(tex.blockShift(), s.blockShift);
+}
+
+// What the software loops are told about a picture (where it shows, whether it is solid or
+// one colour), worked out while it is decoded, is what its pixels say, for pictures narrow
+// and wide (one-texel blocks and larger), solid, one colour, clear, and with clear holes,
+// edges and specks anywhere.
+TEST_F(Pictures, TheShapeWorkedOutWhileDecodingIsWhatThePixelsSay) {
+    struct Case {
+        const char* what;
+        int w, h;
+        std::uint32_t (*pixel)(int x, int y, std::mt19937& random);
+    };
+    const Case cases[] = {
+        {"solid", 37, 9,
+         [](int x, int y, std::mt19937&) {
+             return 0xff000000u | static_cast<std::uint32_t>(x * 7 + y);
+         }},
+        {"one colour", 70, 5, [](int, int, std::mt19937&) { return 0x80402010u; }},
+        {"one clear colour", 3, 3, [](int, int, std::mt19937&) { return 0u; }},
+        {"clear with coloured clear pixels", 9, 4,
+         [](int x, int, std::mt19937&) { return static_cast<std::uint32_t>(x); }},
+        {"a solid disc on clear", 150, 90,
+         [](int x, int y, std::mt19937&) {
+             return (x - 75) * (x - 75) + (y - 45) * (y - 45) < 40 * 40 ? 0xff336699u : 0u;
+         }},
+        {"specks", 300, 40,
+         [](int, int, std::mt19937& r) {
+             return r() % 97 == 0 ? static_cast<std::uint32_t>(1 + r() % 255) << 24 | 0x123456u
+                                  : 0x00ffffffu;
+         }},
+        {"half alpha, a clear band", 1030, 6,
+         [](int x, int, std::mt19937&) { return x > 500 && x < 700 ? 0u : 0x7f010203u; }},
+        {"one column", 1, 17,
+         [](int, int y, std::mt19937&) { return y % 3 == 0 ? 0xff000000u : 0u; }},
+    };
+    unsigned seed = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 random(++seed);
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(c.w * c.h));
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                px[static_cast<std::size_t>(y * c.w + x)] = c.pixel(x, y, random);
+            }
+        }
+        const auto expected = plainShape(px, c.w, c.h);
+        // Scanned from pixels in memory, and from a PNG as it is decoded.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < c.h; ++y) {
+            std::copy_n(px.data() + y * c.w, c.w,
+                        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                         y * s->pitch));
+        }
+        expectShape(engine::backend::SdlTexture(s, "memory"), expected);
+        const auto file = folder_.path() / "shape.png";
+        const Bytes png = pngOf(px, c.w, c.h);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+        const auto tex = engine::backend::decodePicture(file, "shape.png");
+        ASSERT_NE(tex, nullptr);
+        expectShape(*static_cast<const engine::backend::SdlTexture*>(tex.get()), expected);
+    }
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -71,7 +71,8 @@ std::string breakChecksum(std::string png, std::string_view type) {
 
 bool desktopReads(const std::string& png) {
     SDL_Surface* s =
-        engine::backend::readPng(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+        engine::backend::readPng(reinterpret_cast<const unsigned char*>(png.data()), png.size())
+            .surface;
     if (s) {
         SDL_FreeSurface(s);
     }

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace engine::backend {
 namespace {
@@ -32,7 +33,27 @@ struct Reading {
     png_structp png = nullptr;
     png_infop info = nullptr;
     SDL_Surface* surface = nullptr;
+    std::optional<ShapeScan> scan;
 };
+
+// A surface whose pixels are not cleared first: every byte is written by the decoding.
+SDL_Surface* uncleared(int width, int height) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    void* pixels = SDL_malloc(bytes == 0 ? 1 : bytes);
+    if (!pixels) {
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        SDL_free(pixels);
+        return nullptr;
+    }
+    // Given to the surface: SDL_FreeSurface frees what it did not borrow with SDL_free.
+    s->flags &= ~static_cast<Uint32>(SDL_PREALLOC);
+    return s;
+}
 
 bool decodeInto(Reading& r, Source& source, std::unique_ptr<png_bytep[]>& rowTable) {
     if (setjmp(png_jmpbuf(r.png))) {
@@ -71,26 +92,41 @@ bool decodeInto(Reading& r, Source& source, std::unique_ptr<png_bytep[]>& rowTab
     png_set_swap_alpha(r.png);
     png_set_filler(r.png, 0xff, PNG_FILLER_BEFORE);
 #endif
-    png_set_interlace_handling(r.png);
+    const int passes = png_set_interlace_handling(r.png);
     png_read_update_info(r.png, r.info);
     if (png_get_rowbytes(r.png, r.info) != static_cast<png_size_t>(width) * 4) {
         png_error(r.png, "unexpected row layout");
     }
 
-    r.surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height),
-                                               32, SDL_PIXELFORMAT_ARGB8888);
+    r.surface = uncleared(static_cast<int>(width), static_cast<int>(height));
     if (!r.surface) {
         png_error(r.png, "no memory for the picture");
     }
+    r.scan.emplace(static_cast<int>(width), static_cast<int>(height));
+    const auto rowAt = [&r](png_uint_32 y) {
+        return static_cast<png_bytep>(r.surface->pixels) +
+               static_cast<std::ptrdiff_t>(y) * r.surface->pitch;
+    };
+    if (passes == 1) {
+        // Each row's shape taken while the row is fresh from the decoder.
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(r.png, rowAt(y), nullptr);
+            r.scan->row(reinterpret_cast<const Uint32*>(rowAt(y)));
+        }
+        return true;
+    }
+    // An interlaced picture is whole only after its last pass.
     rowTable.reset(new (std::nothrow) png_bytep[height]);
     if (!rowTable) {
         png_error(r.png, "no memory for the picture");
     }
     for (png_uint_32 y = 0; y < height; ++y) {
-        rowTable[y] = static_cast<png_bytep>(r.surface->pixels) +
-                      static_cast<std::ptrdiff_t>(y) * r.surface->pitch;
+        rowTable[y] = rowAt(y);
     }
     png_read_image(r.png, rowTable.get());
+    for (png_uint_32 y = 0; y < height; ++y) {
+        r.scan->row(reinterpret_cast<const Uint32*>(rowAt(y)));
+    }
     return true;
 }
 
@@ -100,14 +136,14 @@ bool looksLikePng(const unsigned char* bytes, std::size_t size) {
     return size >= 8 && png_sig_cmp(bytes, 0, 8) == 0;
 }
 
-SDL_Surface* readPng(const unsigned char* bytes, std::size_t size) {
+DecodedPng readPng(const unsigned char* bytes, std::size_t size) {
     Reading r;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     r.info = r.png ? png_create_info_struct(r.png) : nullptr;
     if (!r.info) {
         png_destroy_read_struct(&r.png, nullptr, nullptr);
         SDL_OutOfMemory();
-        return nullptr;
+        return {};
     }
     Source source{bytes, size, 0};
     std::unique_ptr<png_bytep[]> rowTable;
@@ -116,9 +152,9 @@ SDL_Surface* readPng(const unsigned char* bytes, std::size_t size) {
     if (!read) {
         SDL_FreeSurface(r.surface);
         SDL_SetError("Error reading the PNG file.");
-        return nullptr;
+        return {};
     }
-    return r.surface;
+    return {r.surface, r.scan->finish()};
 }
 
 }  // namespace engine::backend

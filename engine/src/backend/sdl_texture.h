@@ -24,26 +24,59 @@ struct RendererCore {
     ~RendererCore();
 };
 
+// What a picture's pixels tell the software loops: whether anything shows through, whether
+// it is one colour, and where it shows at all (many canvases are large and mostly clear, so
+// their parts line up frame to frame).
+struct PictureShape {
+    bool opaque = true;
+    bool flat = false;
+    Uint32 colour = 0;
+    SDL_Rect shown{};
+    std::vector<std::pair<int, int>> rowsShown;
+    std::vector<std::uint64_t> blocksShown;
+    int blockShift = 0;
+};
+
+// Works out a picture's shape row by row, each row as soon as it is decoded (while it is still
+// in the processor's cache), so that no second pass over the pixels is needed.
+class ShapeScan {
+  public:
+    ShapeScan(int width, int height);
+    // The next row, top first; `pixels` is ARGB8888, `width` of them.
+    void row(const Uint32* pixels);
+    PictureShape finish();
+
+  private:
+    int width_, height_;
+    int y_ = 0;
+    Uint32 corner_ = 0;
+    int x0_, y0_, x1_ = 0, y1_ = 0;
+    PictureShape shape_;
+};
+
 class SdlTexture : public Texture {
   public:
+    // Scans the pixels for their shape.
     SdlTexture(SDL_Surface* pixels, std::string_view name);
+    // With the shape already worked out as they were decoded.
+    SdlTexture(SDL_Surface* pixels, std::string_view name, PictureShape shape);
     // No pixel lets anything behind it show through.
-    bool opaque() const { return opaque_; }
+    bool opaque() const { return shape_.opaque; }
     // Every pixel is the same (a veil, a plain panel): drawn as that colour, with no texel
     // fetched.
-    bool flat() const { return flat_; }
+    bool flat() const { return shape_.flat; }
     // That colour (ARGB8888), when flat.
-    Uint32 colour() const { return colour_; }
+    Uint32 colour() const { return shape_.colour; }
     // The smallest box holding every pixel that is not wholly clear (empty: none).
-    const SDL_Rect& shown() const { return shown_; }
+    const SDL_Rect& shown() const { return shape_.shown; }
     // For each row, the columns [first, end) between its first and last pixel that shows.
-    const std::vector<std::pair<int, int>>& rowsShown() const { return rowsShown_; }
+    const std::vector<std::pair<int, int>>& rowsShown() const { return shape_.rowsShown; }
     // A coarse map of where anything shows: the picture cut into square blocks of
     // 1 << blockShift() texels a side (at most 64 across), one word per row of blocks with
     // bit i set when block i of that row holds a pixel that is not wholly clear. A turned
     // picture's clear stretches are passed over with it without reading a texel.
-    const std::vector<std::uint64_t>& blocksShown() const { return blocksShown_; }
-    int blockShift() const { return blockShift_; }
+    const std::vector<std::uint64_t>& blocksShown() const { return shape_.blocksShown; }
+    int blockShift() const { return shape_.blockShift; }
     ~SdlTexture() override;
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -55,13 +88,7 @@ class SdlTexture : public Texture {
   private:
     mutable SDL_Surface* pixels_;
     int width_ = 0, height_ = 0;
-    bool opaque_ = false;
-    bool flat_ = false;
-    Uint32 colour_ = 0;
-    SDL_Rect shown_{};
-    std::vector<std::pair<int, int>> rowsShown_;
-    std::vector<std::uint64_t> blocksShown_;
-    int blockShift_ = 0;
+    PictureShape shape_;
     mutable std::weak_ptr<RendererCore> owner_;
     mutable SDL_Texture* uploaded_ = nullptr;
 };
