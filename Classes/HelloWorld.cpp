@@ -200,6 +200,7 @@ void HelloWorld::onTouchesBegan(const engine::TouchSet& touches) {
         sound.playEffect(kPlaySound);
         playButton->runAction(press(0.5f));
         playButton->runAction(engine::rotateBy(1, 360));
+        levels::prepareSelection();
         scheduleOnce(&HelloWorld::Open_Level, kOpenLevelsAfter);
     }
     if (soundButton->boundingBox().contains(touchPoint)) {

@@ -43,6 +43,17 @@ void open(int number) {
     }
 }
 
+// A level's screen is known to the picture cache by its card's picture.
+void prepare(int number) {
+    if (const Level* level = find(number)) {
+        Services::textures().prepare(level->card);
+    }
+}
+
+void prepareSelection() {
+    Services::textures().prepare("level selection");
+}
+
 void backToSelection() {
     Services::director().replaceScene(LevelScreen::scene());
 }

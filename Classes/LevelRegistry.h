@@ -31,6 +31,13 @@ void open(int number);
 // Replaces the running scene with the level selection.
 void backToSelection();
 
+// The level (or the level selection) opens shortly: its pictures are decoded in the background
+// meanwhile, so that the frame that builds it does not stall (from the second time it opens
+// on; the first time teaches the game which pictures they are). An unknown number does
+// nothing.
+void prepare(int number);
+void prepareSelection();
+
 // The levels the child has finished in this visit: the level selection puts a star on their
 // cards. Like the rest of the shared state it is never stored.
 void markFinished(int number);

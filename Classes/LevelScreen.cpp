@@ -163,6 +163,7 @@ void LevelScreen::ActionOnLevel(engine::MenuItem& item) {
     if (level == 1 || level == 2) {
         demoClass::ZEMPromotion_HideMoreButton();
     }
+    levels::prepare(level);
     scheduleOnce(&LevelScreen::Navigation, kOpenLevelAfter);
 }
 

@@ -26,10 +26,16 @@ bool SplashScreen::init() {
     splashImage = addChild(std::move(picture));
 
     scheduleOnce(&SplashScreen::RunMyScene, kShowSeconds);
+    scheduleOnce(&SplashScreen::prepareMenu, 0);
     return true;
 }
 
 // --- the timed callbacks ------------------------------------------------------------------
+// From the first frame the splash shows (not in its build, which would end the learning at once).
+void SplashScreen::prepareMenu() {
+    textures().prepare("main menu");
+}
+
 void SplashScreen::RunMyScene() {
     goTo<HelloWorld>();
 }

@@ -8,6 +8,8 @@ class SplashScreen : public Screen<SplashScreen> {
     bool init() override;
     // Replaces the running scene by the main menu's.
     void RunMyScene();
+    // Has the main menu's pictures decoded in the background while the splash shows.
+    void prepareMenu();
 
     engine::Sprite* splashImage = nullptr;
 };

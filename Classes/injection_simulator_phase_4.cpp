@@ -440,6 +440,7 @@ void injection_simulator_phase_4::examine() {
     examToolIcon->runAction(engine::moveTo(0.2f, design(kExamToolDone)));
     examDrag = kDelivered;
     setTouchEnabled(false);
+    textures().prepare("throat");  // its pictures decode in the background in the second
     scheduleOnce(&injection_simulator_phase_4::redirect, 1);
     SadExpression();
     sounds.effect(kPutSound);

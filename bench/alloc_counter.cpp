@@ -1,5 +1,8 @@
 #include "alloc_counter.h"
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -8,7 +11,21 @@ namespace {
 std::atomic<std::uint64_t> allocations{0};
 std::atomic<void (*)()> allocationHook{nullptr};
 
+// Only the main loop's allocations count: the workers that decode the next screen's pictures
+// while the one before plays take memory by their nature, and no frame waits for them. (On
+// Linux the main thread's id is the process's.)
+bool onMainThread() {
+    thread_local int main = -1;
+    if (main < 0) {
+        main = ::gettid() == ::getpid() ? 1 : 0;
+    }
+    return main == 1;
+}
+
 void count() {
+    if (!onMainThread()) {
+        return;
+    }
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (auto* hook = allocationHook.load(std::memory_order_relaxed)) {
         hook();

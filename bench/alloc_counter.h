@@ -6,7 +6,7 @@
 
 namespace bench {
 
-// Allocations made by this process so far.
+// Allocations made by the main thread so far.
 std::uint64_t allocationCount();
 // While set, called on every allocation (it must not allocate).
 void setAllocationHook(void (*hook)());

@@ -6,7 +6,17 @@
 // is built and starts is a scene build), and the software render time and draw calls of the
 // typical (median) frame and of the worst one.
 //
-//   plumwick_playthrough [--no-draw] [--callgrind N,N,...] [--builds] [--slow US] [SCRIPT...]
+//   plumwick_playthrough [--no-draw] [--callgrind N,N,...] [--builds] [--slow US] [--budget MB]
+//                        [--again] [SCRIPT...]
+//
+// --again plays each one a second time as the next launch (with the writable folder the first
+// left: the pictures each screen asked for are kept there, so screens are prepared from the
+// first time they open).
+// Per screen it also counts the pictures its builds decoded on the main loop (bpic), the sounds
+// they decoded (bsnd), and the pictures they took ready from the workers that prepared them in
+// the wait before (prep). --budget MB
+// plays with a smaller budget of decoded pictures, so that screens opened again have lost
+// theirs and are prepared.
 //
 // --builds, under callgrind with --collect-atstart=no, collects the whole of every frame that
 // builds a screen (its tick, the build, its drawing), one dump each ("build FRAME SCREEN").
@@ -84,6 +94,8 @@ struct Frame {
     std::uint64_t allocations = 0;      // in the tick (input, timers, actions, scene change)
     std::uint64_t drawAllocations = 0;  // in the drawing
     int decodes = 0;
+    int pictureDecodes = 0;  // of which pictures
+    int prepared = 0;        // pictures the frame took from the workers
     double renderMicros = 0;
     int drawCalls = 0;
     std::size_t residentBytes = 0;  // the process, after the frame
@@ -127,8 +139,8 @@ Memory memory() {
 
 class Playthrough {
   public:
-    Playthrough(bool draw, std::set<std::size_t> collect, bool builds)
-        : draw_(draw), builds_(builds), collect_(std::move(collect)) {
+    Playthrough(bool draw, std::set<std::size_t> collect, bool builds, std::size_t budget)
+        : draw_(draw), builds_(builds), budget_(budget), collect_(std::move(collect)) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "plumwick-playthrough-XXXXXX").string();
         data_ = ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern)
@@ -143,13 +155,14 @@ class Playthrough {
 
     // Launches the game afresh and plays the script (the built-in demo when `script` is
     // empty) as the headless runner plays it, measuring every frame.
-    int run(const std::filesystem::path& script) {
+    int run(const std::filesystem::path& script, bool again) {
         peakDecodedBytes_ = 0;
+        runs_ += again ? 0 : 1;
         engine::RunnerOptions options;
         options.script = script;
         // A fresh writable folder each run: the settings one run stores (the level page it
         // left at) would change where the next one's touches land.
-        options.data = data_ / ("data" + std::to_string(++runs_));
+        options.data = data_ / ("data" + std::to_string(runs_));
         options.assets = PLUMWICK_ASSET_DIR;
         options.shots = data_ / "shots";
         engine::RunnerHooks hooks;
@@ -165,7 +178,15 @@ class Playthrough {
     void frame(const std::function<void()>& step) {
         auto& d = engine::Director::instance();
         const engine::Scene* before = d.runningScene();
+        if (budget_ > 0) {
+            d.textureCache().setBudget(budget_);  // a launch restores the usual one
+        }
+        // Frames here take far less than their 1/60 s: the workers get the time a wait before a
+        // screen gives them in play (the main loop's allocations and decodes are what counts).
+        d.textureCache().waitForPrepared();
         const int decodes = d.textureCache().decodeCount() + d.audio().decodeCount();
+        const int prepared = d.textureCache().preparedCount();
+        const int pictureDecodes = d.textureCache().decodeCount();
         const std::uint64_t start = bench::allocationCount();
         const std::size_t stacksBefore = stackCount;
         if (keepStacks_) {
@@ -226,6 +247,8 @@ class Playthrough {
             }
         }
         f.decodes = d.textureCache().decodeCount() + d.audio().decodeCount() - decodes;
+        f.prepared = d.textureCache().preparedCount() - prepared;
+        f.pictureDecodes = d.textureCache().decodeCount() - pictureDecodes;
         const Memory mem = memory();
         f.residentBytes = mem.resident;
         f.anonBytes = mem.anon;
@@ -237,6 +260,7 @@ class Playthrough {
 
     bool draw_;
     bool builds_;
+    std::size_t budget_;
     bool keepStacks_ = std::getenv("PLUMWICK_ALLOC_STACKS") != nullptr;
     std::set<std::size_t> collect_;
     std::filesystem::path data_;
@@ -250,6 +274,7 @@ struct Summary {
     std::size_t frames = 0, builds = 0, allocatingFrames = 0;
     std::uint64_t allocations = 0, drawAllocations = 0;
     int decodes = 0;
+    int buildPictures = 0, buildSounds = 0, prepared = 0;
     std::vector<std::pair<double, std::size_t>> renders;  // (µs, frame index)
 };
 
@@ -267,6 +292,8 @@ double median(std::vector<std::pair<double, std::size_t>> v, std::size_t* at) {
 int main(int argc, char** argv) {
     bool draw = true;
     bool builds = false;
+    bool again = false;
+    std::size_t budget = 0;
     double slow = -1;
     std::set<std::size_t> collect;
     std::vector<std::string> scripts;
@@ -276,6 +303,10 @@ int main(int argc, char** argv) {
             draw = false;
         } else if (a == "--builds") {
             builds = true;
+        } else if (a == "--again") {
+            again = true;
+        } else if (a == "--budget" && i + 1 < argc) {
+            budget = static_cast<std::size_t>(std::stod(argv[++i]) * 1024 * 1024);
         } else if (a == "--slow" && i + 1 < argc) {
             slow = std::stod(argv[++i]);
         } else if (a == "--callgrind" && i + 1 < argc) {
@@ -293,12 +324,20 @@ int main(int argc, char** argv) {
     }
     runs.insert(runs.end(), scripts.begin(), scripts.end());
 
-    Playthrough play(draw, collect, builds);
+    Playthrough play(draw, collect, builds, budget);
     int status = 0;
+    std::vector<std::pair<std::filesystem::path, bool>> plays;  // (script, as the next launch)
     for (const std::filesystem::path& script : runs) {
-        const std::string name = script.empty() ? "demo" : script.string();
+        plays.emplace_back(script, false);
+        if (again) {
+            plays.emplace_back(script, true);
+        }
+    }
+    for (const auto& [script, next] : plays) {
+        const std::string name =
+            (script.empty() ? std::string("demo") : script.string()) + (next ? " (again)" : "");
         const std::size_t first = play.frames().size();
-        if (const int played = play.run(script); played != 0) {
+        if (const int played = play.run(script, next); played != 0) {
             std::fprintf(stderr, "%s: the run stopped with status %d\n", name.c_str(), played);
             return played;
         }
@@ -312,8 +351,11 @@ int main(int argc, char** argv) {
             }
             for (Summary* s : {&screens[*f.screen], &all}) {
                 ++s->frames;
+                s->prepared += f.prepared;
                 if (f.build) {
                     ++s->builds;
+                    s->buildPictures += f.pictureDecodes;
+                    s->buildSounds += f.decodes - f.pictureDecodes;
                     continue;
                 }
                 s->allocatingFrames += f.allocations + f.drawAllocations > 0 ? 1 : 0;
@@ -365,9 +407,9 @@ int main(int argc, char** argv) {
             own / 1e6, heldAtOnce / 1e6, times(mem.peak), times(own), peak.residentBytes / 1e6,
             peakAt, peak.screen->c_str(), peak.anonBytes / 1e6, peak.decodedBytes / 1e6,
             peakDecoded / 1e6);
-        std::printf("%-28s %6s %6s %8s %7s %7s %8s %8s %7s %7s  %s\n", "screen", "frames", "builds",
-                    "allocing", "allocs", "decodes", "typ_us", "worst_us", "typ_dc", "wst_dc",
-                    "typical/worst frame");
+        std::printf("%-28s %6s %6s %8s %7s %7s %5s %5s %5s %8s %8s %7s %7s  %s\n", "screen",
+                    "frames", "builds", "allocing", "allocs", "decodes", "bpic", "bsnd", "prep",
+                    "typ_us", "worst_us", "typ_dc", "wst_dc", "typical/worst frame");
         order.push_back("(all)");
         screens["(all)"] = all;
         for (const std::string& screen : order) {
@@ -384,11 +426,11 @@ int main(int argc, char** argv) {
             const auto calls = [&](std::size_t at) {
                 return s.renders.empty() ? 0 : play.frames()[at].drawCalls;
             };
-            std::printf("%-28s %6zu %6zu %8zu %7llu %7d %8.0f %8.0f %7d %7d  %zu/%zu\n",
+            std::printf("%-28s %6zu %6zu %8zu %7llu %7d %5d %5d %5d %8.0f %8.0f %7d %7d  %zu/%zu\n",
                         screen.c_str(), s.frames, s.builds, s.allocatingFrames,
                         static_cast<unsigned long long>(s.allocations + s.drawAllocations),
-                        s.decodes, typical, worst, calls(typicalAt), calls(worstAt), typicalAt,
-                        worstAt);
+                        s.decodes, s.buildPictures, s.buildSounds, s.prepared, typical, worst,
+                        calls(typicalAt), calls(worstAt), typicalAt, worstAt);
             if (s.allocations + s.drawAllocations + static_cast<std::uint64_t>(s.decodes) > 0) {
                 status = 1;
             }

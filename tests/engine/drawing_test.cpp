@@ -677,5 +677,90 @@ TEST_F(Drawing, AScreenOpenedAgainBuildsWithoutDecoding) {
     EXPECT_EQ(d.textureCache().decodeCount(), decoded);
 }
 
+std::unique_ptr<engine::Scene> screenShowing(std::initializer_list<const char*> pictures) {
+    auto scene = std::make_unique<engine::Scene>();
+    for (const char* name : pictures) {
+        scene->addChild(std::make_unique<Sprite>(name));
+    }
+    return scene;
+}
+
+TEST_F(Drawing, AScreenNamedBeforeItOpensHasItsPicturesDecodedOffTheMainLoop) {
+    for (const char* name : {"menu.png", "room.png", "bed.png", "lamp.png"}) {
+        picture(name, 16, 8);
+    }
+    auto& d = director();
+    auto& cache = d.textureCache();
+    const auto menuPicture = cache.get("menu.png");  // held all along
+    d.runWithScene(screenShowing({"menu.png"}));
+    frames(1);
+    cache.setBudget(0);  // what only the room showed goes with it
+    // Each visit: the menu names the room, waits half a second, builds it, and the room
+    // goes back to the menu. Returns the pictures the room's build decoded itself.
+    const auto visitRoom = [&](std::initializer_list<const char*> pictures) {
+        cache.prepare("room");
+        frames(30);
+        cache.waitForPrepared();
+        const int before = cache.decodeCount();
+        auto room = screenShowing(pictures);
+        const int decoded = cache.decodeCount() - before;
+        for (const auto& child : room->children()) {
+            EXPECT_EQ(child->contentSize(), (engine::Size{16, 8}));
+        }
+        d.replaceScene(std::move(room));
+        frames(1);
+        d.replaceScene(screenShowing({"menu.png"}));
+        frames(2);
+        return decoded;
+    };
+    EXPECT_EQ(visitRoom({"room.png", "bed.png"}), 2);  // learnt
+    EXPECT_EQ(cache.preparedCount(), 0);
+    const int decodes = cache.decodeCount();
+    // Opened again: both were decoded in the wait, none in the build, none on the main loop.
+    EXPECT_EQ(visitRoom({"room.png", "bed.png", "lamp.png"}), 1);
+    EXPECT_EQ(cache.preparedCount(), 2);
+    EXPECT_EQ(cache.decodeCount(), decodes + 1);
+    // What the room asked for the last time is what is prepared the next.
+    EXPECT_EQ(visitRoom({"room.png", "lamp.png"}), 0);
+    EXPECT_EQ(cache.preparedCount(), 4);  // the bed was decoded, and let go unused
+    EXPECT_EQ(visitRoom({"room.png", "lamp.png"}), 0);
+    EXPECT_EQ(cache.preparedCount(), 6);
+    EXPECT_EQ(cache.decodeCount(), decodes + 1);
+}
+
+TEST_F(Drawing, ALaterLaunchPreparesAScreenTheFirstTimeItOpens) {
+    for (const char* name : {"menu.png", "room.png", "bed.png"}) {
+        picture(name, 16, 8);
+    }
+    auto& d = director();
+    auto& cache = d.textureCache();
+    const auto openRoom = [&] {
+        d.replaceScene(screenShowing({"menu.png"}));
+        frames(1);
+        cache.prepare("room");
+        frames(30);
+        cache.waitForPrepared();
+        const int before = cache.decodeCount();
+        d.replaceScene(screenShowing({"room.png", "bed.png"}));
+        const int decoded = cache.decodeCount() - before;
+        frames(1);
+        return decoded;
+    };
+    d.runWithScene(std::make_unique<engine::Scene>());
+    EXPECT_EQ(openRoom(), 2);
+    const auto kept = d.files().writableFolder() / "screen-pictures.txt";
+    ASSERT_TRUE(std::filesystem::exists(kept));
+
+    // The next launch, with a few lines in the file that name no picture of the game's own
+    // or are no list lines at all: those are left out.
+    d.replaceScene(std::make_unique<engine::Scene>());
+    frames(2);
+    cache.clear();
+    std::ofstream(kept, std::ios::app)
+        << "room\t../menu.png\nroom\t/etc/hostname\nno tab\n\tbed.png\n";
+    EXPECT_EQ(openRoom(), 0);
+    EXPECT_EQ(cache.preparedCount(), 2);
+}
+
 }  // namespace
 }  // namespace enginetest

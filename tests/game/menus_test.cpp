@@ -464,6 +464,28 @@ TEST(LevelSelection, ATapCelebratesInTheCentreAndLocksThePictures) {
     EXPECT_TRUE(game.sawInOrder({"host hideMore", "host hideMore", "host multitouchoff"}, mark));
 }
 
+TEST(LevelSelection, ALevelOpenedAgainHasItsPicturesDecodedInTheHalfSecondBeforeIt) {
+    GameHarness game;
+    game.wait(0.6f);
+    auto& cache = game.director().textureCache();
+    cache.setBudget(0);  // a screen that went leaves none of its own pictures behind
+    // Taps Level 1's card; returns the pictures decoded on the main loop until the level shows.
+    const auto openLevel1 = [&] {
+        openLevelSelection(game, 1);
+        game.tap(384, kStripY);
+        // The workers have the half second of a real clock, which headless frames do not take.
+        cache.waitForPrepared();
+        const int before = cache.decodeCount();
+        game.wait(0.6f);
+        EXPECT_EQ(game.screenName(), "Phase1");
+        return cache.decodeCount() - before;
+    };
+    EXPECT_GT(openLevel1(), 10);  // the first time shows the game which pictures they are
+    const int prepared = cache.preparedCount();
+    EXPECT_EQ(openLevel1(), 0);
+    EXPECT_GT(cache.preparedCount() - prepared, 10);
+}
+
 TEST(LevelSelection, OpensTheLevelHalfASecondAfterTheTap) {
     GameHarness game;
     game.wait(0.6f);

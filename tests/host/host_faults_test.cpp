@@ -144,7 +144,9 @@ TEST(HeadlessShare, AShareThatCannotBeWrittenKeepsTheLastPictureAndCopiesNothing
         EXPECT_FALSE(contains(bad.trace, "saved Image_Save.png"));
         EXPECT_TRUE(readFile(data / "Image_Save.png") == picture) << "the last picture changed";
         EXPECT_EQ(namesIn(data / "Pictures").size(), 1u);
-        EXPECT_EQ(namesIn(data).size(), 3u) << ::testing::PrintToString(namesIn(data));
+        // The settings, the picture, the host's folder and the pictures each screen asked for.
+        EXPECT_EQ(namesIn(data), (std::vector<std::string>{"Image_Save.png", "Pictures",
+                                                           "screen-pictures.txt", "settings.txt"}));
         // One line a press, and it says why.
         const auto lines = shareLogs(bad.trace);
         EXPECT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);

@@ -122,14 +122,28 @@ class Texture {
 // The pictures of screens that went stay decoded, most recently used first, while everything
 // the cache holds fits in its budget of decoded pixels, so that a screen opened again builds
 // without decoding. Pictures in use are never let go, whatever the budget.
+//
+// The next screen can be made ready before it is built: the game names it with prepare() when
+// it knows which screen comes (a tap that opens it after a short celebration), the cache
+// learns what that screen asks for while it is built, and every later prepare() of that name
+// has what it learned, and the cache no longer holds, decoded on worker threads while the
+// screen before it still plays; the frame that builds it then takes them without decoding.
+// The workers only turn files into pictures: the cache, the scenes and the game stay on the
+// main loop. Where no threads can run (a browser without them) nothing is prepared. What each
+// screen asked for is kept in the writable folder ("screen-pictures.txt"), so that in a later
+// launch a screen is prepared from the first time it opens.
 class TextureCache {
   public:
     // The budget: room for the pictures of several screens on a small tablet. The one place
     // it is set.
     static constexpr std::size_t kDecodedBudget = std::size_t{96} << 20;
 
-    explicit TextureCache(Files& files) : files_(files) {}
-    void setRenderer(Renderer* r) { renderer_ = r; }
+    explicit TextureCache(Files& files);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    // Pictures being prepared with the renderer before are no longer waited for.
+    void setRenderer(Renderer* r);
     std::shared_ptr<Texture> get(std::string_view file);
     // Decodes a picture ahead of its first use (while a screen is built), silently: a missing
     // or broken file is reported when something first asks for it with get().
@@ -139,6 +153,20 @@ class TextureCache {
     // Drops the least recently used textures no sprite holds until what the cache holds fits
     // the budget (a screen went; what it alone used may be asked for again).
     void trimToBudget();
+    // The screen `screen` comes next: its pictures, as learned the last time it was built
+    // after being named so, are decoded on the workers, and what it asks for this time is
+    // learned under that name when the next scene has taken over (sceneBuilt). Takes no
+    // memory on the main loop; a name not learned yet only starts the learning.
+    void prepare(std::string_view screen);
+    // A new scene took over and was entered (the director calls it): the pictures prepared
+    // for it are no longer waited for (those it did not ask for go), the screen named by the
+    // last prepare() has learned its pictures, and the workers run from now on.
+    void sceneBuilt();
+    // Pictures the workers decoded that a build then took (decodeCount() counts those decoded
+    // on the main loop).
+    int preparedCount() const { return prepared_; }
+    // For tests: waits until the workers have decoded everything prepare() handed them.
+    void waitForPrepared();
     // For tests: a smaller budget (bytes of decoded pixels); clear() restores kDecodedBudget.
     void setBudget(std::size_t bytes) { budget_ = bytes; }
     std::size_t budget() const { return budget_; }
@@ -149,14 +177,24 @@ class TextureCache {
     void clear();
     std::size_t size() const { return textures_.size(); }
     int decodeCount() const { return decodes_; }
-    // The bytes of decoded pixels the cache holds (4 a pixel), and the most it has held at
-    // once since the cache was cleared (a new screen is built while the old one still holds
-    // its pictures, so the most is reached inside a frame).
-    std::size_t decodedBytes() const { return bytes_; }
+    // The bytes of decoded pixels the cache holds (4 a pixel), those being prepared for the
+    // next screen included, and the most it has held at once since the cache was cleared (a
+    // new screen is built while the old one still holds its pictures, so the most is reached
+    // inside a frame).
+    std::size_t decodedBytes() const { return bytes_ + pendingBytes_; }
     std::size_t peakDecodedBytes() const { return peakBytes_; }
 
   private:
     std::shared_ptr<Texture> decode(const std::filesystem::path& path, std::string_view file);
+    // The picture prepared for `file`, taken into the cache (waiting for it when a worker is
+    // still decoding it); null when none is being prepared.
+    std::shared_ptr<Texture> takePrepared(std::string_view file);
+    // Stops handing prepared pictures out and lets go of those no build took.
+    void endPreparing();
+    // The pictures each screen asked for, as an earlier launch kept them in the writable
+    // folder, and keeping them there.
+    void readKept();
+    void keep();
     void hold(std::string_view file, const std::shared_ptr<Texture>& tex);
     struct PictureSize {
         int width = 0, height = 0;
@@ -171,8 +209,12 @@ class TextureCache {
     };
     const std::shared_ptr<Texture>& use(Held& held);
 
+    struct Preparing;  // the workers and what each named screen asked for
+
     Files& files_;
     Renderer* renderer_ = nullptr;
+    std::unique_ptr<Preparing> preparing_;
+    int prepared_ = 0;
     std::map<std::string, Held, std::less<>> textures_;
     std::uint64_t clock_ = 0;
     std::size_t budget_ = kDecodedBudget;
@@ -180,6 +222,7 @@ class TextureCache {
     std::optional<std::map<std::string, PictureSize, std::less<>>> sizes_;  // read when needed
     int decodes_ = 0;
     std::size_t bytes_ = 0, peakBytes_ = 0;
+    std::size_t pendingBytes_ = 0;  // of the pictures being prepared, not yet taken
 };
 
 }  // namespace engine

@@ -80,6 +80,7 @@ Director::Director() : audio_(std::make_unique<SilentAudio>()) {
 
 Director::~Director() {
     reset();
+    textures_.setRenderer(nullptr);  // no worker decodes with the renderer as it goes
 }
 
 void Director::setAudio(std::unique_ptr<Audio> audio) {
@@ -135,6 +136,7 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
     if (sceneObserver_) {
         sceneObserver_(*running_);
     }
+    textures_.sceneBuilt();
 }
 
 void Director::replaceScene(std::unique_ptr<Scene> scene) {
@@ -173,6 +175,7 @@ void Director::changeScene() {
     if (sceneObserver_) {
         sceneObserver_(*running_);
     }
+    textures_.sceneBuilt();
 }
 
 void Director::emptyGraveyard() {

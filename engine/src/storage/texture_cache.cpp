@@ -12,6 +12,7 @@
 #include "engine/render.h"
 #include "engine/storage.h"
 #include "engine/trace.h"
+#include "storage/picture_workers.h"
 
 namespace engine {
 namespace {
@@ -64,9 +65,14 @@ namespace {
 // giving a block its own mapping past their size and keep later pictures in the heap, where
 // the memory of every screen that went stays with the process; with the threshold fixed, each
 // picture has a mapping of its own and its memory goes back to the system when it is freed.
+//
+// The workers that decode the next screen's pictures take their memory from the same heap: with
+// an arena of its own each thread would keep what its decoding freed, well over a tenth more
+// memory for the whole process.
 void givePicturesTheirOwnMappings() {
 #if defined(__GLIBC__)
-    static const bool fixed = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+    static const bool fixed =
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1 && mallopt(M_ARENA_MAX, 1) == 1;
     static_cast<void>(fixed);
 #endif
 }
@@ -76,6 +82,37 @@ std::size_t bytesOf(const Texture& t) {
 }
 
 }  // namespace
+
+namespace {
+
+// What each named screen asked for, kept in the writable folder from one launch to the next so
+// that a screen is prepared from the first time it opens in a later launch: a line a picture,
+// the screen's name and the picture's with a tab between. It is only a cache: a missing,
+// unreadable or odd file (or line) costs a slower first build and nothing else.
+constexpr std::string_view kScreenPictures = "screen-pictures.txt";
+
+}  // namespace
+
+struct TextureCache::Preparing {
+    PictureWorkers workers;
+    // What each screen named by prepare() asked for while it was built, found on the search
+    // path then; the jobs of the screen being prepared are the workers' batch.
+    std::map<std::string, std::vector<PictureWorkers::Job>, std::less<>> learned;
+    std::vector<PictureWorkers::Job>* batch = nullptr;
+    std::string learning;           // the screen named last, until a scene takes over
+    std::uint64_t learnFrom = 0;    // the cache's clock when it was named
+    std::uint64_t readFolders = 0;  // the folders' serial when the kept lists were read
+    bool keptFailed = false;        // a failed write is said once
+};
+
+TextureCache::TextureCache(Files& files)
+    : files_(files), preparing_(std::make_unique<Preparing>()) {
+    // Room for any screen's name, so that naming one in a frame of play takes no memory.
+    preparing_->learning.reserve(64);
+}
+
+// The workers stop (and are waited for) before anything they decode into goes.
+TextureCache::~TextureCache() = default;
 
 Texture::Texture() {
     static std::atomic<std::uint64_t> next{1};
@@ -91,6 +128,9 @@ std::shared_ptr<Texture> TextureCache::get(std::string_view file) {
     }
     if (failed_.contains(file)) {
         return placeholder(file);
+    }
+    if (std::shared_ptr<Texture> tex = takePrepared(file)) {
+        return tex;
     }
     const auto path = files_.find(file);
     if (!path) {
@@ -113,6 +153,9 @@ std::shared_ptr<Texture> TextureCache::preload(std::string_view file) {
     }
     if (const auto it = textures_.find(file); it != textures_.end()) {
         return use(it->second);
+    }
+    if (std::shared_ptr<Texture> tex = takePrepared(file)) {
+        return tex;
     }
     const auto path = files_.find(file);
     if (!path) {
@@ -214,7 +257,7 @@ void TextureCache::removeUnused() {
 void TextureCache::trimToBudget() {
     // One at a time, the least recently used first; a screen lets go of a few dozen at most,
     // and nothing here takes memory.
-    while (bytes_ > budget_) {
+    while (bytes_ + pendingBytes_ > budget_) {
         auto oldest = textures_.end();
         for (auto it = textures_.begin(); it != textures_.end(); ++it) {
             if (it->second.texture.use_count() == 1 &&
@@ -230,7 +273,188 @@ void TextureCache::trimToBudget() {
     }
 }
 
+std::shared_ptr<Texture> TextureCache::takePrepared(std::string_view file) {
+    if (!preparing_->batch) {
+        return nullptr;
+    }
+    PictureWorkers::Job* job = preparing_->workers.take(file);
+    if (!job || !job->picture) {
+        return nullptr;  // a file that would not decode is tried again, and reported, as usual
+    }
+    std::shared_ptr<Texture> tex = std::move(job->picture);
+    job->state = PictureWorkers::Job::State::Skip;
+    pendingBytes_ -= std::min(pendingBytes_, job->bytes);
+    if (job->byWorker) {
+        ++prepared_;
+    } else {
+        ++decodes_;
+    }
+    hold(file, tex);
+    return tex;
+}
+
+void TextureCache::endPreparing() {
+    Preparing& p = *preparing_;
+    if (!p.batch) {
+        return;
+    }
+    p.workers.finish();
+    pendingBytes_ = 0;
+    for (PictureWorkers::Job& job : *p.batch) {
+        job.picture.reset();
+        job.state = PictureWorkers::Job::State::Skip;
+    }
+    p.batch = nullptr;
+}
+
+void TextureCache::setRenderer(Renderer* r) {
+    endPreparing();
+    renderer_ = r;
+}
+
+void TextureCache::prepare(std::string_view screen) {
+    Preparing& p = *preparing_;
+    endPreparing();
+    p.learning.assign(screen);
+    p.learnFrom = clock_;
+    const auto it = p.learned.find(screen);
+    if (it == p.learned.end() || !p.workers.started()) {
+        return;
+    }
+    bool any = false;
+    for (PictureWorkers::Job& job : it->second) {
+        const bool held = textures_.find(job.file) != textures_.end();
+        job.state = held ? PictureWorkers::Job::State::Skip : PictureWorkers::Job::State::Waiting;
+        pendingBytes_ += held ? 0 : job.bytes;
+        any = any || !held;
+    }
+    if (any) {
+        // What is being prepared counts in the budget from now: pictures of screens that went
+        // make room for it first.
+        peakBytes_ = std::max(peakBytes_, bytes_ + pendingBytes_);
+        trimToBudget();
+        p.batch = &it->second;
+        p.workers.begin(it->second, renderer_);
+    }
+}
+
+void TextureCache::waitForPrepared() {
+    if (preparing_->batch) {
+        preparing_->workers.waitAll();
+    }
+}
+
+// The lists an earlier launch kept, for the screens this one has not learned yet. Only pictures
+// of the game's own are taken: names the built asset list knows (or, with no list, names
+// within the asset folders), never a path the file could point anywhere else with.
+void TextureCache::readKept() {
+    Preparing& p = *preparing_;
+    if (p.readFolders == files_.serial() || files_.writableFolder().empty()) {
+        return;
+    }
+    p.readFolders = files_.serial();
+    std::string why;
+    const auto text =
+        readWholeFile(files_.writableFolder() / kScreenPictures, kSmallFileLimit, why);
+    if (!text) {
+        return;
+    }
+    const auto& sizes = pictureSizes();
+    const auto ours = [&sizes](std::string_view file) {
+        if (!sizes.empty()) {
+            return sizes.contains(file);
+        }
+        const std::filesystem::path path(file);
+        return !file.empty() && path.is_relative() &&
+               std::none_of(path.begin(), path.end(),
+                            [](const auto& part) { return part == ".."; });
+    };
+    std::map<std::string, std::vector<PictureWorkers::Job>, std::less<>> kept;
+    std::string_view rest(*text);
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        const auto tab = line.find('\t');
+        if (tab == std::string_view::npos || tab == 0) {
+            continue;
+        }
+        const std::string_view file = line.substr(tab + 1);
+        if (!ours(file)) {
+            continue;
+        }
+        if (auto path = files_.find(file)) {
+            const auto size = sizes.find(file);
+            const std::size_t bytes = size == sizes.end()
+                                          ? 0
+                                          : static_cast<std::size_t>(size->second.width) *
+                                                static_cast<std::size_t>(size->second.height) * 4;
+            kept[std::string(line.substr(0, tab))].push_back(
+                {std::string(file), std::move(*path), nullptr, bytes});
+        }
+    }
+    for (auto& [screen, pictures] : kept) {
+        p.learned.try_emplace(screen, std::move(pictures));
+    }
+}
+
+void TextureCache::keep() {
+    Preparing& p = *preparing_;
+    if (files_.writableFolder().empty()) {
+        return;
+    }
+    std::string text;
+    for (const auto& [screen, pictures] : p.learned) {
+        if (screen.find_first_of("\t\n") != std::string::npos) {
+            continue;
+        }
+        for (const PictureWorkers::Job& job : pictures) {
+            if (job.file.find('\n') == std::string::npos) {
+                text += screen + '\t' + job.file + '\n';
+            }
+        }
+    }
+    std::string why;
+    if (!writeFileAtomically(files_.writableFolder() / kScreenPictures, text, &why) &&
+        !p.keptFailed) {
+        p.keptFailed = true;
+        log(std::string("could not keep ") + std::string(kScreenPictures) + ": " + why);
+    }
+}
+
+void TextureCache::sceneBuilt() {
+    Preparing& p = *preparing_;
+    endPreparing();
+    readKept();
+    if (!p.learning.empty()) {
+        // Everything asked for since the screen was named: what the build took, and what the
+        // screen before asked for meanwhile (a few pictures it holds anyway).
+        std::vector<PictureWorkers::Job> pictures;
+        for (const auto& [file, held] : textures_) {
+            if (held.lastUse <= p.learnFrom || failed_.contains(file)) {
+                continue;
+            }
+            if (auto path = files_.find(file)) {
+                pictures.push_back({file, std::move(*path), nullptr, bytesOf(*held.texture)});
+            }
+        }
+        const auto before = p.learned.find(p.learning);
+        const bool same = before != p.learned.end() &&
+                          std::equal(before->second.begin(), before->second.end(), pictures.begin(),
+                                     pictures.end(),
+                                     [](const auto& a, const auto& b) { return a.file == b.file; });
+        p.learned.insert_or_assign(p.learning, std::move(pictures));
+        p.learning.clear();
+        if (!same) {
+            keep();
+        }
+    }
+    givePicturesTheirOwnMappings();
+    p.workers.start();
+}
+
 void TextureCache::removeAll() {
+    endPreparing();
     textures_.clear();
     bytes_ = 0;
     failed_.clear();
@@ -244,6 +468,11 @@ void TextureCache::clear() {
     renderer_ = nullptr;
     budget_ = kDecodedBudget;
     clock_ = 0;
+    preparing_->learned.clear();
+    preparing_->learning.clear();
+    preparing_->readFolders = 0;
+    preparing_->keptFailed = false;
+    prepared_ = 0;
 }
 
 }  // namespace engine
