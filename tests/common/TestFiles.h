@@ -1,16 +1,19 @@
-// Files for tests: a temporary folder that is gone afterwards, and small files written into
-// it on the spot (text, and real PNG pictures of one colour).
+// Files for tests: a temporary folder that is gone afterwards, small files written into it on
+// the spot (text, and real PNG pictures of one colour), and what a folder or a file holds.
 #pragma once
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/render.h"
@@ -45,6 +48,23 @@ inline void writeText(const std::filesystem::path& file, std::string_view bytes)
         std::filesystem::create_directories(file.parent_path());
     }
     std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The whole file, or nothing when it cannot be read.
+inline std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The names in a folder, sorted; none when it is missing.
+inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A w x h picture of one colour, written as a real PNG; false when it could not be.

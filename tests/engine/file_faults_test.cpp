@@ -17,21 +17,9 @@ namespace enginetest {
 namespace {
 
 namespace fs = std::filesystem;
+using testfiles::namesIn;
 using testfiles::SmallDisk;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+const auto slurp = testfiles::readText;
 
 // A picture that does not compress: its PNG is about as large as its pixels.
 engine::Image noise(int w, int h, unsigned seed) {

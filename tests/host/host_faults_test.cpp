@@ -29,13 +29,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testfiles::namesIn;
 using testfiles::SmallDisk;
 using testfiles::TempFolder;
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const auto readFile = testfiles::readText;
 
 std::vector<std::string> linesOf(const fs::path& file) {
     std::ifstream in(file);
@@ -44,16 +41,6 @@ std::vector<std::string> linesOf(const fs::path& file) {
         lines.push_back(line);
     }
     return lines;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Level 1, its settings panel opened, and the share button pressed `presses` times, 2.5 s

@@ -30,20 +30,8 @@ namespace {
 
 using testfiles::TempFolder;
 const auto writeFile = testfiles::writeText;
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testfiles::namesIn;
+const auto readFile = testfiles::readText;
 
 // A fixed moment in local time, so names are known.
 std::chrono::system_clock::time_point at(int year, int month, int day, int h, int m, int s) {
